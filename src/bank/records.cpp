@@ -1,0 +1,27 @@
+#include "bank/records.h"
+
+#include <cassert>
+
+namespace manyfold {
+
+StudentEntry& Roster::entry(int number) {
+  assert(number >= 1 && number <= kRosterSize && "roster entry out of range");
+  return entries[number - 1];
+}
+
+const StudentEntry& Roster::entry(int number) const {
+  assert(number >= 1 && number <= kRosterSize && "roster entry out of range");
+  return entries[number - 1];
+}
+
+void ItemLog::append(int slot, std::string_view text) {
+  assert(slot >= 1 && slot <= kBankSlots && "log slot out of range");
+  lines_[slot - 1] += text;
+}
+
+const std::string& ItemLog::line(int slot) const {
+  assert(slot >= 1 && slot <= kBankSlots && "log slot out of range");
+  return lines_[slot - 1];
+}
+
+}  // namespace manyfold

@@ -1,0 +1,38 @@
+#pragma once
+// What a lesson remembers about its students and their answers: the roster with the scores, and one log
+// line per item slot that records every answer the moment it is given.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "bank/item_bank.h"
+
+namespace manyfold {
+
+struct StudentEntry {
+  std::string loginName;
+  std::string classSection;
+  long long score = 0;
+};
+
+inline constexpr int kRosterSize = 10;
+
+struct Roster {
+  std::array<StudentEntry, kRosterSize> entries{};
+  int studentCount = 0;
+
+  StudentEntry& entry(int number);
+  const StudentEntry& entry(int number) const;
+};
+
+// One line per slot 1 to 100, only ever appended to within a run.
+class ItemLog {
+ public:
+  void append(int slot, std::string_view text);
+  const std::string& line(int slot) const;
+
+ private:
+  std::array<std::string, kBankSlots> lines_{};
+};
+
+}  // namespace manyfold

@@ -1,0 +1,7 @@
+#include "lesson/lesson.h"
+
+namespace manyfold {
+
+Stage runItemLoop(Lesson&) { return Stage::StopSequence; }
+
+}  // namespace manyfold

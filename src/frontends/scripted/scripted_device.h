@@ -1,0 +1,92 @@
+#pragma once
+// The front end of the tests: virtual time, and a script of what a person at the keyboard does. Each step
+// of the script waits for its moment (a tick count, or something shown on the screen), then types its keys,
+// presses the teacher key or closes the program. Ticks cost nothing, so a whole lesson runs in milliseconds.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/device.h"
+
+namespace manyfold {
+
+// The script has run out while the program waits for input: the normal end of a scripted run.
+struct ScriptFinished : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// A step's moment never came: the program waited for input that the step was never going to give.
+struct ScriptStuck : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using ScreenCondition = std::function<bool(const VirtualScreen&)>;
+
+// Conditions for steps.
+ScreenCondition shows(std::string text);                          // anywhere on the screen
+ScreenCondition showsAt(int row, int column, std::string text);  // at that place
+
+class ScriptedDevice : public Device {
+ public:
+  // The next step waits for this tick (0: the key is already waiting when the program starts).
+  ScriptedDevice& at(Ticks tick);
+  // The next step waits until the screen meets the condition when the program looks for input.
+  ScriptedDevice& when(ScreenCondition condition, std::string description = "a condition");
+  ScriptedDevice& when(std::string text) { return when(shows(text), "\"" + text + "\" shown"); }
+  // The next step comes this many ticks after its moment.
+  ScriptedDevice& after(Ticks delay);
+
+  // Steps. Keys are characters ("\r" is ENTER, "\b" Backspace, "\x1b" Esc); a step without a moment comes at
+  // the next time the program looks for input.
+  ScriptedDevice& type(std::string_view keys);
+  ScriptedDevice& press(Key key);
+  ScriptedDevice& teacherKey();
+  ScriptedDevice& closeRequest();
+
+  // The script gives up when this many ticks pass without a step (a marker walks for ever otherwise).
+  void setIdleLimit(Ticks ticks) { idleLimit_ = ticks; }
+  // Keep the text rows of every presented frame.
+  void recordFrames() { recordingFrames_ = true; }
+
+  int bellCount() const { return bellCount_; }
+  int presentCount() const { return presentCount_; }
+  const std::vector<std::vector<std::string>>& presentedFrames() const { return frames_; }
+  bool scriptDone() const { return steps_.empty(); }
+
+  void present(const VirtualScreen& screen) override;
+  std::vector<InputEvent> waitForInput(Ticks deadline) override;
+  Ticks now() override { return now_; }
+  void ringBell() override { ++bellCount_; }
+
+ private:
+  struct Step {
+    std::optional<Ticks> tick;
+    ScreenCondition condition;
+    std::string description;
+    Ticks delay = 0;
+    std::vector<InputEvent> events;
+  };
+  ScriptedDevice& addStep(std::vector<InputEvent> events);
+  bool momentCame(Step& step);
+  [[noreturn]] void giveUp(const Step* waiting) const;
+
+  std::deque<Step> steps_;  // in order; the front is next
+  Step building_;
+  std::optional<Ticks> dueTick_;  // when the next step's moment has come: the tick it is delivered at
+  const VirtualScreen* screen_ = nullptr;
+  Ticks now_ = 0;
+  Ticks lastDelivery_ = 0;
+  Ticks idleLimit_ = 100'000'000;
+  int bellCount_ = 0;
+  int presentCount_ = 0;
+  bool recordingFrames_ = false;
+  std::vector<std::vector<std::string>> frames_;
+};
+
+// The screen as text, one line per row from `firstRow` to `lastRow`; with `dots`, spaces show as "·".
+std::string screenText(const VirtualScreen& screen, int firstRow = 1, int lastRow = 25, bool dots = false);
+
+}  // namespace manyfold

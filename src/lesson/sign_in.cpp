@@ -1,0 +1,7 @@
+#include "lesson/lesson.h"
+
+namespace manyfold {
+
+Stage signIn(Lesson&) { return Stage::ReturnToSystem; }
+
+}  // namespace manyfold

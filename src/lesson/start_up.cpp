@@ -1,0 +1,52 @@
+// Start-up and the title screen: every run, the first and each restart, begins here from a fresh state,
+// asks for caps lock, shows the framed title and waits for "S".
+#include "lesson/lesson.h"
+
+namespace manyfold {
+
+namespace {
+void showCapsLockNotice(ScreenServices& screen) {
+  screen.clearScreen();
+  screen.locate(10, 10);
+  screen.printText("CAPS LOCK ON, THEN PRESS ANY KEY.");
+  screen.pause(500);
+  screen.waitForKey();  // any key, lower case and keys without a character included
+}
+
+void showTitle(ScreenServices& screen) {
+  screen.clearScreen();
+  screen.locate(1, 1);
+  screen.printText("VERSION 2.0 - THE MANYFOLD TEAM, 2026");
+  screen.locate(5, 11);
+  screen.printText("MANYFOLD");
+  screen.locate(7, 11);
+  screen.printText("BY THE MANYFOLD TEAM");
+  // From the centre: up to (160, 60), left to (60, 60), then the frame from (60, 20) to (260, 60).
+  screen.drawPath("C1");
+  screen.drawPath("BU40 BL100 U40 R200 D40 L200");
+  screen.locate(21, 2);
+  screen.printText("PRESS S TO START THE LESSON");
+  while (!screen.waitForKey().isCharacter('S')) {
+  }
+}
+}  // namespace
+
+Stage startUp(Lesson& lesson) {
+  lesson.state = LessonState{};
+  ScreenServices& screen = lesson.screen;
+  screen.clearTeacherKey();
+  screen.hideKeyLabels();
+  screen.armTeacherKey();
+  screen.setTeacherKeyHandler();
+  screen.setGraphicsMode();
+  lesson.state.spellingLegend = "  ES        S          IES       OTHER";
+  lesson.state.soundLegend = "   S         Z          EZ       OTHER";
+  lesson.state.blankWord = std::string(8, ' ');
+  lesson.state.scoresSummary = std::string(40, ' ');
+  loadItemBank(lesson.state.bank);
+  showCapsLockNotice(screen);
+  showTitle(screen);
+  return Stage::SignIn;
+}
+
+}  // namespace manyfold

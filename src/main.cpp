@@ -1,0 +1,84 @@
+// Picks a front end, runs the lesson on it, and carries out how the lesson ended: back to the operating
+// system, or the program menu in place of this program.
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frontends/terminal/terminal_device.h"
+#include "frontends/window/window_device.h"
+#include "lesson/lesson.h"
+#include "platform/current_folder.h"
+#include "platform/program_menu.h"
+#include "platform/system_clock.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: manyfold [--window | --terminal]\n"
+    "A classroom drill in the plurals of English nouns.\n"
+    "  --window     run in a window (the default when a display can be opened)\n"
+    "  --terminal   run in this terminal (40x25 at least)\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n"
+    "F10 is the teacher key: it stops the lesson and saves the score file in the current folder.\n";
+
+enum class FrontEndChoice { Automatic, Window, Terminal };
+
+std::unique_ptr<manyfold::Device> openFrontEnd(FrontEndChoice choice, std::string& error) {
+  if (choice == FrontEndChoice::Terminal) return manyfold::openTerminalDevice(error);
+  auto window = manyfold::openWindowDevice(error);
+  if (window || choice == FrontEndChoice::Window) return window;
+  return manyfold::openTerminalDevice(error);
+}
+
+int report(const std::string& error) {
+  std::cerr << "manyfold: " << error << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FrontEndChoice choice = FrontEndChoice::Automatic;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (argument == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (argument == "--version") {
+      std::cout << "manyfold " << MANYFOLD_VERSION << '\n';
+      return 0;
+    }
+    if (argument == "--window") {
+      choice = FrontEndChoice::Window;
+    } else if (argument == "--terminal") {
+      choice = FrontEndChoice::Terminal;
+    } else {
+      std::cerr << "manyfold: unknown option " << argument << "\n" << kUsage;
+      return 2;
+    }
+  }
+
+  std::string error;
+  std::unique_ptr<manyfold::Device> device = openFrontEnd(choice, error);
+  if (!device) return report(error);
+
+  manyfold::LessonEnd end{};
+  try {
+    manyfold::ScreenServices screen(*device);
+    manyfold::SystemClock clock;
+    manyfold::CurrentFolder folder;
+    manyfold::Lesson lesson{screen, clock, folder, std::cerr, {}};
+    end = manyfold::runLesson(lesson);
+  } catch (const std::exception& failure) {
+    device.reset();
+    return report(failure.what());
+  }
+  device.reset();  // the terminal or the window is given back before anything else starts
+  if (end == manyfold::LessonEnd::ProgramMenu) return report(manyfold::replaceProgram(manyfold::kProgramMenuName));
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The one seam between the core and a front end (window, terminal or the scripted one of the tests).
+// A front end shows frames, turns its own events into input events, rings the bell and counts ticks;
+// it decides nothing about the lesson.
+#include <vector>
+
+#include "screen/keys.h"
+#include "screen/ticks.h"
+#include "screen/virtual_screen.h"
+
+namespace manyfold {
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  // Called before every wait whenever the screen changed: show it as it is now.
+  virtual void present(const VirtualScreen& screen) = 0;
+  // Waits, without spinning, until the tick count reaches `deadline` or input arrives, and returns the input
+  // that came (maybe none). A deadline at or before now() only collects what is already there.
+  virtual std::vector<InputEvent> waitForInput(Ticks deadline) = 0;
+  // Ticks since the front end started; never goes back.
+  virtual Ticks now() = 0;
+  // Sounds the bell (an 800 Hz tone of about a quarter second) without waiting for it.
+  virtual void ringBell() = 0;
+};
+
+}  // namespace manyfold

@@ -1,0 +1,12 @@
+#pragma once
+// The text form of a whole number in the log and the score file: a sign place (a space, or "-"), then the
+// digits, no trailing space. On screen the same form is followed by one space.
+#include <string>
+
+namespace manyfold {
+
+inline std::string numberText(long long number) {
+  return (number < 0 ? "-" : " ") + std::to_string(number < 0 ? -number : number);
+}
+
+}  // namespace manyfold

@@ -1,0 +1,182 @@
+#include "screen/screen_services.h"
+
+#include "screen/draw_path.h"
+#include "screen/line_input.h"
+#include "screen/number_text.h"
+
+namespace manyfold {
+
+void ScreenServices::pollingPoint() {
+  if (closeRequested_) throw LessonInterrupt{LessonInterrupt::Reason::CloseRequest};
+  if (teacherKey_.serve()) throw LessonInterrupt{LessonInterrupt::Reason::TeacherKey};
+}
+
+void ScreenServices::setGraphicsMode() {
+  pollingPoint();
+  screen_.clear();
+  screen_.setPenColour(Colour::White);
+}
+
+// The screen has no key-label row to show, so row 25 is an ordinary text row; the call stays a step of its own.
+void ScreenServices::hideKeyLabels() { pollingPoint(); }
+
+void ScreenServices::clearScreen() {
+  pollingPoint();
+  screen_.clear();
+}
+
+void ScreenServices::locate(int row, int column) {
+  pollingPoint();
+  screen_.moveCursor({row, column});
+}
+
+void ScreenServices::printText(std::string_view text, Newline newline) {
+  pollingPoint();
+  // A text that fits on a row but not in what is left of it starts on the next row.
+  const int lastColumn = screen_.cursor().column + static_cast<int>(text.size()) - 1;
+  if (!text.empty() && text.size() <= kTextColumns && lastColumn > kTextColumns) screen_.newLine();
+  for (char character : text) screen_.putCharacter(character);
+  if (newline == Newline::Yes) screen_.newLine();
+}
+
+void ScreenServices::printNumber(long long number, Newline newline) {
+  printText(numberText(number) + " ", newline);
+}
+
+void ScreenServices::beep() {
+  pollingPoint();
+  device_.ringBell();
+  screen_.newLine();
+}
+
+void ScreenServices::drawPath(std::string_view commands) {
+  pollingPoint();
+  for (const PathCommand& command : parsePath(commands)) {
+    if (command.kind == PathCommand::Kind::Colour) {
+      screen_.setPenColour(static_cast<Colour>(command.value & 3));
+      continue;
+    }
+    const PixelPoint from = screen_.pen();
+    const PixelPoint to{from.x + command.dx * command.value, from.y + command.dy * command.value};
+    if (command.draws) screen_.drawLine(from, to, screen_.penColour());
+    screen_.setPen(to);
+  }
+}
+
+void ScreenServices::collectInput(Ticks deadline) {
+  if (screen_.version() != presentedVersion_) {
+    device_.present(screen_);
+    presentedVersion_ = screen_.version();
+  }
+  for (const InputEvent& event : device_.waitForInput(deadline)) {
+    switch (event.kind) {
+      case InputEvent::Kind::Key: keys_.push_back(event.key); break;
+      case InputEvent::Kind::TeacherKey: teacherKey_.press(); break;
+      case InputEvent::Kind::CloseRequest: closeRequested_ = true; break;
+    }
+  }
+}
+
+std::optional<Key> ScreenServices::takeKey() {
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<Key> ScreenServices::pollKey() {
+  pollingPoint();
+  if (keys_.empty()) collectInput(device_.now());
+  return takeKey();
+}
+
+Key ScreenServices::waitForKey() {
+  while (true) {
+    if (auto key = pollKey()) return *key;
+    collectInput(kNoDeadline);
+  }
+}
+
+std::optional<Key> ScreenServices::dwell(Ticks ticks) {
+  pollingPoint();
+  const Ticks deadline = device_.now() + ticks;
+  while (true) {
+    pollingPoint();
+    if (device_.now() >= deadline) return std::nullopt;
+    if (auto key = pollKey()) return key;
+    collectInput(deadline);
+  }
+}
+
+void ScreenServices::pause(Ticks ticks) {
+  pollingPoint();
+  const Ticks deadline = device_.now() + ticks;
+  while (true) {
+    pollingPoint();
+    if (device_.now() >= deadline) return;
+    collectInput(deadline);
+  }
+}
+
+// While a line is typed the teacher key is only remembered; it is served after ENTER. A request to close
+// is not held back.
+Key ScreenServices::nextLineKey() {
+  while (keys_.empty()) {
+    if (closeRequested_) pollingPoint();
+    collectInput(kNoDeadline);
+  }
+  return *takeKey();
+}
+
+std::string ScreenServices::inputLine(std::string_view prompt) {
+  printText(prompt, Newline::No);
+  printText("? ", Newline::No);
+  const CellPosition origin = screen_.cursor();
+  const int originCell = (origin.row - 1) * kTextColumns + (origin.column - 1);
+  const std::uint64_t originScrolls = screen_.scrollCount();
+  LineEditor editor;
+  for (Key key = nextLineKey(); !key.isCharacter(kEnter); key = nextLineKey()) {
+    const std::string before = editor.text();
+    if (editor.apply(key)) echoLine(before, editor.text(), originCell, originScrolls);
+  }
+  screen_.newLine();
+  return lineResult(editor.text());
+}
+
+// The echo grows at the cursor, wrapping and scrolling like printed text; erased characters are blanked
+// where they stand, found from where the echo began and how far the screen has scrolled since.
+void ScreenServices::echoLine(const std::string& before, const std::string& after, int originCell,
+                              std::uint64_t originScrolls) {
+  if (after.size() > before.size()) {
+    const char typed = after.back();
+    screen_.putCharacter(typed == kTab ? ' ' : typed);
+    return;
+  }
+  const auto scrolledCells = static_cast<int>(screen_.scrollCount() - originScrolls) * kTextColumns;
+  for (auto index = before.size(); index-- > after.size();) {
+    const int cell = originCell + static_cast<int>(index) - scrolledCells;
+    if (cell < 0) continue;
+    const CellPosition position{cell / kTextColumns + 1, cell % kTextColumns + 1};
+    screen_.moveCursor(position);
+    screen_.putCharacter(' ');
+    screen_.moveCursor(position);
+  }
+}
+
+double ScreenServices::inputNumber(std::string_view prompt) { return leadingNumber(inputLine(prompt)); }
+
+void ScreenServices::clearTeacherKey() { teacherKey_.clear(); }
+
+void ScreenServices::armTeacherKey() {
+  pollingPoint();
+  teacherKey_.arm();
+}
+
+void ScreenServices::setTeacherKeyHandler() {
+  pollingPoint();
+  teacherKey_.nameHandler();
+}
+
+void ScreenServices::blockTeacherKey() { teacherKey_.block(); }
+
+}  // namespace manyfold

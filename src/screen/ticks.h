@@ -1,0 +1,19 @@
+#pragma once
+// Time in the core is counted in ticks. The real front ends give a tick a fixed length; the scripted one
+// runs on virtual time, where ticks cost nothing.
+#include <chrono>
+#include <cstdint>
+#include <limits>
+
+namespace manyfold {
+
+using Ticks = std::int64_t;
+
+// 25,000 ticks a second: the medium marker (25000 ticks) dwells one second per position.
+inline constexpr std::chrono::microseconds kTickDuration{40};
+inline constexpr Ticks kTicksPerSecond = 1'000'000 / kTickDuration.count();
+
+// A deadline that never comes: wait for input alone.
+inline constexpr Ticks kNoDeadline = std::numeric_limits<Ticks>::max();
+
+}  // namespace manyfold

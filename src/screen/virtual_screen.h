@@ -1,0 +1,76 @@
+#pragma once
+// The 320x200 four-colour picture and the 40x25 grid of text cells that carries it, with the text cursor
+// and the drawing pen. Everything here is plain state: the screen services write it, the front ends show it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace manyfold {
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextColumns = 40;
+inline constexpr int kCellSize = 8;
+// Output that passes this row scrolls rows 1 to 24 up by one; row 25 never scrolls.
+inline constexpr int kLastScrollingRow = 24;
+
+enum class Colour : std::uint8_t { Black = 0, Cyan = 1, Magenta = 2, White = 3 };
+
+struct CellPosition {
+  int row = 1;     // 1 to 25
+  int column = 1;  // 1 to 40; 41 while a wrap is pending after the last column
+  friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
+struct PixelPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+class VirtualScreen {
+ public:
+  VirtualScreen();
+
+  // All pixels black, every cell blank, cursor home, pen at the centre.
+  void clear();
+  void moveCursor(CellPosition position);
+  // Writes one character in the cell at the cursor, white on black, and moves the cursor on.
+  void putCharacter(char character);
+  // Column 1 of the next row.
+  void newLine();
+
+  void setPixel(int x, int y, Colour colour);
+  void drawLine(PixelPoint from, PixelPoint to, Colour colour);
+  void setPen(PixelPoint at) { pen_ = at; }
+  void setPenColour(Colour colour) { penColour_ = colour; }
+
+  Colour pixel(int x, int y) const;
+  char cell(int row, int column) const;
+  // One text row as 40 characters.
+  std::string rowText(int row) const;
+  CellPosition cursor() const { return cursor_; }
+  PixelPoint pen() const { return pen_; }
+  Colour penColour() const { return penColour_; }
+  // Grows with every change, so a front end can tell whether there is anything new to show.
+  std::uint64_t version() const { return version_; }
+  // How many times rows 1 to 24 have scrolled; the line input follows its echo with it.
+  std::uint64_t scrollCount() const { return scrollCount_; }
+
+ private:
+  void scrollUp();
+  void advanceRow();
+  void changed() { ++version_; }
+
+  std::array<Colour, kScreenWidth * kScreenHeight> pixels_{};
+  std::array<char, kTextRows * kTextColumns> cells_{};
+  CellPosition cursor_;
+  PixelPoint pen_;
+  Colour penColour_ = Colour::White;
+  std::uint64_t version_ = 0;
+  std::uint64_t scrollCount_ = 0;
+};
+
+}  // namespace manyfold
