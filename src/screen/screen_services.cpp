@@ -84,9 +84,13 @@ std::optional<Key> ScreenServices::takeKey() {
   return key;
 }
 
+// A teacher-key press that comes in with the keys is served before any of them is taken.
 std::optional<Key> ScreenServices::pollKey() {
   pollingPoint();
-  if (keys_.empty()) collectInput(device_.now());
+  if (keys_.empty()) {
+    collectInput(device_.now());
+    pollingPoint();
+  }
   return takeKey();
 }
 

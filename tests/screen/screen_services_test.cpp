@@ -1,0 +1,155 @@
+// Printing, wrapping, scrolling, numbers, the bell and the pen, on the scripted front end.
+#include "screen/screen_services.h"
+
+#include <gtest/gtest.h>
+
+#include "frontends/scripted/scripted_device.h"
+
+namespace manyfold {
+namespace {
+
+class ScreenServicesTest : public ::testing::Test {
+ protected:
+  ScriptedDevice device;
+  ScreenServices services{device};
+  const VirtualScreen& screen() const { return services.screen(); }
+  std::string row(int number) const { return screen().rowText(number); }
+};
+
+TEST_F(ScreenServicesTest, ATextThatFitsARowButNotTheRestOfItStartsOnTheNextRow) {
+  const std::string forty(40, 'A');
+  services.locate(3, 2);
+  services.printText(forty);
+  EXPECT_EQ(row(3), std::string(40, ' '));
+  EXPECT_EQ(row(4), forty);
+  // The row is full, so the newline does not leave an empty row behind.
+  EXPECT_EQ(screen().cursor(), (CellPosition{5, 1}));
+}
+
+TEST_F(ScreenServicesTest, ALongerTextStartsAtTheCursorAndWraps) {
+  const std::string text = "THEN CHOOSE THE CORRECT PRONUNCIATION   OF THE PLURAL.";
+  ASSERT_EQ(text.size(), 54u);
+  services.locate(9, 1);
+  services.printText(text);
+  EXPECT_EQ(row(9), text.substr(0, 40));
+  EXPECT_EQ(row(10), "OF THE PLURAL." + std::string(26, ' '));
+  EXPECT_EQ(screen().cursor(), (CellPosition{11, 1}));
+
+  services.locate(1, 10);
+  services.printText(std::string(60, '*'), Newline::No);
+  EXPECT_EQ(row(1), std::string(9, ' ') + std::string(31, '*'));
+  EXPECT_EQ(row(2).substr(0, 30), std::string(29, '*') + ' ');
+}
+
+TEST_F(ScreenServicesTest, ANewlinePastRow24ScrollsRowsOneTo24WithTheirPixelsAndLeavesRow25) {
+  services.locate(1, 1);
+  services.printText("TOP");
+  services.locate(2, 1);
+  services.printText("SECOND");
+  services.locate(25, 1);
+  services.printText("BOTTOM", Newline::No);
+  services.drawPath("C1 BL160 BU100 R5");  // a short cyan line at the top of row 1
+  services.locate(24, 1);
+  services.printText("LAST");
+  EXPECT_EQ(row(1).substr(0, 6), "SECOND");
+  EXPECT_EQ(row(23).substr(0, 4), "LAST");
+  EXPECT_EQ(row(24), std::string(40, ' '));
+  EXPECT_EQ(row(25).substr(0, 6), "BOTTOM");
+  EXPECT_EQ(screen().cursor(), (CellPosition{24, 1}));
+  // The line drawn on row 1 scrolled away with its row; the white text pixels of "SECOND" moved to row 1.
+  for (int x = 0; x <= 5; ++x) EXPECT_NE(screen().pixel(x, 0), Colour::Cyan) << x;
+  int litInRowOne = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 48; ++x) litInRowOne += screen().pixel(x, y) == Colour::White;
+  EXPECT_GT(litInRowOne, 0);
+}
+
+TEST_F(ScreenServicesTest, NumbersHaveASignPlaceAndATrailingSpace) {
+  struct Case {
+    long long number;
+    std::string shown;
+  };
+  for (const Case& c : {Case{0, " 0 "}, Case{12, " 12 "}, Case{-3, "-3 "}, Case{81, " 81 "}}) {
+    services.clearScreen();
+    services.printText("SCORE: ", Newline::No);
+    services.printNumber(c.number);
+    EXPECT_EQ(row(1).substr(0, 7 + c.shown.size() + 1), "SCORE: " + c.shown + " ") << c.number;
+    EXPECT_EQ(screen().cursor(), (CellPosition{2, 1})) << c.number;
+  }
+}
+
+TEST_F(ScreenServicesTest, TheBellRingsAndEndsWithANewline) {
+  services.locate(13, 5);
+  services.beep();
+  EXPECT_EQ(device.bellCount(), 1);
+  EXPECT_EQ(screen().cursor(), (CellPosition{14, 1}));
+}
+
+TEST_F(ScreenServicesTest, TheTitlePathDrawsTheFrameAndLeavesThePenAtItsLowerLeftCorner) {
+  services.setGraphicsMode();
+  services.clearScreen();
+  services.drawPath("C1");
+  services.drawPath("BU40 BL100 U40 R200 D40 L200");
+  EXPECT_EQ(screen().pen(), (PixelPoint{60, 60}));
+  for (PixelPoint corner : {PixelPoint{60, 20}, PixelPoint{260, 20}, PixelPoint{260, 60}, PixelPoint{60, 60}}) {
+    EXPECT_EQ(screen().pixel(corner.x, corner.y), Colour::Cyan) << corner.x << "," << corner.y;
+  }
+  int cyan = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) cyan += screen().pixel(x, y) == Colour::Cyan;
+  EXPECT_EQ(cyan, 2 * 201 + 2 * 39);  // the outline and nothing else
+  for (PixelPoint outside : {PixelPoint{59, 20}, PixelPoint{261, 60}, PixelPoint{160, 19}, PixelPoint{160, 61},
+                             PixelPoint{160, 40}, PixelPoint{160, 100}}) {
+    EXPECT_EQ(screen().pixel(outside.x, outside.y), Colour::Black) << outside.x << "," << outside.y;
+  }
+}
+
+TEST_F(ScreenServicesTest, TextReplacesWhatWasDrawnInItsCell) {
+  services.clearScreen();
+  services.drawPath("C1 BU100 BL160 R319");  // along the top row of pixels
+  services.locate(1, 1);
+  services.printText("A", Newline::No);
+  for (int x = 0; x < 8; ++x) EXPECT_NE(screen().pixel(x, 0), Colour::Cyan) << x;
+  EXPECT_EQ(screen().pixel(8, 0), Colour::Cyan);
+}
+
+TEST_F(ScreenServicesTest, ClearingBlanksEverythingAndCentresThePen) {
+  services.locate(5, 5);
+  services.printText("HELLO");
+  services.drawPath("C1 R10");
+  services.clearScreen();
+  EXPECT_EQ(screen().cursor(), (CellPosition{1, 1}));
+  EXPECT_EQ(screen().pen(), (PixelPoint{160, 100}));
+  for (int number = 1; number <= kTextRows; ++number) EXPECT_EQ(row(number), std::string(40, ' '));
+  EXPECT_EQ(screen().pixel(165, 100), Colour::Black);
+}
+
+TEST_F(ScreenServicesTest, PollingNeverWaitsAndGivesCharactersAndExtendedKeys) {
+  device.at(0).type("a").at(0).press(extendedKey(scan::kLeft));
+  EXPECT_EQ(services.pollKey(), characterKey('a'));
+  EXPECT_EQ(services.pollKey(), extendedKey(scan::kLeft));
+  EXPECT_EQ(services.pollKey(), std::nullopt);
+  EXPECT_EQ(device.now(), 0);
+}
+
+TEST_F(ScreenServicesTest, APauseLastsItsTicks) {
+  services.pause(500);
+  EXPECT_EQ(device.now(), 500);
+  services.pause(0);
+  EXPECT_EQ(device.now(), 500);
+}
+
+TEST_F(ScreenServicesTest, ADwellEndsAtTheFirstTickWithAKey) {
+  device.at(30).type("k").at(200).type("z");
+  EXPECT_EQ(services.dwell(100), characterKey('k'));
+  EXPECT_EQ(device.now(), 30);
+  EXPECT_EQ(services.dwell(100), std::nullopt);
+  EXPECT_EQ(device.now(), 130);
+  // A key at the first tick after a dwell belongs to the next one.
+  EXPECT_EQ(services.dwell(70), std::nullopt);
+  EXPECT_EQ(services.dwell(10), characterKey('z'));
+  EXPECT_EQ(device.now(), 200);
+}
+
+}  // namespace
+}  // namespace manyfold
