@@ -6,7 +6,9 @@
 namespace manyfold {
 
 inline std::string numberText(long long number) {
-  return (number < 0 ? "-" : " ") + std::to_string(number < 0 ? -number : number);
+  std::string text(1, number < 0 ? '-' : ' ');
+  text += std::to_string(number < 0 ? -number : number);
+  return text;
 }
 
 }  // namespace manyfold
