@@ -1,3 +1,4 @@
+// The roster's entries, the turn rotation and the log lines, numbered from 1 as the lesson numbers them.
 #include "bank/records.h"
 
 #include <cassert>
@@ -12,6 +13,11 @@ StudentEntry& Roster::entry(int number) {
 const StudentEntry& Roster::entry(int number) const {
   assert(number >= 1 && number <= kRosterSize && "roster entry out of range");
   return entries[number - 1];
+}
+
+int nextTurn(int turnIndex, int studentCount) {
+  if (studentCount == 1) return turnIndex;
+  return turnIndex == studentCount ? 1 : turnIndex + 1;
 }
 
 void ItemLog::append(int slot, std::string_view text) {

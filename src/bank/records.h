@@ -25,6 +25,9 @@ struct Roster {
   const StudentEntry& entry(int number) const;
 };
 
+// The turn after `turnIndex`: the next entry, back to entry 1 after the last; one student keeps the turn.
+int nextTurn(int turnIndex, int studentCount);
+
 // One line per slot 1 to 100, only ever appended to within a run.
 class ItemLog {
  public:

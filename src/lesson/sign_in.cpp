@@ -1,7 +1,110 @@
+// Sign-in: the roster's one student types a login name and a class section, reads the instructions and
+// picks the marker's speed. A typed text goes into the roster before it is tested, so a stop asked for while
+// it was typed finds it there as typed.
+#include <array>
+#include <optional>
+#include <string_view>
+
 #include "lesson/lesson.h"
 
 namespace manyfold {
 
-Stage signIn(Lesson&) { return Stage::ReturnToSystem; }
+namespace {
+
+constexpr std::size_t kLoginNameLength = 8;
+constexpr std::array<std::string_view, 6> kClassSections{"OPA", "OPB", "OPC", "OPD", "OPE", "OPF"};
+
+void askLoginName(ScreenServices& screen, StudentEntry& entry) {
+  while (true) {
+    screen.clearScreen();
+    screen.locate(10, 2);
+    screen.printText("WRITE YOUR LOGIN NAME, PLEASE.");
+    screen.printText("");
+    screen.printText("FOR EXAMPLE: BRENAX.03 ");
+    entry.loginName = screen.inputLine("");
+    screen.pollingPoint();  // a teacher key pressed while typing stops here: the name stored, not yet tested
+    if (!entry.loginName.empty()) break;
+    screen.beep();
+  }
+  if (entry.loginName.size() > kLoginNameLength) entry.loginName.resize(kLoginNameLength);
+}
+
+bool isListedClassSection(std::string_view section) {
+  for (std::string_view listed : kClassSections) {
+    if (section == listed) return true;
+  }
+  return false;
+}
+
+// An empty or unlisted section is asked for again without a word or a bell.
+void askClassSection(ScreenServices& screen, StudentEntry& entry) {
+  while (true) {
+    screen.clearScreen();
+    screen.locate(10, 1);
+    screen.printText("WRITE YOUR CLASS SECTION, PLEASE");
+    screen.printText("(OPA, OPB ...)");
+    entry.classSection = screen.inputLine("");
+    screen.pollingPoint();  // as for the login name: stored, not yet tested
+    if (isListedClassSection(entry.classSection)) return;
+  }
+}
+
+// The two long lines wrap at column 40 where their blanks put the break.
+void showInstructions(ScreenServices& screen, const Roster& roster) {
+  screen.clearScreen();
+  for (int number = 1; number <= roster.studentCount; ++number) screen.printText(roster.entry(number).loginName);
+  screen.locate(5, 1);
+  screen.printText("IN THIS LESSON LOOK AT THE WORD.");
+  screen.locate(7, 1);
+  screen.printText("CHOOSE THE CORRECT PLURAL SPELLING.");
+  screen.locate(9, 1);
+  screen.printText("THEN CHOOSE THE CORRECT PRONUNCIATION   OF THE PLURAL.");
+  screen.locate(12, 1);
+  screen.printText("WRITE THE CORRECT WORD TO COMPLETE THE  SENTENCE.");
+  screen.locate(21, 2);
+  screen.printText("PRESS C TO CONTINUE.");
+  while (!screen.waitForKey().isCharacter('C')) {
+  }
+}
+
+// Ticks per marker position by the typed speed; medium is not the midpoint of the other two.
+std::optional<int> dwellCountForSpeed(double speed) {
+  if (speed == 1) return 45000;
+  if (speed == 2) return 25000;
+  if (speed == 3) return 20000;
+  return std::nullopt;
+}
+
+int chooseSpeed(ScreenServices& screen) {
+  while (true) {
+    screen.clearScreen();
+    screen.printText("PLEASE CHOOSE YOUR SPEED: ");
+    screen.printText("");
+    screen.printText("1. SLOW");
+    screen.printText("");
+    screen.printText("2. MEDIUM");
+    screen.printText("");
+    screen.printText("3. FAST");
+    const double speed = screen.inputNumber("");
+    screen.pollingPoint();
+    if (const auto dwellCount = dwellCountForSpeed(speed)) return *dwellCount;
+  }
+}
+
+}  // namespace
+
+Stage signIn(Lesson& lesson) {
+  ScreenServices& screen = lesson.screen;
+  Roster& roster = lesson.state.roster;
+  screen.clearScreen();
+  roster.studentCount = 1;
+  for (int number = 1; number <= roster.studentCount; ++number) {
+    askLoginName(screen, roster.entry(number));
+    askClassSection(screen, roster.entry(number));
+  }
+  showInstructions(screen, roster);
+  lesson.state.dwellCount = chooseSpeed(screen);
+  return Stage::ItemLoop;
+}
 
 }  // namespace manyfold

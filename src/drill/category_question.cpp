@@ -1,0 +1,227 @@
+// The spelling and the pronunciation question are one question: `askCategory` carries its steps, and a
+// CategoryQuestion holds every point in which the two differ.
+#include "drill/category_question.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "drill/item_loop.h"
+#include "drill/question_steps.h"
+#include "screen/number_text.h"
+
+namespace manyfold {
+
+namespace {
+
+enum class HeaderPiece { WordNumber, LoginName, Score, Word };
+enum class ScoreCheck { NegativeBackToZero, None };
+enum class BoxPlace { BeforeInstructions, AfterInstructions };
+enum class KeyboardFlush { BeforeMarker, None };
+enum class AfterRight { ReturnAtOnce, ShowCorrect };
+
+struct CategoryQuestion {
+  std::string NounItem::*shownWord;
+  int NounItem::*itemClass;
+  ScoreCheck scoreCheck;
+  std::array<HeaderPiece, 4> headerOrder;
+  Ticks pauseBeforeLegend;
+  std::string LessonState::*legend;
+  BoxPlace boxPlace;
+  std::string_view boxMove;  // from the screen's centre to the box's upper right corner
+  std::string_view firstInstruction;
+  std::string_view secondInstruction;
+  std::optional<CellPosition> secondInstructionAt;  // none: straight after the first line's newline
+  KeyboardFlush keyboardFlush;
+  std::array<std::string_view, 4> classWords;
+  Ticks pauseAfterWrong;
+  AfterRight afterRight;
+};
+
+const CategoryQuestion kSpellingQuestion{
+    .shownWord = &NounItem::singular,
+    .itemClass = &NounItem::spellingCode,
+    .scoreCheck = ScoreCheck::NegativeBackToZero,
+    .headerOrder = {HeaderPiece::WordNumber, HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word},
+    .pauseBeforeLegend = 1000,
+    .legend = &LessonState::spellingLegend,
+    .boxPlace = BoxPlace::BeforeInstructions,
+    .boxMove = "BU35 BR70",
+    .firstInstruction = "PRESS ANY KEY TO CHOOSE THE RIGHT PLURAL",
+    .secondInstruction = "SPELLING/WRITING",
+    .secondInstructionAt = CellPosition{6, 11},
+    .keyboardFlush = KeyboardFlush::BeforeMarker,
+    .classWords = {"ES", "S", "IES", "OTHER"},
+    .pauseAfterWrong = 1000,
+    .afterRight = AfterRight::ReturnAtOnce,
+};
+
+const CategoryQuestion kPronunciationQuestion{
+    .shownWord = &NounItem::plural,
+    .itemClass = &NounItem::soundCode,
+    .scoreCheck = ScoreCheck::None,
+    .headerOrder = {HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word, HeaderPiece::WordNumber},
+    .pauseBeforeLegend = 0,
+    .legend = &LessonState::soundLegend,
+    .boxPlace = BoxPlace::AfterInstructions,
+    .boxMove = "BR60 BU35",
+    .firstInstruction = "PRESS ANY KEY TO CHOOSE THE CORRECT  ",
+    .secondInstruction = "        PRONUNCIATION",
+    .secondInstructionAt = std::nullopt,
+    .keyboardFlush = KeyboardFlush::None,
+    .classWords = {"S", "Z", "EZ", "OTHER"},
+    .pauseAfterWrong = 0,
+    .afterRight = AfterRight::ShowCorrect,
+};
+
+constexpr int kMarkerRow = 19;
+constexpr int kWrongRow = 15;
+constexpr int kWrongColumn = 10;
+constexpr int kCategoryWrongFlashes = 3;
+
+// The spelling screen never shows a negative score: it is set back to 0, in the record, before the header.
+void setNegativeScoreBackToZero(Lesson& lesson) {
+  lesson.screen.pollingPoint();
+  StudentEntry& student = studentWhoseTurnItIs(lesson.state);
+  if (student.score < 0) student.score = 0;
+}
+
+void showHeaderPiece(Lesson& lesson, const CategoryQuestion& question, HeaderPiece piece) {
+  switch (piece) {
+    case HeaderPiece::WordNumber: showWordNumber(lesson); break;
+    case HeaderPiece::LoginName: showLoginName(lesson, 1, 1); break;
+    case HeaderPiece::Score: showScore(lesson); break;
+    case HeaderPiece::Word:
+      lesson.screen.locate(10, 15);
+      lesson.screen.printText(currentNoun(lesson.state).*question.shownWord);
+      break;
+  }
+}
+
+// A rectangle 130 by 20 pixels round the item's word, drawn leftwards from its upper right corner.
+void drawWordBox(ScreenServices& screen, const CategoryQuestion& question) {
+  screen.drawPath("C1");
+  screen.drawPath(question.boxMove);
+  screen.drawPath("L130 D20 R130 U20");
+}
+
+void showInstructions(ScreenServices& screen, const CategoryQuestion& question) {
+  screen.locate(5, 1);
+  screen.printText(question.firstInstruction);
+  if (const auto at = question.secondInstructionAt) screen.locate(at->row, at->column);
+  screen.printText(question.secondInstruction);
+}
+
+void showQuestionScreen(Lesson& lesson, const CategoryQuestion& question) {
+  ScreenServices& screen = lesson.screen;
+  screen.clearScreen();
+  if (question.scoreCheck == ScoreCheck::NegativeBackToZero) setNegativeScoreBackToZero(lesson);
+  for (HeaderPiece piece : question.headerOrder) showHeaderPiece(lesson, question, piece);
+  if (question.pauseBeforeLegend > 0) screen.pause(question.pauseBeforeLegend);
+  screen.locate(20, 1);
+  screen.printText(lesson.state.*question.legend);
+  if (question.boxPlace == BoxPlace::BeforeInstructions) drawWordBox(screen, question);
+  showInstructions(screen, question);
+  if (question.boxPlace == BoxPlace::AfterInstructions) drawWordBox(screen, question);
+}
+
+// Walks until a key comes; the key only stops the marker, whatever it is, and is dropped.
+ChoiceSelector runChoiceSelector(Lesson& lesson) {
+  ScreenServices& screen = lesson.screen;
+  ChoiceSelector selector;
+  while (true) {
+    screen.locate(kMarkerRow, selector.markerColumn());
+    screen.printText("XXXXX");
+    if (screen.dwell(lesson.state.dwellCount)) return selector;
+    screen.locate(kMarkerRow, selector.markerColumn());
+    screen.printText("     ");
+    selector = selector.next();
+  }
+}
+
+// The animation comes before the point and the log, so a stop during it leaves the answer unscored.
+void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
+  riseCategoryWord(lesson, question.classWords.at(static_cast<std::size_t>(stopped.choice - 1)), stopped.markerOffset);
+  changeScore(lesson, +1);
+  appendToLog(lesson, "RIGHT//");
+  if (question.afterRight == AfterRight::ShowCorrect) {
+    lesson.screen.clearScreen();
+    lesson.screen.locate(5, 10);
+    lesson.screen.printText("CORRECT");
+  }
+}
+
+// The flashes and the bell come before the point is taken off and the verdict logged.
+void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
+  flashWrong(lesson.screen, kCategoryWrongFlashes);
+  lesson.screen.beep();
+  changeScore(lesson, -1);
+  appendToLog(lesson, "WRONG//");
+  if (question.pauseAfterWrong > 0) lesson.screen.pause(question.pauseAfterWrong);
+  advanceTurn(lesson);
+}
+
+// Tries until one is right; only the score, the log line and the turn carry over from one try to the next.
+void askCategory(Lesson& lesson, const CategoryQuestion& question) {
+  while (true) {
+    showQuestionScreen(lesson, question);
+    if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
+    const ChoiceSelector stopped = runChoiceSelector(lesson);
+    appendToLog(lesson, numberText(stopped.choice) + " ");
+    if (currentNoun(lesson.state).*question.itemClass == stopped.choice) {
+      takeRightPath(lesson, question, stopped);
+      return;
+    }
+    takeWrongPath(lesson, question);
+  }
+}
+
+}  // namespace
+
+ChoiceSelector ChoiceSelector::next() const {
+  ChoiceSelector moved{markerOffset + 10, choice + 1};
+  if (moved.markerOffset > 39) moved = ChoiceSelector{};
+  return moved;
+}
+
+int riseOffsetAfter(int offset) {
+  if (offset > 18) --offset;
+  if (offset < 12) ++offset;
+  return offset;
+}
+
+void askSpelling(Lesson& lesson) { askCategory(lesson, kSpellingQuestion); }
+
+void askPronunciation(Lesson& lesson) { askCategory(lesson, kPronunciationQuestion); }
+
+void flushKeyboard(ScreenServices& screen) {
+  while (screen.pollKey()) {
+  }
+}
+
+// The keyboard is not read while the word climbs; keys typed meanwhile wait for the next question.
+void riseCategoryWord(Lesson& lesson, std::string_view word, int markerOffset) {
+  ScreenServices& screen = lesson.screen;
+  int offset = markerOffset;
+  for (int row = 18; row >= 13; --row) {
+    screen.locate(row, 2 + offset);
+    screen.printText(word);
+    screen.pause(lesson.state.dwellCount);
+    screen.locate(row, 2 + offset);
+    screen.printText(lesson.state.blankWord);  // eight blanks, wide enough for "OTHER"
+    offset = riseOffsetAfter(offset);
+  }
+}
+
+void flashWrong(ScreenServices& screen, int count) {
+  for (int flash = 0; flash < count; ++flash) {
+    screen.locate(kWrongRow, kWrongColumn);
+    screen.printText("WRONG");
+    screen.pause(500);
+    screen.locate(kWrongRow, kWrongColumn);
+    screen.printText("     ");
+    screen.pause(500);
+  }
+}
+
+}  // namespace manyfold

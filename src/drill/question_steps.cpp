@@ -1,0 +1,38 @@
+// The steps the three questions share: reading the student whose turn it is, changing the score, appending
+// to the log line, and writing the header rows.
+#include "drill/question_steps.h"
+
+namespace manyfold {
+
+StudentEntry& studentWhoseTurnItIs(LessonState& state) { return state.roster.entry(state.turnIndex); }
+
+const NounItem& currentNoun(const LessonState& state) { return state.bank.slot(state.currentItem); }
+
+void changeScore(Lesson& lesson, int points) {
+  lesson.screen.pollingPoint();
+  studentWhoseTurnItIs(lesson.state).score += points;
+}
+
+void appendToLog(Lesson& lesson, std::string_view text) {
+  lesson.screen.pollingPoint();
+  lesson.state.itemLog.append(lesson.state.currentItem, text);
+}
+
+void showLoginName(Lesson& lesson, int row, int column) {
+  lesson.screen.locate(row, column);
+  lesson.screen.printText(studentWhoseTurnItIs(lesson.state).loginName);
+}
+
+void showScore(Lesson& lesson) {
+  lesson.screen.locate(1, 15);
+  lesson.screen.printText("SCORE: ", Newline::No);
+  lesson.screen.printNumber(studentWhoseTurnItIs(lesson.state).score);
+}
+
+void showWordNumber(Lesson& lesson) {
+  lesson.screen.locate(3, 10);
+  lesson.screen.printText("WORD # ", Newline::No);
+  lesson.screen.printNumber(lesson.state.currentItem);
+}
+
+}  // namespace manyfold

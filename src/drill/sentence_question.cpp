@@ -1,0 +1,123 @@
+// The sentence question, one try after another until the typed word is the answer exactly, and its hint.
+#include "drill/sentence_question.h"
+
+#include "drill/category_question.h"
+#include "drill/question_steps.h"
+
+namespace manyfold {
+
+namespace {
+
+constexpr int kSentenceWrongFlashes = 5;
+
+// The try's screen, then the typed line as the line input returns it.
+std::string showSentenceAndRead(Lesson& lesson) {
+  ScreenServices& screen = lesson.screen;
+  const NounItem& item = currentNoun(lesson.state);
+  screen.pause(5000);
+  screen.clearScreen();
+  showLoginName(lesson, 1, 1);
+  showScore(lesson);
+  showWordNumber(lesson);
+  screen.locate(5, 15);
+  screen.printText(item.singular);
+  screen.locate(10, 1);
+  screen.printText(item.sentence);
+  screen.locate(20, 1);
+  screen.printText("WRITE THE CORRECT FORM OF THIS WORD ");
+  screen.printText("  AND COMPLETE THE SENTENCE.");
+  return screen.inputLine("");
+}
+
+// The bell, the point and "WRONG" come before the flashes and the hint.
+void takeWrongPath(Lesson& lesson) {
+  lesson.screen.beep();
+  changeScore(lesson, -1);
+  appendToLog(lesson, "WRONG");
+  flashWrong(lesson.screen, kSentenceWrongFlashes);
+  showHint(lesson);
+}
+
+// The word, "CORRECT", the point and "RIGHT" come before the completed sentence and the long pause.
+void takeRightPath(Lesson& lesson) {
+  ScreenServices& screen = lesson.screen;
+  const NounItem& item = currentNoun(lesson.state);
+  screen.locate(12, 10);
+  screen.printText(item.answer);
+  screen.locate(15, 10);
+  screen.printText("CORRECT");
+  changeScore(lesson, +1);
+  appendToLog(lesson, "RIGHT");
+  showLoginName(lesson, 5, 1);
+  showScore(lesson);
+  const std::string completed = completeSentence(item.sentence, item.answer);
+  // Sixty blanks from column 10 wrap onto row 11, clearing what a long sentence could put there.
+  screen.locate(10, 10);
+  screen.printText(std::string(60, ' '));
+  screen.locate(10, 1);
+  screen.printText(completed);
+  screen.pause(1000);
+  screen.pause(10000);
+  screen.pause(25000);
+  // Fifty-one blanks a row: each write wraps onto the first eleven columns of the next row.
+  for (int row = 17; row <= 21; ++row) {
+    screen.locate(row, 1);
+    screen.printText(std::string(51, ' '), Newline::No);
+  }
+  screen.locate(20, 1);
+  screen.printText("PRESS <ENTER> PLEASE.");
+  screen.inputLine("");
+}
+
+}  // namespace
+
+void askSentence(Lesson& lesson) {
+  while (true) {
+    const std::string typed = showSentenceAndRead(lesson);
+    // A teacher key pressed while the line was typed is served by the append's polling point: the lesson
+    // stops with the line neither logged nor judged.
+    appendToLog(lesson, typed + " ");
+    if (typed == currentNoun(lesson.state).answer) {
+      takeRightPath(lesson);
+      return;
+    }
+    takeWrongPath(lesson);
+  }
+}
+
+void showHint(Lesson& lesson) {
+  ScreenServices& screen = lesson.screen;
+  screen.clearScreen();
+  screen.locate(10, 1);
+  screen.printText("THE CORRECT ANSWER HAS THESE LETTERS:");
+  screen.printText("");
+  screen.printText("");
+  screen.printText(std::string(9, ' '), Newline::No);
+  screen.printText(hintLetters(currentNoun(lesson.state).answer));
+  screen.printText("");
+  screen.printText("");
+  screen.inputNumber("PRESS RETURN/ENTER TO CONTINUE");  // any entry goes on; what was typed is dropped
+  screen.clearScreen();
+}
+
+std::string completeSentence(std::string_view sentence, std::string_view answer) {
+  const auto runStart = sentence.find('-');
+  if (runStart == std::string_view::npos) return std::string(sentence);
+  std::string completed{sentence.substr(0, runStart)};
+  completed += answer;
+  completed += ' ';
+  const auto runEnd = sentence.find_first_not_of('-', runStart);
+  if (runEnd != std::string_view::npos) completed += sentence.substr(runEnd);
+  return completed;
+}
+
+std::string hintLetters(std::string_view answer) {
+  if (answer.empty()) return {};
+  std::string letters{answer.front()};
+  letters += answer.back();
+  letters += answer.substr(1);
+  letters.resize(answer.size());
+  return letters;
+}
+
+}  // namespace manyfold

@@ -1,0 +1,52 @@
+// The lesson records: the number text of the log, the turn rotation, and log lines that only grow.
+#include "bank/records.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/number_text.h"
+
+namespace manyfold {
+namespace {
+
+TEST(NumberText, GivesASignPlaceThenTheDigitsAndNoTrailingSpace) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, " 0"}, {1, " 1"}, {7, " 7"}, {10, " 10"}, {42, " 42"}, {80, " 80"}, {100, " 100"}, {-1, "-1"}, {-3, "-3"},
+      {-240, "-240"},
+  };
+  for (const auto& [number, text] : cases) EXPECT_EQ(numberText(number), text) << number;
+}
+
+TEST(NextTurn, OneStudentKeepsTheTurnAndMoreGoRoundInOrder) {
+  struct Case {
+    int turnIndex;
+    int studentCount;
+    int next;
+  };
+  const Case cases[] = {{1, 1, 1}, {1, 3, 2}, {2, 3, 3}, {3, 3, 1}, {10, 10, 1}, {1, 2, 2}, {2, 2, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(nextTurn(c.turnIndex, c.studentCount), c.next) << "turn " << c.turnIndex << " of " << c.studentCount;
+  }
+}
+
+TEST(ItemLog, EveryLineStartsEmptyAndAppendsGoToTheEndOfTheirOwnSlot) {
+  ItemLog log;
+  for (int slot = 1; slot <= kBankSlots; ++slot) EXPECT_EQ(log.line(slot), "") << "slot " << slot;
+  log.append(1, " 1. BEACH ");
+  log.append(100, "last");
+  log.append(1, " 1 ");
+  log.append(1, "RIGHT//");
+  EXPECT_EQ(log.line(1), " 1. BEACH  1 RIGHT//");
+  EXPECT_EQ(log.line(2), "");
+  EXPECT_EQ(log.line(100), "last");
+}
+
+TEST(Roster, HasTenEntriesNumberedFromOneEachWithAScoreOfZero) {
+  Roster roster;
+  EXPECT_EQ(roster.studentCount, 0);
+  roster.entry(10).loginName = "TENTH";
+  EXPECT_EQ(roster.entries.back().loginName, "TENTH");
+  for (int number = 1; number <= kRosterSize; ++number) EXPECT_EQ(roster.entry(number).score, 0) << number;
+}
+
+}  // namespace
+}  // namespace manyfold

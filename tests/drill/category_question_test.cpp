@@ -1,0 +1,353 @@
+// The spelling and the pronunciation question: their screens, the marker's walk and what stops it, the
+// rising class word, the flashing "WRONG", and the log pieces and waits of right and wrong answers.
+#include "drill/category_question.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "frontends/scripted/scripted_lesson.h"
+#include "support/lesson_script.h"
+
+namespace manyfold {
+namespace {
+
+using script::Question;
+using script::SeenScreen;
+
+constexpr Ticks kShortIdle = 1'000'000;  // ends a script whose marker walks on
+constexpr Ticks kMedium = 25000;
+
+std::string slotOneLog(const ScriptedLesson& run) { return run.state().itemLog.line(1); }
+
+// Slot 1's log line as far as the expected text goes.
+std::string slotOneLogStart(const ScriptedLesson& run, const std::string& expected) {
+  return slotOneLog(run).substr(0, expected.size());
+}
+
+TEST(ChoiceSelector, WalksRightAndStartsAgainAtTheLeftEndAfterTheFourthChoice) {
+  const std::pair<ChoiceSelector, ChoiceSelector> steps[] = {
+      {{1, 1}, {11, 2}}, {{11, 2}, {21, 3}}, {{21, 3}, {31, 4}}, {{31, 4}, {1, 1}}};
+  for (const auto& [from, to] : steps) EXPECT_EQ(from.next(), to) << "from choice " << from.choice;
+  for (const auto& [selector, column] : std::vector<std::pair<ChoiceSelector, int>>{
+           {{1, 1}, 2}, {{11, 2}, 12}, {{21, 3}, 22}, {{31, 4}, 32}}) {
+    EXPECT_EQ(selector.markerColumn(), column) << "choice " << selector.choice;
+  }
+}
+
+TEST(RiseCategoryWord, TheWordsColumnsByChoiceAndRow) {
+  const std::vector<int> columnsByChoice[] = {
+      {3, 4, 5, 6, 7, 8}, {13, 14, 14, 14, 14, 14}, {23, 22, 21, 20, 20, 20}, {33, 32, 31, 30, 29, 28}};
+  for (int choice = 1; choice <= 4; ++choice) {
+    std::vector<int> columns;
+    for (int offset = 10 * choice - 9; columns.size() < 6; offset = riseOffsetAfter(offset)) {
+      columns.push_back(2 + offset);
+    }
+    EXPECT_EQ(columns, columnsByChoice[choice - 1]) << "choice " << choice;
+  }
+}
+
+TEST(RiseCategoryWord, ItsEightBlanksEraseOtherUpToTheLastColumnAndNoFurther) {
+  ScriptedLesson run;
+  run.lesson.state.dwellCount = 10;
+  run.lesson.state.blankWord = std::string(8, ' ');
+  for (int row = 12; row <= 19; ++row) {
+    run.screen.locate(row, 1);
+    run.screen.printText(std::string(40, '#'), Newline::No);
+  }
+  riseCategoryWord(run.lesson, "OTHER", 31);
+  const std::pair<int, int> erasedFrom[] = {{18, 33}, {17, 32}, {16, 31}, {15, 30}, {14, 29}, {13, 28}};
+  for (const auto& [row, column] : erasedFrom) {
+    EXPECT_EQ(run.row(row), std::string(column - 1, '#') + std::string(8, ' ') + std::string(41 - column - 8, '#'))
+        << "row " << row;
+  }
+  EXPECT_EQ(run.row(19), std::string(40, '#')) << "the erase on row 18 does not wrap";
+  EXPECT_EQ(run.row(12), std::string(40, '#'));
+  EXPECT_EQ(run.device.now(), 60);
+}
+
+TEST(CategoryQuestions, TheSpellingScreen) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  script::beginLesson(run.device);
+  run.run();
+  EXPECT_EQ(run.textAt(1, 1), "BRENAX.0      SCORE:  0");
+  EXPECT_EQ(run.textAt(3, 1), "         WORD #  1");
+  EXPECT_EQ(run.row(5), "PRESS ANY KEY TO CHOOSE THE RIGHT PLURAL");
+  EXPECT_EQ(run.textAt(6, 1), "          SPELLING/WRITING");
+  EXPECT_EQ(run.textAt(10, 1), "              BEACH");
+  EXPECT_EQ(run.textAt(20, 1), script::kSpellingLegend);
+  // The box: 130 by 20 pixels, from 60 left to 70 right of the centre, 35 to 15 pixels above it.
+  const VirtualScreen& screen = run.screen.screen();
+  for (const PixelPoint corner : {PixelPoint{100, 65}, PixelPoint{230, 65}, PixelPoint{100, 85}, PixelPoint{230, 85}}) {
+    EXPECT_EQ(screen.pixel(corner.x, corner.y), Colour::Cyan) << corner.x << "," << corner.y;
+  }
+  EXPECT_EQ(screen.pixel(99, 65), Colour::Black);
+  EXPECT_EQ(screen.pixel(231, 65), Colour::Black);
+  EXPECT_EQ(screen.pen(), (PixelPoint{230, 65}));
+}
+
+TEST(CategoryQuestions, ThePronunciationScreen) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  script::beginLesson(run.device);
+  script::chooseOnMarker(run.device, Question::Spelling, 1);
+  run.run();
+  EXPECT_EQ(run.textAt(1, 1), "BRENAX.0      SCORE:  1");
+  EXPECT_EQ(run.textAt(3, 1), "         WORD #  1");
+  EXPECT_EQ(run.row(5), "PRESS ANY KEY TO CHOOSE THE CORRECT     ");
+  EXPECT_EQ(run.textAt(6, 1), "        PRONUNCIATION");
+  EXPECT_EQ(run.textAt(10, 1), "              BEACHES");
+  EXPECT_EQ(run.textAt(20, 1), script::kSoundLegend);
+  // From 70 left to 60 right of the centre.
+  const VirtualScreen& screen = run.screen.screen();
+  for (const PixelPoint corner : {PixelPoint{90, 65}, PixelPoint{220, 65}, PixelPoint{90, 85}, PixelPoint{220, 85}}) {
+    EXPECT_EQ(screen.pixel(corner.x, corner.y), Colour::Cyan) << corner.x << "," << corner.y;
+  }
+  EXPECT_EQ(screen.pixel(89, 65), Colour::Black);
+  EXPECT_EQ(screen.pixel(221, 65), Colour::Black);
+}
+
+// The marker's column whenever it moves, with the tick it moved at.
+struct MarkerVisit {
+  Ticks tick;
+  int column;
+  friend bool operator==(const MarkerVisit&, const MarkerVisit&) = default;
+};
+
+ScreenCondition watchSpellingMarker(ScriptedDevice& device, std::vector<MarkerVisit>& visits, std::size_t until) {
+  return [&device, &visits, until](const VirtualScreen& screen) {
+    if (!showsAt(20, 1, script::kSpellingLegend)(screen)) return false;
+    const auto found = screen.rowText(19).find("XXXXX");
+    if (found == std::string::npos) return false;
+    const int column = static_cast<int>(found) + 1;
+    if (visits.empty() || visits.back().column != column) visits.push_back({device.now(), column});
+    return visits.size() >= until;
+  };
+}
+
+TEST(ChoiceSelector, WithoutAKeyTheMarkerVisitsEveryChoiceForDwellCountTicksAndStartsAgain) {
+  const std::pair<const char*, Ticks> speeds[] = {{"1", 45000}, {"2", 25000}, {"3", 20000}};
+  for (const auto& [speed, dwell] : speeds) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    std::vector<MarkerVisit> visits;
+    script::beginLesson(run.device, speed);
+    run.device.when(watchSpellingMarker(run.device, visits, 5)).type("k");
+    run.run();
+    ASSERT_EQ(visits.size(), 5u) << "speed " << speed;
+    const Ticks start = visits.front().tick;
+    const std::vector<MarkerVisit> expected = {
+        {start, 2}, {start + dwell, 12}, {start + 2 * dwell, 22}, {start + 3 * dwell, 32}, {start + 4 * dwell, 2}};
+    EXPECT_EQ(visits, expected) << "speed " << speed;
+    EXPECT_EQ(slotOneLog(run), script::logSeed(1) + " 1 RIGHT//") << "speed " << speed;
+  }
+}
+
+TEST(ChoiceSelector, AKeyInADwellTickStopsTheMarkerWhereItStands) {
+  struct Case {
+    Ticks delay;  // from the marker's arrival on choice 3
+    const char* logged;
+  };
+  const Case cases[] = {{0, " 3 "}, {1, " 3 "}, {kMedium - 1, " 3 "}, {kMedium, " 4 "}, {kMedium + 1, " 4 "}};
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    script::beginLesson(run.device);
+    run.device.when(script::markerOn(Question::Spelling, 3)).after(c.delay).type("k");
+    run.run();
+    const std::string expected = script::logSeed(1) + c.logged;
+    EXPECT_EQ(slotOneLogStart(run, expected), expected) << "delay " << c.delay;
+    EXPECT_EQ(run.device.bellCount(), 1) << "delay " << c.delay << ": BEACH is not 3 or 4";
+  }
+}
+
+TEST(ChoiceSelector, EveryKeyAnswersAndIsDropped) {
+  const std::pair<const char*, Key> keys[] = {
+      {"a letter", characterKey('k')},    {"lower-case c", characterKey('c')},
+      {"space", characterKey(' ')},       {"ENTER", characterKey(kEnter)},
+      {"Esc", characterKey(kEscape)},     {"Backspace", characterKey(kBackspace)},
+      {"F1", extendedKey(scan::kF1)},     {"Down", extendedKey(scan::kDown)},
+  };
+  for (const auto& [name, key] : keys) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    script::beginLesson(run.device);
+    run.device.when(script::markerOn(Question::Spelling, 1)).press(key);
+    script::chooseOnMarker(run.device, Question::Pronunciation, 3);
+    run.run();
+    EXPECT_EQ(slotOneLog(run), script::logSeed(1) + " 1 RIGHT// 3 RIGHT//") << name;
+  }
+}
+
+// The pronunciation marker finds a waiting key at its first poll; the spelling question drops waiting keys.
+TEST(ChoiceSelector, AWaitingKeyStopsThePronunciationMarkerOnChoiceOne) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedDevice&)> steps;
+  };
+  const Case cases[] = {
+      {"a second key typed with the spelling answer",
+       [](ScriptedDevice& device) { device.when(script::markerOn(Question::Spelling, 1)).type("kk"); }},
+      {"a key typed while the spelling answer's word climbs",
+       [](ScriptedDevice& device) {
+         script::chooseOnMarker(device, Question::Spelling, 1);
+         device.when(showsAt(16, 5, "ES")).type("k");
+       }},
+  };
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    script::beginLesson(run.device);
+    c.steps(run.device);
+    run.run();
+    const std::string expected = script::logSeed(1) + " 1 RIGHT// 1 WRONG//";
+    EXPECT_EQ(slotOneLogStart(run, expected), expected) << c.name;
+  }
+}
+
+TEST(ChoiceSelector, AKeyTypedDuringThePronunciationFlashesStopsItsNextTryOnChoiceOne) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  script::beginLesson(run.device);
+  script::chooseOnMarker(run.device, Question::Spelling, 1);
+  script::chooseOnMarker(run.device, Question::Pronunciation, 2);
+  run.device.when(showsAt(15, 10, "WRONG")).type("k");
+  run.run();
+  const std::string expected = script::logSeed(1) + " 1 RIGHT// 2 WRONG// 1 WRONG//";
+  EXPECT_EQ(slotOneLogStart(run, expected), expected);
+}
+
+TEST(ChoiceSelector, KeysTypedWhileTheSpellingScreenIsDrawnAreDropped) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  script::beginLesson(run.device);
+  // The word is shown and the legend not yet: the spelling question's pause before its legend.
+  run.device.when(script::allOf(showsAt(10, 15, "BEACH"), showsAt(20, 1, std::string(40, ' ')))).type("kk");
+  script::chooseOnMarker(run.device, Question::Spelling, 2);
+  run.run();
+  const std::string expected = script::logSeed(1) + " 2 WRONG//";
+  EXPECT_EQ(slotOneLogStart(run, expected), expected);
+}
+
+TEST(CategoryQuestions, AWrongAndThenARightAnswerAreLoggedInTheOrderGiven) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  script::beginLesson(run.device);
+  script::chooseOnMarker(run.device, Question::Spelling, 4);
+  script::chooseOnMarker(run.device, Question::Spelling, 1);
+  script::chooseOnMarker(run.device, Question::Pronunciation, 1);
+  script::chooseOnMarker(run.device, Question::Pronunciation, 2);
+  script::chooseOnMarker(run.device, Question::Pronunciation, 3);
+  run.run();
+  EXPECT_EQ(slotOneLog(run), script::logSeed(1) + " 4 WRONG// 1 RIGHT// 1 WRONG// 2 WRONG// 3 RIGHT//");
+  EXPECT_EQ(run.device.bellCount(), 3);
+  EXPECT_EQ(run.state().roster.entry(1).score, 0) << "0, -1, set back to 0, +1, -1, -1, +1";
+}
+
+// The waits of each path, from the key that stops the marker to the next marker: the flashes (3000 ticks),
+// the spelling question's 1000 after a wrong answer and 1000 before its legend, or the climb (six dwells).
+TEST(CategoryQuestions, TheWaitsOfRightAndWrongAnswers) {
+  struct Case {
+    const char* name;
+    Question question;
+    int choice;
+    Question next;
+    Ticks ticks;
+  };
+  const Case cases[] = {
+      {"wrong spelling", Question::Spelling, 2, Question::Spelling, 3000 + 1000 + 1000},
+      {"right spelling", Question::Spelling, 1, Question::Pronunciation, 6 * kMedium},
+      {"wrong pronunciation", Question::Pronunciation, 1, Question::Pronunciation, 3000},
+  };
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    std::optional<Ticks> stopped, nextMarker;
+    script::beginLesson(run.device);
+    if (c.question == Question::Pronunciation) script::chooseOnMarker(run.device, Question::Spelling, 1);
+    run.device.when(script::noteTick(script::markerOn(c.question, c.choice), run.device, stopped)).type("k");
+    run.device.when(script::noteTick(script::markerOn(c.next, 4), run.device, nextMarker)).type("k");
+    run.run();
+    ASSERT_TRUE(stopped && nextMarker) << c.name;
+    EXPECT_EQ(*nextMarker - *stopped, c.ticks + 3 * kMedium) << c.name << " (the next marker reaches choice 4)";
+  }
+}
+
+// Each state of a flash is handed to the front end, so a real screen shows it blink.
+TEST(FlashWrong, EveryStateOfTheFlashesIsPresented) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  run.device.recordFrames();
+  script::beginLesson(run.device);
+  script::chooseOnMarker(run.device, Question::Spelling, 2);
+  script::chooseOnMarker(run.device, Question::Spelling, 1);
+  run.run();
+  std::vector<std::string> states;
+  for (const auto& frame : run.device.presentedFrames()) {
+    if (frame[19].rfind(script::kSpellingLegend, 0) != 0) continue;
+    const std::string state = frame[14].substr(9, 5);
+    if (states.empty() || states.back() != state) states.push_back(state);
+    if (state == "WRONG") {
+      EXPECT_EQ(frame[18].substr(11, 5), "XXXXX") << "the stopped marker stays";
+    }
+  }
+  const std::vector<std::string> expected = {"     ", "WRONG", "     ", "WRONG", "     ", "WRONG", "     "};
+  EXPECT_EQ(states, expected);
+  EXPECT_EQ(run.device.bellCount(), 1);
+}
+
+// Where the class word stands on rows 13 to 18 of each presented frame of a question, in order.
+std::vector<std::pair<int, int>> risingWordPlaces(const ScriptedDevice& device, const char* legend,
+                                                  const std::string& word) {
+  std::vector<std::pair<int, int>> places;
+  for (const auto& frame : device.presentedFrames()) {
+    if (frame[19].rfind(legend, 0) != 0) continue;
+    for (int row = 13; row <= 18; ++row) {
+      const auto found = frame[row - 1].find(word);
+      if (found == std::string::npos) continue;
+      const std::pair<int, int> place{row, static_cast<int>(found) + 1};
+      if (places.empty() || places.back() != place) places.push_back(place);
+    }
+  }
+  return places;
+}
+
+TEST(RiseCategoryWord, TheRightClassWordClimbsFromAboveTheStoppedMarker) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  run.device.recordFrames();
+  script::beginLesson(run.device);
+  script::answerItemRight(run.device, 1);
+  script::chooseOnMarker(run.device, Question::Spelling, 4);  // GRASS: "OTHER"
+  run.run();
+  using Places = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(risingWordPlaces(run.device, script::kSpellingLegend, "ES"),
+            (Places{{18, 3}, {17, 4}, {16, 5}, {15, 6}, {14, 7}, {13, 8}}));
+  EXPECT_EQ(risingWordPlaces(run.device, script::kSoundLegend, "EZ"),
+            (Places{{18, 23}, {17, 22}, {16, 21}, {15, 20}, {14, 20}, {13, 20}}));
+  EXPECT_EQ(risingWordPlaces(run.device, script::kSpellingLegend, "OTHER"),
+            (Places{{18, 33}, {17, 32}, {16, 31}, {15, 30}, {14, 29}, {13, 28}}));
+  EXPECT_EQ(run.state().itemLog.line(2), script::logSeed(2) + " 4 RIGHT//");
+}
+
+TEST(CategoryQuestions, APronunciationAnswerEndsOnAScreenShowingOnlyCorrect) {
+  ScriptedLesson run;
+  SeenScreen correct;
+  std::optional<Ticks> shown, sentence;
+  script::beginLesson(run.device);
+  script::chooseOnMarker(run.device, Question::Spelling, 1);
+  script::chooseOnMarker(run.device, Question::Pronunciation, 3);
+  run.device.when(script::noteTick(script::capture(showsAt(5, 10, "CORRECT"), correct), run.device, shown)).type("");
+  run.device.when(script::noteTick(script::sentencePrompt(), run.device, sentence)).type("");
+  run.run();
+  for (int row = 1; row <= kTextRows; ++row) {
+    EXPECT_EQ(correct.textAt(row, 1), row == 5 ? "         CORRECT" : "") << "row " << row;
+  }
+  ASSERT_TRUE(shown && sentence);
+  EXPECT_EQ(*sentence - *shown, 5000) << "the sentence question's opening pause";
+}
+
+}  // namespace
+}  // namespace manyfold
