@@ -23,7 +23,8 @@ constexpr std::string_view kUsage =
     "  --terminal   run in this terminal (40x25 at least)\n"
     "  --help       show this help\n"
     "  --version    show the version\n"
-    "F10 is the teacher key: it stops the lesson and saves the score file in the current folder.\n";
+    "F10 is the teacher key: it stops the lesson and saves the score file in the current folder.\n"
+    "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n";
 
 enum class FrontEndChoice { Automatic, Window, Terminal };
 

@@ -1,10 +1,266 @@
+// The terminal front end on ncurses: it draws the core's screen as 40x25 character cells in the middle of
+// the terminal, reads the keyboard as raw bytes (so Ctrl+C and its kind are ordinary keys) and waits in
+// poll() until the core's deadline, the next key or a signal, never spinning.
 #include "frontends/terminal/terminal_device.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "frontends/terminal/terminal_keys.h"
+#include "frontends/terminal/terminal_layout.h"
+#include "frontends/terminal/terminal_signals.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
 
 namespace manyfold {
 
+namespace {
+
+enum ColourPair : short { kWhitePair = 1, kCyanPair = 2, kMagentaPair = 3 };
+
+Charset localeCharset() {
+  const std::string_view codeset = nl_langinfo(CODESET);
+  return codeset == "UTF-8" || codeset == "utf8" ? Charset::Utf8 : Charset::Ascii;
+}
+
+// Bright colours where the terminal has sixteen, as on the original screen.
+void setUpColours() {
+  start_color();
+  use_default_colors();  // outside the 40x25 screen the terminal keeps its own colours
+  const bool bright = COLORS >= 16;
+  init_pair(kWhitePair, bright ? 15 : COLOR_WHITE, COLOR_BLACK);
+  init_pair(kCyanPair, bright ? 14 : COLOR_CYAN, COLOR_BLACK);
+  init_pair(kMagentaPair, bright ? 13 : COLOR_MAGENTA, COLOR_BLACK);
+}
+
+std::string terminalType() {
+  const char* type = std::getenv("TERM");
+  return type ? type : "";
+}
+
+// The terminal's control string for a capability, or nothing when the terminal has none.
+const char* capability(const char* name) {
+  const char* sequence = tigetstr(name);
+  return sequence == reinterpret_cast<char*>(-1) ? nullptr : sequence;
+}
+bool hasCapability(const char* name) { return capability(name) != nullptr; }
+
+// What a crash writes to give the terminal back: plain colours, the cursor, the normal screen.
+std::string resetText() {
+  std::string text;
+  for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
+    if (const char* sequence = capability(name)) text += sequence;
+  }
+  return text;
+}
+
+// poll() counts milliseconds; rounding up means a wake-up never comes before the deadline.
+int pollTimeout(Ticks until, Ticks now) {
+  if (until == kNoDeadline) return -1;
+  if (until <= now) return 0;
+  constexpr Ticks kLongestWait = kTicksPerSecond * 3600;
+  const Ticks microseconds = std::min(until - now, kLongestWait) * kTickDuration.count();
+  return static_cast<int>((microseconds + 999) / 1000);
+}
+
+void append(std::vector<InputEvent>& events, const std::vector<InputEvent>& more) {
+  events.insert(events.end(), more.begin(), more.end());
+}
+
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice(SCREEN* terminal, Charset charset, termios former, std::unique_ptr<TerminalSignals> signals)
+      : terminal_(terminal), charset_(charset), former_(former), signals_(std::move(signals)),
+        colours_(has_colors()), start_(std::chrono::steady_clock::now()) {
+    if (colours_) setUpColours();
+    draw();
+  }
+
+  ~TerminalDevice() override {
+    endwin();
+    delscreen(terminal_);
+    // Keys typed after the end are dropped rather than handed to the shell.
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &former_);
+  }
+
+  void present(const VirtualScreen& screen) override {
+    cells_ = terminalCells(screen, charset_);
+    draw();
+  }
+
+  std::vector<InputEvent> waitForInput(Ticks deadline) override;
+
+  Ticks now() override {
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / kTickDuration.count();
+  }
+
+  void ringBell() override { beep(); }
+
+ private:
+  void draw();
+  void drawScreen(ScreenPlacement placement);
+  void drawSizeMessage();
+  void followResize();
+  void readKeys(std::vector<InputEvent>& events);
+  void takeSignals(std::vector<InputEvent>& events);
+  attr_t attributeFor(Colour colour) const;
+
+  SCREEN* terminal_;
+  Charset charset_;
+  termios former_;
+  std::unique_ptr<TerminalSignals> signals_;
+  bool colours_;
+  std::chrono::steady_clock::time_point start_;
+  KeyDecoder decoder_;
+  TerminalCells cells_{};
+  bool hungUp_ = false;
+};
+
+// Waits until the deadline or the first events, whichever comes first; a held Esc or Ctrl+T may end the
+// wait early, as the key it turns out to be.
+std::vector<InputEvent> TerminalDevice::waitForInput(Ticks deadline) {
+  std::vector<InputEvent> events = decoder_.expire(now());
+  if (hungUp_) events.push_back(InputEvent::closeRequest());
+  for (bool firstLook = true; events.empty(); firstLook = false) {
+    const Ticks current = now();
+    if (!firstLook && current >= deadline) break;
+    pollfd watched[] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeUpDescriptor(), POLLIN, 0}};
+    if (poll(watched, 2, pollTimeout(std::min(deadline, decoder_.nextExpiry()), current)) < 0) {
+      if (errno == EINTR) continue;
+      hungUp_ = true;
+      events.push_back(InputEvent::closeRequest());
+      break;
+    }
+    if (watched[1].revents & POLLIN) takeSignals(events);
+    if (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) readKeys(events);
+    append(events, decoder_.expire(now()));
+  }
+  return events;
+}
+
+// The terminal going away (end of input, a read error) is a request to close, like SIGHUP.
+void TerminalDevice::readKeys(std::vector<InputEvent>& events) {
+  char bytes[256];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count > 0) {
+    append(events, decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now()));
+  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    hungUp_ = true;
+    events.push_back(InputEvent::closeRequest());
+  }
+}
+
+// Several resizes in a row (a window dragged wider) are drawn once, at the size reached.
+void TerminalDevice::takeSignals(std::vector<InputEvent>& events) {
+  bool resized = false;
+  for (TerminalSignal signal : signals_->takeSignals()) {
+    if (signal == TerminalSignal::Resize) resized = true;
+    if (signal == TerminalSignal::Close) events.push_back(InputEvent::closeRequest());
+  }
+  if (resized) followResize();
+}
+
+void TerminalDevice::followResize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);  // the next refresh paints every cell, whatever the terminal kept
+  draw();
+}
+
+void TerminalDevice::draw() {
+  werase(stdscr);
+  if (const auto placement = placeScreen(LINES, COLS)) {
+    drawScreen(*placement);
+  } else {
+    drawSizeMessage();
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalDevice::drawScreen(ScreenPlacement placement) {
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      const TerminalCell& cell = cellAt(cells_, row, column);
+      wattrset(stdscr, static_cast<int>(attributeFor(cell.colour)));
+      mvwaddstr(stdscr, placement.top + row - 1, placement.left + column - 1, cell.text.c_str());
+    }
+  }
+  wattrset(stdscr, A_NORMAL);
+}
+
+void TerminalDevice::drawSizeMessage() {
+  wattrset(stdscr, A_NORMAL);
+  for (const PlacedLine& line : sizeMessage(LINES, COLS)) mvwaddstr(stdscr, line.row, line.column, line.text.c_str());
+}
+
+attr_t TerminalDevice::attributeFor(Colour colour) const {
+  if (!colours_) return A_NORMAL;
+  switch (colour) {
+    case Colour::Cyan: return COLOR_PAIR(kCyanPair);
+    case Colour::Magenta: return COLOR_PAIR(kMagentaPair);
+    case Colour::Black:
+    case Colour::White: break;
+  }
+  return COLOR_PAIR(kWhitePair);
+}
+
+}  // namespace
+
 std::unique_ptr<Device> openTerminalDevice(std::string& error) {
-  error = "the terminal front end is not built yet";
-  return nullptr;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "the terminal front end needs a terminal for its input and output";
+    return nullptr;
+  }
+  termios former{};
+  if (tcgetattr(STDIN_FILENO, &former) != 0) {
+    error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    return nullptr;
+  }
+  // Only the character set follows the locale; numbers keep their plain form everywhere.
+  std::setlocale(LC_CTYPE, "");
+  const Charset charset = localeCharset();
+
+  // The handlers come before ncurses starts, so that it leaves SIGINT, SIGTERM and SIGWINCH to them.
+  std::unique_ptr<TerminalSignals> signals = TerminalSignals::install(former, error);
+  if (!signals) return nullptr;
+  use_tioctl(TRUE);  // the terminal's own size wins over LINES and COLUMNS left over in the environment
+  SCREEN* terminal = newterm(nullptr, stdout, stdin);
+  if (terminal == nullptr) {
+    error = "cannot use the terminal type \"" + terminalType() + "\" (is TERM set right?)";
+    return nullptr;
+  }
+  set_term(terminal);
+  if (!hasCapability("cup")) {
+    error = "the terminal type \"" + terminalType() + "\" cannot place text on the screen";
+    endwin();
+    delscreen(terminal);
+    return nullptr;
+  }
+  raw();  // no signals, no flow control, no line editing: every key reaches the lesson
+  noecho();
+  nonl();
+  typeahead(-1);  // keys waiting must not hold back drawing: the core reads them itself
+  curs_set(0);
+  leaveok(stdscr, TRUE);
+  signals->setResetText(resetText());
+  return std::make_unique<TerminalDevice>(terminal, charset, former, std::move(signals));
 }
 
 }  // namespace manyfold

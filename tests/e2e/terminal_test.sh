@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The real program in a terminal: runs `manyfold --terminal` under tmux, types with send-keys and reads the
+# screen with capture-pane. Each run starts in its own session and folder and records `stty -a` before and
+# after, so every way the program ends is checked to give the terminal back as it was.
+# Usage: terminal_test.sh path/to/manyfold
+set -euo pipefail
+
+program=$(realpath "$1")
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
+  exit 0
+fi
+
+# Box-drawing characters need a UTF-8 locale; without one the frame is drawn in + - |.
+if locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then
+  export LC_ALL=C.UTF-8
+  corner_top_left="┌" corner_top_right="┐" corner_bottom_left="└" corner_bottom_right="┘"
+  horizontal="─" vertical="│"
+else
+  export LC_ALL=C
+  corner_top_left="+" corner_top_right="+" corner_bottom_left="+" corner_bottom_right="+"
+  horizontal="-" vertical="|"
+fi
+
+unset TMUX
+work=$(mktemp -d)
+socket="$work/tmux.socket"  # a server of our own, gone with the folder
+cleanup() {
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# The terminal is 80x30, so the 40x25 screen stands 2 rows down and 20 columns in.
+readonly terminal_columns=80 terminal_rows=30
+readonly screen_top=$(((terminal_rows - 25) / 2)) screen_left=$(((terminal_columns - 40) / 2))
+
+session=""
+run_folder=""
+
+tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
+pane_text() { tmux_ capture-pane -p -t "$session"; }
+
+fail() {
+  echo "FAIL ($session): $*"
+  echo "--- the terminal:"
+  pane_text || true
+  echo "--- the program's standard error:"
+  cat "$run_folder/stderr.txt" 2>/dev/null || true
+  exit 1
+}
+
+# The text at a row and column of the 40x25 screen, `length` characters long.
+text_at() {
+  local row=$1 column=$2 length=$3 line
+  line=$(pane_text | sed -n "$((screen_top + row))p")
+  printf '%s' "${line:$((screen_left + column - 1)):length}"
+}
+shows_at() { [[ "$(text_at "$1" "$2" "${#3}")" == "$3" ]]; }
+shows() { pane_text | grep -qF -- "$1"; }
+ended() { [[ -s "$run_folder/stty-after.txt" ]]; }
+
+# Polls until the condition holds; gives up after ten seconds.
+wait_until() {
+  local description=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for $description"
+}
+
+# Starts the program in a new session; `environment` settings go before it (for example TERM=...).
+start_run() {
+  session=$1
+  shift
+  run_folder="$work/$session"
+  mkdir -p "$run_folder"
+  {
+    echo "cd '$run_folder'"
+    echo "stty -a > stty-before.txt"
+    echo "env $* bash -c 'echo \$\$ > pid.txt; exec \"\$0\" --terminal' '$program' 2> stderr.txt"
+    echo "echo \$? > status.txt"
+    echo "stty -a > stty-after.txt"
+    echo "exec sleep 600"
+  } >"$run_folder/run.sh"
+  tmux_ new-session -d -s "$session" -x "$terminal_columns" -y "$terminal_rows" "bash --norc --noprofile '$run_folder/run.sh'"
+}
+
+program_pid() { cat "$run_folder/pid.txt"; }
+
+expect_terminal_given_back() {
+  wait_until "the program to end" ended
+  diff "$run_folder/stty-before.txt" "$run_folder/stty-after.txt" >/dev/null ||
+    fail "the terminal's mode changed: $(diff "$run_folder/stty-before.txt" "$run_folder/stty-after.txt")"
+}
+
+expect_status() {
+  local status
+  status=$(cat "$run_folder/status.txt")
+  [[ "$status" == "$1" ]] || fail "exit status $status, expected $1"
+}
+
+# The caps-lock notice, any key, and the title screen.
+reach_title() {
+  # The notice is located at row 10, column 10; too long for the rest of that row, it starts on the next.
+  wait_until "the caps-lock notice" shows_at 11 1 "CAPS LOCK ON, THEN PRESS ANY KEY."
+  [[ -z "$(text_at 10 1 40 | tr -d ' ')" ]] || fail "row 10 should stay empty"
+  tmux_ send-keys -t "$session" q
+  wait_until "the title screen" shows_at 21 2 "PRESS S TO START THE LESSON"
+}
+
+expect_title_screen() {
+  shows_at 5 11 "MANYFOLD" || fail "MANYFOLD not at row 5, column 11"
+  shows_at 21 2 "PRESS S TO START THE LESSON" || fail "the prompt not at row 21, column 2"
+  local line
+  line=$(printf "%.0s$horizontal" $(seq 24))
+  shows_at 3 8 "$corner_top_left$line$corner_top_right" || fail "the frame's top not on row 3, columns 8 to 33"
+  shows_at 8 8 "$corner_bottom_left$line$corner_bottom_right" || fail "the frame's bottom not on row 8, columns 8 to 33"
+  for row in 4 5 6 7; do
+    shows_at "$row" 8 "$vertical" || fail "the frame's left side not at row $row, column 8"
+    shows_at "$row" 33 "$vertical" || fail "the frame's right side not at row $row, column 33"
+  done
+}
+
+stopped_or_ended() { ended || shows_at 9 1 "STOPPED AT QUESTION"; }
+
+# After the teacher key: the stop screen and the teacher's "1", or (before the stop exists) the end.
+expect_teacher_key_stops_the_lesson() {
+  wait_until "the stop screen or the end of the program" stopped_or_ended
+  if ! ended; then
+    wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
+    tmux_ send-keys -t "$session" 1 Enter
+  fi
+  expect_terminal_given_back
+  expect_status 0
+}
+
+echo "run: the lesson, the keys that cannot break it off, resizing, F10"
+start_run lesson
+reach_title
+expect_title_screen
+tmux_ send-keys -t "$session" C-c C-z 'C-\'
+sleep 0.3
+ended && fail "Ctrl+C, Ctrl+Z or Ctrl+\\ ended the program"
+expect_title_screen
+tmux_ resize-window -t "$session" -x 30 -y 15
+wait_until "the size message" shows "at least 40x25"
+tmux_ resize-window -t "$session" -x "$terminal_columns" -y "$terminal_rows"
+wait_until "the title screen again" shows_at 21 2 "PRESS S TO START THE LESSON"
+expect_title_screen
+tmux_ send-keys -t "$session" F10
+expect_teacher_key_stops_the_lesson
+
+echo "run: Ctrl+T twice as the teacher key"
+start_run chord
+reach_title
+tmux_ send-keys -t "$session" C-t C-t
+expect_teacher_key_stops_the_lesson
+
+echo "run: SIGTERM"
+start_run terminate
+reach_title
+kill -TERM "$(program_pid)"
+expect_terminal_given_back
+expect_status 0
+
+echo "run: SIGHUP"
+start_run hang-up
+reach_title
+kill -HUP "$(program_pid)"
+expect_terminal_given_back
+
+echo "run: a crash (SIGSEGV)"
+start_run crash
+reach_title
+kill -SEGV "$(program_pid)"
+expect_terminal_given_back
+expect_status 139
+
+echo "run: a terminal type that does not exist"
+# ncurses keeps one small block when it refuses a terminal type; the leak check of a sanitized build is off here.
+start_run unknown-terminal TERM=no-such-terminal ASAN_OPTIONS=detect_leaks=0
+expect_terminal_given_back
+expect_status 1
+[[ $(wc -l <"$run_folder/stderr.txt") -eq 1 ]] || fail "the error report is not one line"
+grep -q '^manyfold: ' "$run_folder/stderr.txt" || fail "the error report does not name the program"
+
+echo "run: a terminal that cannot place text"
+start_run dumb-terminal TERM=dumb
+expect_terminal_given_back
+expect_status 1
+grep -q '^manyfold: .*dumb' "$run_folder/stderr.txt" || fail "the error report does not name the terminal type"
+
+echo "PASS"

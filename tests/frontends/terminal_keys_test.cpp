@@ -1,0 +1,162 @@
+// The terminal's bytes as the core's key events: the sequences of the common terminals, the teacher key
+// with any modifier, and the waits that tell a lone Esc or Ctrl+T from the start of something longer.
+#include "frontends/terminal/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using manyfold::characterKey;
+using manyfold::extendedKey;
+using manyfold::InputEvent;
+using manyfold::KeyDecoder;
+using manyfold::kEscapeWait;
+using manyfold::kNoDeadline;
+using manyfold::kTeacherChordWait;
+using manyfold::Ticks;
+namespace scan = manyfold::scan;
+
+std::string describe(const std::vector<InputEvent>& events) {
+  std::string text;
+  for (const InputEvent& event : events) {
+    if (!text.empty()) text += " ";
+    switch (event.kind) {
+      case InputEvent::Kind::TeacherKey: text += "teacher"; break;
+      case InputEvent::Kind::CloseRequest: text += "close"; break;
+      case InputEvent::Kind::Key:
+        if (event.key.isExtended()) {
+          text += "scan" + std::to_string(event.key.scanCode);
+        } else {
+          text += "char" + std::to_string(static_cast<unsigned char>(event.key.character));
+        }
+        break;
+    }
+  }
+  return text;
+}
+
+InputEvent key(char character) { return InputEvent::of(characterKey(character)); }
+InputEvent extended(std::uint8_t scanCode) { return InputEvent::of(extendedKey(scanCode)); }
+const InputEvent kTeacher = InputEvent::teacherKey();
+
+// Everything typed at once, then every wait left to run out.
+std::vector<InputEvent> decodeAll(const std::string& bytes) {
+  KeyDecoder decoder;
+  std::vector<InputEvent> events = decoder.feed(bytes, 0);
+  while (decoder.nextExpiry() != kNoDeadline) {
+    const std::vector<InputEvent> late = decoder.expire(decoder.nextExpiry());
+    events.insert(events.end(), late.begin(), late.end());
+  }
+  return events;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<InputEvent> expected;
+};
+
+TEST(TerminalKeysTest, BytesAndSequencesBecomeTheirKeys) {
+  const Case cases[] = {
+      {"printable", "aZ 5?", {key('a'), key('Z'), key(' '), key('5'), key('?')}},
+      {"CR is ENTER", "\r", {key('\r')}},
+      {"LF is ENTER", "\n", {key('\r')}},
+      {"DEL is Backspace", "\x7f", {key('\b')}},
+      {"BS is Backspace", "\x08", {key('\b')}},
+      {"tab", "\t", {key('\t')}},
+      {"Ctrl+C, Ctrl+Z, Ctrl+\\ are ordinary keys", "\x03\x1a\x1c", {key('\x03'), key('\x1a'), key('\x1c')}},
+      {"Ctrl+@ is character 0 with scan code 3", std::string(1, '\0'), {extended(3)}},
+      {"a lone Esc", "\x1b", {key('\x1b')}},
+      {"Esc then a letter keeps the letter", "\x1bx", {key('\x1b'), key('x')}},
+      {"Esc Esc", "\x1b\x1b", {key('\x1b'), key('\x1b')}},
+      {"Esc then ENTER", "\x1b\r", {key('\x1b'), key('\r')}},
+      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {extended(scan::kUp), extended(scan::kDown), extended(scan::kRight), extended(scan::kLeft)}},
+      {"arrows, application mode", "\x1bOA\x1bOD", {extended(scan::kUp), extended(scan::kLeft)}},
+      {"arrows with Ctrl", "\x1b[1;5A\x1b[1;5D", {extended(scan::kUp), extended(scan::kLeft)}},
+      {"rxvt arrows with Shift and Ctrl", "\x1b[a\x1bOd", {extended(scan::kUp), extended(scan::kLeft)}},
+      {"Home in its four forms", "\x1b[H\x1bOH\x1b[1~\x1b[7~",
+       {extended(scan::kHome), extended(scan::kHome), extended(scan::kHome), extended(scan::kHome)}},
+      {"End in its four forms", "\x1b[F\x1bOF\x1b[4~\x1b[8~",
+       {extended(scan::kEnd), extended(scan::kEnd), extended(scan::kEnd), extended(scan::kEnd)}},
+      {"editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {extended(scan::kInsert), extended(scan::kDelete), extended(scan::kPageUp), extended(scan::kPageDown)}},
+      {"editing keys with modifiers", "\x1b[3;5~\x1b[2$\x1b[5^",
+       {extended(scan::kDelete), extended(scan::kInsert), extended(scan::kPageUp)}},
+      {"F1 in every form", "\x1bOP\x1b[11~\x1b[[A\x1b[1;2P\x1bO2P",
+       {extended(59), extended(59), extended(59), extended(59), extended(59)}},
+      {"F2 to F4", "\x1bOQ\x1bOR\x1b[1;5S", {extended(60), extended(61), extended(62)}},
+      {"F5", "\x1b[15~\x1b[[E", {extended(63), extended(63)}},
+      {"F6 to F9", "\x1b[17~\x1b[18~\x1b[19~\x1b[20;2~", {extended(64), extended(65), extended(66), extended(67)}},
+      {"F11 and F12", "\x1b[23~\x1b[24;5~", {extended(scan::kF11), extended(scan::kF12)}},
+      {"Shift+F3 on the console", "\x1b[25~", {extended(61)}},
+      {"F10 is the teacher key", "\x1b[21~", {kTeacher}},
+      {"Shift+F10", "\x1b[21;2~", {kTeacher}},
+      {"Alt+F10", "\x1b[21;3~", {kTeacher}},
+      {"Ctrl+F10", "\x1b[21;5~", {kTeacher}},
+      {"Ctrl+Alt+Shift+F10", "\x1b[21;8~", {kTeacher}},
+      {"Shift+F10 on the console and rxvt", "\x1b[34~", {kTeacher}},
+      {"rxvt Ctrl+F10 and Ctrl+Shift+F10", "\x1b[21^\x1b[34^\x1b[34@", {kTeacher, kTeacher, kTeacher}},
+      {"Alt+F10 as an Esc before the sequence", "\x1b\x1b[21~", {kTeacher}},
+      {"Ctrl+T twice", "\x14\x14", {kTeacher}},
+      {"Ctrl+T three times", "\x14\x14\x14", {kTeacher, key('\x14')}},
+      {"one Ctrl+T", "\x14", {key('\x14')}},
+      {"Ctrl+T then a letter", "\x14t", {key('\x14'), key('t')}},
+      {"keys around a sequence", "ab\x1b[Ac", {key('a'), key('b'), extended(scan::kUp), key('c')}},
+      {"unknown sequences are dropped whole", "\x1b[200~x\x1b[<0;3;4M\x1b[I\x1b[99~y", {key('x'), key('y')}},
+      {"a sequence broken by a control byte", "\x1b[2\r", {key('\x1b'), key('['), key('2'), key('\r')}},
+      {"an unfinished sequence gives its bytes", "\x1b[21", {key('\x1b'), key('['), key('2'), key('1')}},
+      {"bytes of other alphabets pass as they are", "\xc3\xa9", {key('\xc3'), key('\xa9')}},
+  };
+  for (const Case& testCase : cases) {
+    EXPECT_EQ(describe(decodeAll(testCase.bytes)), describe(testCase.expected)) << testCase.name;
+  }
+}
+
+TEST(TerminalKeysTest, LoneEscArrivesWhenItsWaitRunsOut) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b", 100).empty());
+  EXPECT_EQ(decoder.nextExpiry(), 100 + kEscapeWait);
+  EXPECT_TRUE(decoder.expire(100 + kEscapeWait - 1).empty());
+  EXPECT_EQ(describe(decoder.expire(100 + kEscapeWait)), describe({key('\x1b')}));
+  EXPECT_EQ(decoder.nextExpiry(), kNoDeadline);
+}
+
+TEST(TerminalKeysTest, SequenceSplitAcrossReadsStaysOneKey) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b", 0).empty());
+  EXPECT_TRUE(decoder.feed("[2", 10).empty());
+  EXPECT_EQ(describe(decoder.feed("1;2~", 20)), describe({kTeacher}));
+  EXPECT_EQ(decoder.nextExpiry(), kNoDeadline);
+}
+
+TEST(TerminalKeysTest, SequenceThatNeverEndsGivesBackItsKeys) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b[1", 0).empty());
+  EXPECT_EQ(describe(decoder.expire(kEscapeWait)), describe({key('\x1b'), key('['), key('1')}));
+}
+
+TEST(TerminalKeysTest, CtrlTTwiceMustComeWithinItsWait) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x14", 0).empty());
+  EXPECT_EQ(decoder.nextExpiry(), kTeacherChordWait);
+  EXPECT_EQ(describe(decoder.feed("\x14", kTeacherChordWait - 1)), describe({kTeacher}));
+
+  // Too slow: the first is an ordinary key, and the second waits for a partner of its own.
+  EXPECT_TRUE(decoder.feed("\x14", 0).empty());
+  EXPECT_EQ(describe(decoder.feed("\x14", kTeacherChordWait)), describe({key('\x14')}));
+  EXPECT_EQ(decoder.nextExpiry(), 2 * kTeacherChordWait);
+  EXPECT_EQ(describe(decoder.expire(2 * kTeacherChordWait)), describe({key('\x14')}));
+}
+
+TEST(TerminalKeysTest, KeysAfterAnExpiredWaitAreNotHeldBack) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b", 0).empty());
+  // The Esc's wait ran out before these bytes came: it is the Esc key, and "[A" are two characters.
+  EXPECT_EQ(describe(decoder.feed("[A", kEscapeWait + 5)), describe({key('\x1b'), key('['), key('A')}));
+}
+
+}  // namespace
