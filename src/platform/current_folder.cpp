@@ -1,14 +1,98 @@
+// Files on a POSIX disk. Every name is checked to be a single file name of the folder before it is used,
+// new files are created exclusively (so an existing file or link is never opened), and a rename replaces
+// a link at the target instead of following it.
 #include "platform/current_folder.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "scorefile/folder_save.h"
 
 namespace manyfold {
 
-std::optional<std::string> CurrentFolder::replaceFile(const std::string& name, std::string_view bytes) {
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) return "cannot write " + name;
+namespace {
+constexpr int kNameTries = 100;
+
+std::string lastError() { return std::strerror(errno); }
+
+class DiskFile : public NewFile {
+ public:
+  DiskFile(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+  ~DiskFile() override {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  const std::string& name() const override { return name_; }
+
+  std::optional<std::string> write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) return lastError();
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> flushAndClose() override {
+    if (::fsync(descriptor_) != 0) return lastError();
+    const int descriptor = std::exchange(descriptor_, -1);
+    if (::close(descriptor) != 0) return lastError();
+    return std::nullopt;
+  }
+
+ private:
+  int descriptor_;
+  std::string name_;
+};
+
+// A hidden name beside the score file's, with a random tail so that runs in the same folder do not meet.
+std::string temporaryNameFor(const std::string& name, std::mt19937& random) {
+  return "." + name + ".saving-" + std::to_string(random() % 1'000'000);
+}
+}  // namespace
+
+CreatedFile CurrentFolder::createTemporary(const std::string& name) {
+  if (auto problem = fileNameProblem(name)) return {nullptr, *problem};
+  std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    const std::string temporaryName = temporaryNameFor(name, random);
+    const int descriptor =
+        ::open(pathOf(temporaryName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor >= 0) return {std::make_unique<DiskFile>(descriptor, temporaryName), ""};
+    if (errno != EEXIST) return {nullptr, lastError()};
+  }
+  return {nullptr, "no free temporary name beside it"};
+}
+
+std::optional<std::string> CurrentFolder::renameOver(const std::string& from, const std::string& to) {
+  for (const std::string* name : {&from, &to}) {
+    if (auto problem = fileNameProblem(*name)) return problem;
+  }
+  if (::rename(pathOf(from).c_str(), pathOf(to).c_str()) != 0) return lastError();
+  flushFolder();
   return std::nullopt;
+}
+
+void CurrentFolder::remove(const std::string& name) {
+  if (fileNameProblem(name)) return;
+  ::unlink(pathOf(name).c_str());
+}
+
+// Makes the rename itself safe on the disk. The file is in place already when this fails, so the save
+// has still succeeded.
+void CurrentFolder::flushFolder() const {
+  const int descriptor = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
 }
 
 }  // namespace manyfold

@@ -1,7 +1,10 @@
 #pragma once
 // The two things the score file needs from outside the program: the wall clock and the folder the file
-// goes into. The real ones live in platform/; tests put a fixed clock and a folder of their own in place.
+// goes into. The folder offers only the few file operations that a safe replacement is made of, so that the
+// writer's order of steps (temporary file, write, flush, rename) lives in the core and is tested there.
+// The real ones live in platform/; tests put a fixed clock and a folder in memory in their place.
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,15 +17,39 @@ using LocalTime = std::chrono::local_time<std::chrono::milliseconds>;
 class WallClock {
  public:
   virtual ~WallClock() = default;
+  // The current local date and time.
   virtual LocalTime now() = 0;
+};
+
+// Every failure below is given as a reason in plain words ("No space left on device").
+
+// A file just created in the folder under a temporary name; closed when destroyed, if still open.
+class NewFile {
+ public:
+  virtual ~NewFile() = default;
+  virtual const std::string& name() const = 0;
+  // Writes all of `bytes` after what was written before.
+  virtual std::optional<std::string> write(std::string_view bytes) = 0;
+  // Makes what was written safe on the disk, then closes the file.
+  virtual std::optional<std::string> flushAndClose() = 0;
+};
+
+struct CreatedFile {
+  std::unique_ptr<NewFile> file;  // empty when the file could not be created
+  std::string failure;
 };
 
 class ScoreFolder {
  public:
   virtual ~ScoreFolder() = default;
-  // Puts `bytes` in the folder under `name`, replacing any file there. Returns what went wrong, in words a
-  // teacher can act on, or nothing when the file was written.
-  virtual std::optional<std::string> replaceFile(const std::string& name, std::string_view bytes) = 0;
+  // Creates a new, empty file beside `name`, under a temporary name of the folder's own choosing that no
+  // file, folder or link held before.
+  virtual CreatedFile createTemporary(const std::string& name) = 0;
+  // Gives the file `from` the name `to` in one step, replacing a file or a link at `to` (never writing
+  // through the link).
+  virtual std::optional<std::string> renameOver(const std::string& from, const std::string& to) = 0;
+  // Removes the file `name` if it is there.
+  virtual void remove(const std::string& name) = 0;
 };
 
 }  // namespace manyfold

@@ -1,0 +1,29 @@
+// The order of a safe replacement: temporary file, write, flush, rename over; the temporary file is
+// removed after any failure.
+#include "scorefile/folder_save.h"
+
+namespace manyfold {
+
+std::optional<std::string> fileNameProblem(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return "a file name may not hold \"/\"";
+  if (name.find('\0') != std::string_view::npos) return "a file name may not hold a NUL character";
+  if (name.empty() || name == "." || name == "..") return "\"" + std::string(name) + "\" is not a file name";
+  return std::nullopt;
+}
+
+std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
+  if (auto problem = fileNameProblem(name)) return problem;
+  CreatedFile created = folder.createTemporary(name);
+  if (!created.file) return created.failure;
+  const std::string temporaryName = created.file->name();
+  std::optional<std::string> failure = created.file->write(bytes);
+  if (!failure) failure = created.file->flushAndClose();
+  if (!failure) failure = folder.renameOver(temporaryName, name);
+  if (failure) {
+    created.file.reset();  // closed before it is removed
+    folder.remove(temporaryName);
+  }
+  return failure;
+}
+
+}  // namespace manyfold

@@ -1,0 +1,20 @@
+#pragma once
+// Putting a score file into its folder safely. The name comes from typed text, so it is refused unless it
+// is a single file name of the folder; the new bytes go into a temporary file that is flushed to disk and
+// then renamed over the old name, so a save that fails part way leaves the previous file whole.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scorefile/seams.h"
+
+namespace manyfold {
+
+// Why `name` cannot be a file of the folder (a "/", a NUL, "." or ".."), or nothing when it can.
+std::optional<std::string> fileNameProblem(std::string_view name);
+
+// Replaces the file `name` in the folder by `bytes`. Returns why that failed, or nothing when the file now
+// holds exactly `bytes`; after a failure the folder holds what it held before.
+std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes);
+
+}  // namespace manyfold

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The score file written by the real program in a terminal: under tmux, a student signs in, answers each
+# question of the first item wrong and then right, the teacher presses F10 at the second item and ends the
+# program; the file in the lesson's folder is then checked line by line, byte for byte.
+# Usage: score_file_test.sh path/to/manyfold
+set -euo pipefail
+
+program=$(realpath "$1")
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
+  exit 0
+fi
+export LC_ALL=C
+
+unset TMUX
+socket="manyfold-score-$$"
+work=$(mktemp -d)
+lesson="$work/lesson"  # the program's current folder: the score file is to be the only thing in it
+mkdir "$lesson"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The terminal is 80x30, so the 40x25 screen stands 2 rows down and 20 columns in.
+readonly screen_top=2 screen_left=20
+readonly session=score
+
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+pane_text() { tmux_ capture-pane -p -t "$session"; }
+keys() { tmux_ send-keys -t "$session" "$@"; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- the terminal:"
+  pane_text || true
+  echo "--- the program's standard error:"
+  cat "$work/stderr.txt" 2>/dev/null || true
+  exit 1
+}
+
+# The text at a row and column of the 40x25 screen, `length` characters long.
+text_at() {
+  local line
+  line=$(pane_text | sed -n "$((screen_top + $1))p")
+  printf '%s' "${line:$((screen_left + $2 - 1)):$3}"
+}
+shows_at() { [[ "$(text_at "$1" "$2" "${#3}")" == "$3" ]]; }
+shows() { pane_text | grep -qF -- "$1"; }
+ended() { [[ -s "$work/status.txt" ]]; }
+
+wait_until() {
+  local description=$1
+  shift
+  for _ in $(seq 300); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for $description"
+}
+
+readonly spelling_legend="  ES        S          IES       OTHER"
+readonly sound_legend="   S         Z          EZ       OTHER"
+
+# Waits until the marker stands under `choice` (1 to 4) below the legend, then stops it with a key.
+stop_marker_on() {
+  local legend=$1 choice=$2
+  marker_on() { shows_at 20 1 "$legend" && shows_at 19 $((10 * choice - 8)) "XXXXX"; }
+  wait_until "the marker on $choice" marker_on
+  keys k
+}
+# The typed answer's prompt with nothing typed yet (the pane drops trailing blanks).
+sentence_prompt() { shows_at 21 1 "  AND COMPLETE THE SENTENCE." && [[ "$(text_at 22 1 40 | sed 's/ *$//')" == "?" ]]; }
+
+date_before=$(date +%m-%d-%Y)
+tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$lesson" \
+  "'$program' --terminal 2>'$work/stderr.txt'; echo \$? >'$work/status.txt'; exec sleep 600"
+
+echo "the lesson: sign in, item 1 wrong then right on each question, F10 at item 2"
+wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
+keys q
+wait_until "the title screen" shows "PRESS S TO START THE LESSON"
+keys S
+wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
+keys BRENAX.03 Enter
+wait_until "the class section" shows "(OPA, OPB ...)"
+keys OPA Enter
+wait_until "the instructions" shows "PRESS C TO CONTINUE."
+keys C
+wait_until "the speeds" shows "3. FAST"
+keys 1 Enter  # slow: the marker stays 1.8 seconds on each answer, time enough to stop it where wanted
+
+# BEACH: spelling ES (1), ending EZ (3), sentence answer BEACHES.
+stop_marker_on "$spelling_legend" 2
+stop_marker_on "$spelling_legend" 1
+stop_marker_on "$sound_legend" 1
+stop_marker_on "$sound_legend" 3
+wait_until "the sentence question" sentence_prompt
+keys BEACH Enter
+wait_until "the hint" shows "PRESS RETURN/ENTER TO CONTINUE"
+keys Enter
+wait_until "the sentence question again" sentence_prompt
+keys BEACHES Enter
+wait_until "the completed sentence" shows "PRESS <ENTER> PLEASE."
+keys Enter
+wait_until "the scores" shows "PRESS ANY KEY TO CONTINUE."
+keys Space
+wait_until "the second item" shows_at 20 1 "$spelling_legend"
+keys F10
+wait_until "the stop screen" shows "STOPPED AT QUESTION  2"
+wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
+keys 1 Enter
+wait_until "the end of the program" ended
+[[ "$(cat "$work/status.txt")" == 0 ]] || fail "exit status $(cat "$work/status.txt")"
+date_after=$(date +%m-%d-%Y)
+
+echo "the score file"
+file="$lesson/ABRENAX.KVX"
+[[ "$(ls -A "$lesson")" == "ABRENAX.KVX" ]] || fail "the lesson's folder holds: $(ls -A "$lesson" | tr '\n' ' ')"
+[[ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" == "0d0a" ]] || fail "the file does not end with CR LF"
+[[ $(tr -cd '\r' <"$file" | wc -c) -eq 101 && $(tr -cd '\n' <"$file" | wc -c) -eq 101 ]] ||
+  fail "the file does not have 101 line ends"
+mapfile -t lines <"$file"
+[[ ${#lines[@]} -eq 101 ]] || fail "${#lines[@]} lines, not 101"
+for number in "${!lines[@]}"; do
+  [[ "${lines[number]}" == *$'\r' ]] || fail "line $((number + 1)) does not end with CR LF"
+  lines[number]=${lines[number]%$'\r'}
+done
+
+header=${lines[0]}
+header_date=${header:14:10}
+header_time=${header:28:8}
+[[ "$header_date" == "$date_before" || "$header_date" == "$date_after" ]] || fail "the date is $header_date"
+[[ "$header_time" =~ ^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$ ]] || fail "the time is $header_time"
+forty_spaces=$(printf '%40s' '')
+expected_header="ABRENAX.KVX   $header_date    $header_time      BRENAX.0OPA   ${forty_spaces}OVERALL SCORES FOR BRENAX.0:  1"
+[[ "$header" == "$expected_header" ]] || fail "line 1 is [$header], expected [$expected_header]"
+
+expected_item1=" 1. BEACH TURKEY HAS MANY ------.  2 WRONG// 1 RIGHT// 1 WRONG// 3 RIGHT//BEACH WRONGBEACHES RIGHT"
+[[ "${lines[1]}" == "$expected_item1" ]] || fail "line 2 is [${lines[1]}], expected [$expected_item1]"
+expected_item2=" 2. GRASS PLEASE DO NOT WALK ON THE ------. "
+[[ "${lines[2]}" == "$expected_item2" ]] || fail "line 3 is [${lines[2]}], expected [$expected_item2]"
+for number in $(seq 3 100); do
+  [[ -z "${lines[number]}" ]] || fail "line $((number + 1)) is not empty: [${lines[number]}]"
+done
+
+echo "PASS"

@@ -1,0 +1,295 @@
+// The stop: its screen, the five flashes, the save and what a failed save shows, the teacher key blocked
+// from its first step whichever way the stop came, and the save made when the program is closed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontends/scripted/scripted_lesson.h"
+#include "lesson/lesson.h"
+#include "scorefile/score_file.h"
+#include "support/lesson_script.h"
+
+namespace {
+
+using manyfold::LessonEnd;
+using manyfold::ScriptedLesson;
+using manyfold::Stage;
+
+const std::string kMessage = "STOP! CALL THE TEACHER.";
+
+// The teacher presses F10 at the title, before anyone has signed in.
+void stopAtTitle(manyfold::ScriptedDevice& device) {
+  device.when("CAPS LOCK").type("X").when("PRESS S TO START").teacherKey();
+}
+
+// A lesson under way: started for real (the teacher key armed), a student signed in, at an item.
+void startLessonAt(ScriptedLesson& run, int item, const std::string& login, long long score) {
+  run.device.when("CAPS LOCK").type("X").when("PRESS S").type("S");
+  ASSERT_EQ(manyfold::startUp(run.lesson), Stage::SignIn);
+  run.lesson.state.roster.entry(1) = {login, "OPC", score};
+  run.lesson.state.roster.studentCount = 1;
+  run.lesson.state.currentItem = item;
+}
+
+// The whole screen as text, with the given rows and every other row blank.
+std::string screenWith(const std::map<int, std::string>& rows) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) {
+    const std::string shown = rows.contains(row) ? rows.at(row) : "";
+    text += shown + std::string(40 - shown.size(), ' ') + "\n";
+  }
+  return text;
+}
+
+TEST(StopSequenceTest, TheStopScreenShowsTheItemAndEveryScore) {
+  struct Case {
+    int item;
+    std::string login;
+    long long score;
+    std::string itemRow;
+    std::string scoreRow;
+  };
+  const Case cases[] = {
+      {81, "BRENAX.0", 12, "STOPPED AT QUESTION  81", "BRENAX.0     SCORE:  12"},  // the end of the bank
+      {12, "AL", -3, "STOPPED AT QUESTION  12", "AL     SCORE: -3"},               // F10 during an item
+      {1, "ABCDEF.1", 0, "STOPPED AT QUESTION  1", "ABCDEF.1     SCORE:  0"},
+  };
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    startLessonAt(run, c.item, c.login, c.score);
+    EXPECT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu);
+    EXPECT_EQ(manyfold::screenText(run.screen.screen()),
+              screenWith({{9, c.itemRow}, {11, c.scoreRow}, {20, kMessage}}));
+    EXPECT_EQ(run.folder.files.count("C" + c.login.substr(0, 6) + ".KVX"), 1u) << c.itemRow;
+  }
+}
+
+TEST(StopSequenceTest, FiveFlashesOfFiveHundredTicksLeaveTheMessageOnRowTwenty) {
+  ScriptedLesson run;
+  startLessonAt(run, 5, "AL", 2);
+  run.device.recordFrames();
+  const manyfold::Ticks start = run.device.now();
+  manyfold::stopSequence(run.lesson);
+  EXPECT_EQ(run.device.now() - start, 10 * 500);
+  std::vector<std::string> rowTwenty;
+  for (const auto& frame : run.device.presentedFrames()) rowTwenty.push_back(frame[19]);
+  const std::string blank(40, ' ');
+  const std::string shown = kMessage + std::string(40 - kMessage.size(), ' ');
+  const std::vector<std::string> fiveFlashes{blank, shown, blank, shown, blank, shown, blank, shown, blank, shown};
+  EXPECT_EQ(rowTwenty, fiveFlashes);
+  EXPECT_EQ(run.textAt(20, 1), kMessage);
+}
+
+TEST(StopSequenceTest, AStopAtTheTitleShowsItemZeroAndNoRosterLinesAndWritesTheEmptyFile) {
+  ScriptedLesson run;
+  stopAtTitle(run.device);
+  run.device.when("YOUR CHOICE").type("1\r");
+  run.device.recordFrames();
+  EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem);
+  std::vector<std::string> stopScreen;
+  for (const auto& frame : run.device.presentedFrames()) {
+    if (frame[19].starts_with(kMessage)) stopScreen = frame;
+  }
+  std::vector<std::string> expected(25, std::string(40, ' '));
+  expected[8] = "STOPPED AT QUESTION  0" + std::string(18, ' ');
+  expected[19] = kMessage + std::string(40 - kMessage.size(), ' ');
+  EXPECT_EQ(stopScreen, expected);
+  ASSERT_EQ(run.folder.files.size(), 1u);
+  EXPECT_EQ(run.folder.files.begin()->first, ".KVX");
+}
+
+TEST(StopSequenceTest, TheTeacherKeyChangesNothingDuringTheFlashesTheSaveAndTheMenu) {
+  ScriptedLesson run;
+  stopAtTitle(run.device);
+  run.device.when(kMessage).teacherKey();
+  run.device.when(kMessage).after(4500).teacherKey();  // the tick at which the file is written
+  run.device.when("YOUR CHOICE").teacherKey();
+  run.device.type("4\r");
+  run.device.when("YOUR CHOICE").teacherKey();
+  run.device.type("1\r");
+  EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem);
+  EXPECT_TRUE(run.device.scriptDone());
+  EXPECT_EQ(run.clock.readings, 2) << "one save at the stop and one for \"4\"";
+  EXPECT_EQ(run.screen.teacherKeyState(), manyfold::TeacherKeyState::Blocked);
+  EXPECT_EQ(run.textAt(21, 1), "YOUR CHOICE: ? 1");
+}
+
+TEST(StopSequenceTest, FromTheEndOfTheBankTheKeyIsBlockedAtTheFirstStepToo) {
+  ScriptedLesson run;
+  startLessonAt(run, 81, "BRENAX.0", 12);
+  ASSERT_EQ(run.screen.teacherKeyState(), manyfold::TeacherKeyState::Armed);
+  run.device.when("STOPPED AT").teacherKey();
+  run.device.when("YOUR CHOICE").teacherKey();
+  run.device.type("1\r");
+  EXPECT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu);  // no interrupt was thrown
+  EXPECT_EQ(run.textAt(20, 1), kMessage);
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::ReturnToSystem);
+  EXPECT_EQ(run.screen.teacherKeyState(), manyfold::TeacherKeyState::Blocked);
+}
+
+TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson) {
+  struct Case {
+    std::string fault;
+    std::function<void(ScriptedLesson&)> arrange;
+    std::string fileName;
+    std::string reasonRow;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"read-only folder", [](ScriptedLesson& run) { run.folder.createFailure = "Read-only file system"; },
+       "CBRENAX.KVX", "READ-ONLY FILE SYSTEM", "Read-only file system"},
+      {"full disk", [](ScriptedLesson& run) { run.folder.freeBytes = 100; }, "CBRENAX.KVX", "NO SPACE LEFT ON DEVICE",
+       "No space left on device"},
+      {"a \"/\" in the name", [](ScriptedLesson& run) { run.lesson.state.roster.entry(1).loginName = "/ETC/P"; },
+       "C/ETC/P.KVX", "A FILE NAME MAY NOT HOLD \"/\"", "a file name may not hold \"/\""},
+  };
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    startLessonAt(run, 7, "BRENAX.0", 12);
+    run.lesson.state.itemLog.append(7, " 7. KEPT");
+    run.folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE";
+    c.arrange(run);
+    std::string shown;
+    const auto failureShown = [&](const manyfold::VirtualScreen& screen) {
+      if (screen.rowText(5).starts_with("THE SCORES WERE NOT SAVED.")) shown = manyfold::screenText(screen);
+      return !shown.empty();
+    };
+    run.device.when(failureShown).teacherKey();
+    run.device.type(" ");
+
+    EXPECT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu) << c.fault;
+    EXPECT_TRUE(run.device.scriptDone()) << c.fault << ": the failure screen did not wait for a key";
+    EXPECT_EQ(shown, screenWith({{5, "THE SCORES WERE NOT SAVED."},
+                                 {8, "FILE: " + c.fileName},
+                                 {10, "REASON:"},
+                                 {11, c.reasonRow},
+                                 {14, "THE LESSON IS KEPT. TO TRY AGAIN,"},
+                                 {15, "CHOOSE 4. SAVE SCORES IN THE MENU."},
+                                 {21, "PRESS ANY KEY FOR THE TEACHER'S MENU."}}))
+        << c.fault;
+    EXPECT_EQ(run.errors.str(), "manyfold: the score file \"" + c.fileName + "\" was not saved: " + c.report + "\n");
+    EXPECT_EQ(run.folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE"}}))
+        << c.fault;
+    EXPECT_EQ(run.lesson.state.itemLog.line(7), " 7. KEPT") << c.fault;
+    EXPECT_EQ(run.lesson.state.roster.entry(1).score, 12) << c.fault;
+    EXPECT_FALSE(run.lesson.state.savedSinceStop) << c.fault;
+  }
+}
+
+TEST(StopSequenceTest, ClosingSavesOnlyWhatIsNotSavedSinceTheStop) {
+  struct Case {
+    std::string moment;
+    std::function<void(manyfold::ScriptedDevice&)> script;
+    int saves;
+  };
+  const Case cases[] = {
+      {"during the flashes", [](auto& device) { device.when(kMessage).closeRequest(); }, 1},
+      {"at the menu after the save", [](auto& device) { device.when("YOUR CHOICE").closeRequest(); }, 1},
+      {"at the menu after a second save",
+       [](auto& device) { device.when("YOUR CHOICE").type("4\r").when("YOUR CHOICE").closeRequest(); }, 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    stopAtTitle(run.device);
+    c.script(run.device);
+    EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem) << c.moment;
+    EXPECT_EQ(run.clock.readings, c.saves) << c.moment;
+    EXPECT_EQ(run.folder.files.count(".KVX"), 1u) << c.moment;
+  }
+}
+
+TEST(StopSequenceTest, ClosingAfterAFailedSaveTriesAgainAndReportsIt) {
+  ScriptedLesson run;
+  stopAtTitle(run.device);
+  run.device.when("THE SCORES WERE NOT SAVED.").closeRequest();
+  run.folder.createFailure = "Permission denied";
+  EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem);
+  EXPECT_EQ(run.clock.readings, 2);
+  const std::string report = "manyfold: the score file \".KVX\" was not saved: Permission denied\n";
+  EXPECT_EQ(run.errors.str(), report + report);
+}
+
+TEST(StopSequenceTest, ClosingDuringALessonWritesTheFileAsAStopWould) {
+  ScriptedLesson run;
+  startLessonAt(run, 3, "AL", 4);
+  run.lesson.state.itemLog.append(3, " 3. OX");
+  manyfold::saveBeforeClosing(run.lesson);
+  ASSERT_EQ(run.folder.files.count("CAL.KVX"), 1u);
+  const std::string& file = run.folder.files.at("CAL.KVX");
+  EXPECT_NE(file.find("OVERALL SCORES FOR AL:  4\r\n\r\n\r\n 3. OX\r\n"), std::string::npos) << file;
+  manyfold::saveBeforeClosing(run.lesson);
+  EXPECT_EQ(run.clock.readings, 1) << "saved already";
+}
+
+// Whole lessons, signed in and answered on the keyboard, down to the file they leave.
+
+std::string scoreFileHeader(const std::string& name, const std::string& names, const std::string& scores) {
+  return name + manyfold::zoneAdvance(name.size()) + "01-09-2026    14:05:09      " + names +
+         manyfold::zoneAdvance(42 + names.size()) + std::string(40, ' ') + scores;
+}
+
+void setSaveTime(ScriptedLesson& run) {
+  using namespace std::chrono;
+  run.clock.time = manyfold::LocalTime{local_days{2026y / January / 9} + 14h + 5min + 8s + 731ms};
+}
+
+TEST(WholeLessonStopTest, OneItemAnsweredWrongThenRightThenF10GivesItsFile) {
+  namespace script = manyfold::script;
+  ScriptedLesson run;
+  setSaveTime(run);
+  script::beginLesson(run.device);
+  const manyfold::NounItem item = script::lessonItem(1);
+  const int wrongSpelling = item.spellingCode % 4 + 1;
+  const int wrongSound = item.soundCode % 4 + 1;
+  script::chooseOnMarker(run.device, script::Question::Spelling, wrongSpelling);
+  script::chooseOnMarker(run.device, script::Question::Spelling, item.spellingCode);
+  script::chooseOnMarker(run.device, script::Question::Pronunciation, wrongSound);
+  script::chooseOnMarker(run.device, script::Question::Pronunciation, item.soundCode);
+  script::typeSentenceAnswer(run.device, "GEESE");
+  script::continueFromHint(run.device);
+  script::typeSentenceAnswer(run.device, item.answer);
+  script::closeSentence(run.device);
+  script::continueFromScores(run.device);
+  run.device.when(manyfold::showsAt(20, 1, script::kSpellingLegend)).teacherKey();  // item 2 on the screen
+  run.device.when("YOUR CHOICE").type("1\r");
+
+  EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem);
+  ASSERT_EQ(run.folder.files.size(), 1u);
+  ASSERT_EQ(run.folder.files.count("ABRENAX.KVX"), 1u);
+  const std::string itemLine = script::logSeed(1) + manyfold::numberText(wrongSpelling) + " WRONG//" +
+                               manyfold::numberText(item.spellingCode) + " RIGHT//" +
+                               manyfold::numberText(wrongSound) + " WRONG//" + manyfold::numberText(item.soundCode) +
+                               " RIGHT//GEESE WRONG" + item.answer + " RIGHT";
+  std::string expected = scoreFileHeader("ABRENAX.KVX", "BRENAX.0OPA", "OVERALL SCORES FOR BRENAX.0:  1") + "\r\n" +
+                         itemLine + "\r\n" + script::logSeed(2) + "\r\n";
+  for (int slot = 3; slot <= 100; ++slot) expected += "\r\n";
+  EXPECT_EQ(run.folder.files.at("ABRENAX.KVX"), expected);
+}
+
+TEST(WholeLessonStopTest, TheEndOfTheBankStopsAtEightyOneAndSavesEveryItem) {
+  namespace script = manyfold::script;
+  ScriptedLesson run;
+  setSaveTime(run);
+  script::beginLesson(run.device, "3");
+  script::answerItemsRight(run.device, 1, 80);
+  run.device.when("YOUR CHOICE").type("1\r");
+  run.device.recordFrames();
+
+  EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem);
+  bool stoppedAtEightyOne = false;
+  for (const auto& frame : run.device.presentedFrames()) {
+    stoppedAtEightyOne = stoppedAtEightyOne || frame[8].starts_with("STOPPED AT QUESTION  81 ");
+  }
+  EXPECT_TRUE(stoppedAtEightyOne);
+  std::string expected = scoreFileHeader("ABRENAX.KVX", "BRENAX.0OPA", "OVERALL SCORES FOR BRENAX.0:  240") + "\r\n";
+  for (int slot = 1; slot <= 80; ++slot) expected += script::rightAtFirstTryLogLine(slot) + "\r\n";
+  for (int slot = 81; slot <= 100; ++slot) expected += "\r\n";
+  ASSERT_EQ(run.folder.files.count("ABRENAX.KVX"), 1u);
+  EXPECT_EQ(run.folder.files.at("ABRENAX.KVX"), expected);
+}
+
+}  // namespace

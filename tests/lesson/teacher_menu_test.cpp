@@ -1,0 +1,147 @@
+// The teacher's menu: its screen, the four choices (end, the program menu, a fresh start, save again), and
+// every other answer showing the menu again.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "frontends/scripted/scripted_lesson.h"
+#include "lesson/lesson.h"
+#include "scorefile/write_score_file.h"
+
+namespace {
+
+using manyfold::LessonEnd;
+using manyfold::ScriptedLesson;
+using manyfold::Stage;
+
+void stopAtTitle(manyfold::ScriptedDevice& device) {
+  device.when("CAPS LOCK").type("X").when("PRESS S TO START").teacherKey();
+}
+
+void startLesson(ScriptedLesson& run) {
+  run.device.when("CAPS LOCK").type("X").when("PRESS S").type("S");
+  ASSERT_EQ(manyfold::startUp(run.lesson), Stage::SignIn);
+}
+
+void signIn(ScriptedLesson& run, const std::string& login, long long score) {
+  run.lesson.state.roster.entry(1) = {login, "OPC", score};
+  run.lesson.state.roster.studentCount = 1;
+}
+
+std::string headerOf(const std::string& file) { return file.substr(0, file.find("\r\n")); }
+
+TEST(TeacherMenuTest, TheMenuAsksOnRowTwentyOne) {
+  ScriptedLesson run;
+  run.device.type("1\r");
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::ReturnToSystem);
+  const std::map<int, std::string> rows{{5, "TEACHER'S MENU"},           {12, "1. RETURN TO DOS"},
+                                        {14, "2. GO TO PROGRAM MENU"},   {16, "3. RUN THIS PROGRAM AGAIN"},
+                                        {18, "4. SAVE SCORES"},          {21, "YOUR CHOICE: ? 1"}};
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(run.textAt(row, 1), rows.contains(row) ? rows.at(row) : "") << "row " << row;
+  }
+}
+
+TEST(TeacherMenuTest, AnyOtherAnswerShowsTheMenuAgain) {
+  for (const std::string answer : {"5", "", "0", "1 ", "12", "4X", "X", "\"5\""}) {
+    ScriptedLesson run;
+    stopAtTitle(run.device);
+    run.device.when("YOUR CHOICE").type(answer + "\r");
+    run.device.when("YOUR CHOICE").type("1\r");
+    EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem) << "after \"" << answer << "\"";
+    // Shown again from the start: the new prompt is on row 21, not below the old one.
+    EXPECT_EQ(run.textAt(5, 1), "TEACHER'S MENU") << "after \"" << answer << "\"";
+    EXPECT_EQ(run.textAt(21, 1), "YOUR CHOICE: ? 1") << "after \"" << answer << "\"";
+    EXPECT_EQ(run.textAt(22, 1), "") << "after \"" << answer << "\"";
+    EXPECT_EQ(run.clock.readings, 1) << "after \"" << answer << "\": saved again";
+  }
+}
+
+TEST(TeacherMenuTest, OneEndsTheProgramAndTwoAsksForTheProgramMenu) {
+  struct Case {
+    std::string choice;
+    LessonEnd end;
+  };
+  for (const Case& c : {Case{"1", LessonEnd::ReturnToSystem}, Case{"2", LessonEnd::ProgramMenu}}) {
+    ScriptedLesson run;
+    stopAtTitle(run.device);
+    run.device.when("YOUR CHOICE").type(c.choice + "\r");
+    EXPECT_EQ(run.run(), c.end) << c.choice;
+    EXPECT_TRUE(run.device.scriptDone()) << c.choice;
+  }
+  EXPECT_STREQ(manyfold::kProgramMenuName, "VORNEXA");
+}
+
+TEST(TeacherMenuTest, ThreeStartsAgainWithTheTeacherKeyArmedAfresh) {
+  ScriptedLesson run;
+  stopAtTitle(run.device);
+  run.device.when("YOUR CHOICE").type("3\r");
+  stopAtTitle(run.device);  // the caps-lock notice and the title again, and F10 stops this run too
+  run.device.when("YOUR CHOICE").type("1\r");
+  EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem);
+  EXPECT_TRUE(run.device.scriptDone());
+  EXPECT_EQ(run.clock.readings, 2) << "a save at each stop";
+}
+
+TEST(TeacherMenuTest, AfterThreeTheNextFileHoldsOnlyTheNewRun) {
+  ScriptedLesson run;
+  startLesson(run);
+  signIn(run, "BRENAX.0", 12);
+  run.lesson.state.itemLog.append(1, " 1. BEACH OLD RUN");
+  ASSERT_EQ(manyfold::writeScoreFile(run.lesson), std::nullopt);
+  run.device.type("3\r");
+  ASSERT_EQ(manyfold::teacherMenu(run.lesson), Stage::StartUp);
+
+  startLesson(run);
+  signIn(run, "BRENAX.0", 2);
+  run.lesson.state.itemLog.append(1, " 1. BEACH NEW RUN");
+  ASSERT_EQ(manyfold::writeScoreFile(run.lesson), std::nullopt);
+  const std::string& file = run.folder.files.at("CBRENAX.KVX");
+  EXPECT_EQ(headerOf(file).substr(42), "BRENAX.0OPC   " + std::string(40, ' ') + "OVERALL SCORES FOR BRENAX.0:  2");
+  EXPECT_EQ(file.find("OLD RUN"), std::string::npos);
+  EXPECT_NE(file.find("\r\n 1. BEACH NEW RUN\r\n"), std::string::npos);
+}
+
+TEST(TeacherMenuTest, FourSavesAgainWithEveryGroupOnceMoreAndTheSameLogLines) {
+  ScriptedLesson run;
+  startLesson(run);
+  signIn(run, "BRENAX.0", 12);
+  run.lesson.state.itemLog.append(4, " 4. TOMATO");
+  run.device.when("STOP!").teacherKey();
+  ASSERT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu);
+  const std::string first = run.folder.files.at("CBRENAX.KVX");
+  run.device.when("YOUR CHOICE").type("4\r");
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::TeacherMenu);
+  const std::string second = run.folder.files.at("CBRENAX.KVX");
+  const std::string group = "OVERALL SCORES FOR BRENAX.0:  12";
+  EXPECT_EQ(headerOf(first).substr(42), "BRENAX.0OPC   " + std::string(40, ' ') + group);
+  EXPECT_EQ(headerOf(second).substr(42), "BRENAX.0OPCBRENAX.0OPC      " + std::string(40, ' ') + group + group);
+  EXPECT_EQ(second.substr(second.find("\r\n")), first.substr(first.find("\r\n")));
+  EXPECT_EQ(run.folder.files.size(), 1u);
+}
+
+TEST(TeacherMenuTest, AFailedFourShowsWhyAndTheMenuComesBackForAnotherTry) {
+  ScriptedLesson run;
+  startLesson(run);
+  signIn(run, "BRENAX.0", 12);
+  run.folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE";
+  run.folder.freeBytes = 10;
+  run.screen.blockTeacherKey();  // as the stop leaves it
+  run.device.type("4\r");
+  run.device.when("THE SCORES WERE NOT SAVED.").teacherKey();
+  run.device.type("X");
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::TeacherMenu);
+  EXPECT_TRUE(run.device.scriptDone());
+  EXPECT_EQ(run.errors.str(), "manyfold: the score file \"CBRENAX.KVX\" was not saved: No space left on device\n");
+  EXPECT_EQ(run.folder.files.at("CBRENAX.KVX"), "THE LAST GOOD FILE");
+
+  // The teacher frees the disk and chooses "4" again.
+  run.folder.freeBytes.reset();
+  run.device.when("YOUR CHOICE").type("4\r");
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::TeacherMenu);
+  EXPECT_EQ(headerOf(run.folder.files.at("CBRENAX.KVX")).substr(0, 11), "CBRENAX.KVX");
+  EXPECT_TRUE(run.lesson.state.savedSinceStop);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The safe replacement over a folder in memory: names that would leave the folder are refused, and a save
+// that fails at any step leaves the previous file whole and no temporary file behind.
+#include "scorefile/folder_save.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "frontends/scripted/scripted_lesson.h"
+
+namespace {
+
+using manyfold::MemoryFolder;
+using namespace std::string_literals;
+
+TEST(FileNameProblemTest, OnlySingleFileNamesOfTheFolderPass) {
+  for (const std::string& name : {"CBRENAX.KVX"s, ".KVX"s, "..KVX"s, "C..EV.KVX"s, "C  A.KVX"s, "c\\x.KVX"s}) {
+    EXPECT_EQ(manyfold::fileNameProblem(name), std::nullopt) << name;
+  }
+  for (const std::string& name : {"C/ETC/P.KVX"s, "../EVIL.KVX"s, "/KVX"s, "CAB\0CD.KVX"s, "."s, ".."s, ""s}) {
+    EXPECT_NE(manyfold::fileNameProblem(name), std::nullopt) << name;
+  }
+}
+
+TEST(ReplaceInFolderTest, ANewFileHoldsExactlyTheBytes) {
+  MemoryFolder folder;
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "NEW\r\n"), std::nullopt);
+  EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"BAL.KVX", "NEW\r\n"}}));
+}
+
+TEST(ReplaceInFolderTest, AnOldFileIsReplacedWhole) {
+  MemoryFolder folder;
+  folder.files["BAL.KVX"] = std::string(3000, 'O');
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "NEW\r\n"), std::nullopt);
+  EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"BAL.KVX", "NEW\r\n"}}));
+}
+
+TEST(ReplaceInFolderTest, ARefusedNameTouchesNothing) {
+  MemoryFolder folder;
+  folder.files["OLD.KVX"] = "OLD";
+  const auto failure = manyfold::replaceInFolder(folder, "../EVIL.KVX", "NEW");
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_NE(failure->find("\"/\""), std::string::npos) << *failure;
+  EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"OLD.KVX", "OLD"}}));
+}
+
+TEST(ReplaceInFolderTest, AFailureAtAnyStepKeepsThePreviousFileWhole) {
+  struct Case {
+    std::string fault;
+    std::function<void(MemoryFolder&)> arrange;
+    std::string reason;
+  };
+  const std::string newBytes(2000, 'N');
+  const Case cases[] = {
+      {"read-only folder", [](MemoryFolder& f) { f.createFailure = "Read-only file system"; }, "Read-only file system"},
+      {"disk fills in the middle of the write", [](MemoryFolder& f) { f.freeBytes = 700; }, "No space left on device"},
+      {"disk already full", [](MemoryFolder& f) { f.freeBytes = 0; }, "No space left on device"},
+      {"flush to disk fails", [](MemoryFolder& f) { f.flushFailure = "Input/output error"; }, "Input/output error"},
+      {"rename fails", [](MemoryFolder& f) { f.renameFailure = "Is a directory"; }, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    MemoryFolder folder;
+    folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE\r\n";
+    c.arrange(folder);
+    EXPECT_EQ(manyfold::replaceInFolder(folder, "CBRENAX.KVX", newBytes), c.reason) << c.fault;
+    EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE\r\n"}}))
+        << c.fault;
+  }
+}
+
+TEST(ReplaceInFolderTest, ASaveThatFitsTheDiskExactlySucceeds) {
+  MemoryFolder folder;
+  folder.freeBytes = 5;
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "12345"), std::nullopt);
+  EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"BAL.KVX", "12345"}}));
+}
+
+}  // namespace
