@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,18 @@ constexpr std::string_view kUsage =
 
 enum class FrontEndChoice { Automatic, Window, Terminal };
 
-std::unique_ptr<manyfold::Device> openFrontEnd(FrontEndChoice choice, std::string& error) {
-  if (choice == FrontEndChoice::Terminal) return manyfold::openTerminalDevice(error);
-  auto window = manyfold::openWindowDevice(error);
-  if (window || choice == FrontEndChoice::Window) return window;
-  return manyfold::openTerminalDevice(error);
+struct FrontEnd {
+  std::unique_ptr<manyfold::Device> device;
+  // The terminal front end owns the screen that standard error would write on.
+  bool drawsOnTheTerminal = false;
+};
+
+FrontEnd openFrontEnd(FrontEndChoice choice, std::string& error) {
+  if (choice != FrontEndChoice::Terminal) {
+    auto window = manyfold::openWindowDevice(error);
+    if (window || choice == FrontEndChoice::Window) return {std::move(window), false};
+  }
+  return {manyfold::openTerminalDevice(error), true};
 }
 
 int report(const std::string& error) {
@@ -65,21 +73,30 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<manyfold::Device> device = openFrontEnd(choice, error);
-  if (!device) return report(error);
+  FrontEnd frontEnd = openFrontEnd(choice, error);
+  if (!frontEnd.device) return report(error);
 
+  // Reports written while the terminal shows the lesson wait until the terminal is given back.
+  std::ostringstream heldReports;
+  std::ostream& reports = frontEnd.drawsOnTheTerminal ? heldReports : std::cerr;
   manyfold::LessonEnd end{};
+  std::string failure;
   try {
-    manyfold::ScreenServices screen(*device);
+    manyfold::ScreenServices screen(*frontEnd.device);
     manyfold::SystemClock clock;
     manyfold::CurrentFolder folder;
-    manyfold::Lesson lesson{screen, clock, folder, std::cerr, {}};
+    manyfold::Lesson lesson{screen, clock, folder, reports, {}};
     end = manyfold::runLesson(lesson);
-  } catch (const std::exception& failure) {
-    device.reset();
-    return report(failure.what());
+  } catch (const std::exception& caught) {
+    failure = caught.what();
   }
-  device.reset();  // the terminal or the window is given back before anything else starts
-  if (end == manyfold::LessonEnd::ProgramMenu) return report(manyfold::replaceProgram(manyfold::kProgramMenuName));
+  frontEnd.device.reset();  // the terminal or the window is given back before anything else starts
+  std::cerr << heldReports.str();
+  if (!failure.empty()) return report(failure);
+  switch (end) {
+    case manyfold::LessonEnd::ReturnToSystem: return 0;
+    case manyfold::LessonEnd::ClosedUnsaved: return 1;
+    case manyfold::LessonEnd::ProgramMenu: return report(manyfold::replaceProgram(manyfold::kProgramMenuName));
+  }
   return 0;
 }

@@ -26,8 +26,7 @@ LessonEnd runLesson(Lesson& lesson) {
       stage = runStage(lesson, stage);
     } catch (const LessonInterrupt& interrupt) {
       if (interrupt.reason == LessonInterrupt::Reason::CloseRequest) {
-        saveBeforeClosing(lesson);
-        return LessonEnd::ReturnToSystem;
+        return saveBeforeClosing(lesson) ? LessonEnd::ReturnToSystem : LessonEnd::ClosedUnsaved;
       }
       stage = Stage::StopSequence;
     }

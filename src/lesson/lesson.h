@@ -21,8 +21,9 @@ struct Lesson {
 
 enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu, ReturnToSystem, ProgramMenu };
 
-// How the lesson ended: back to the operating system, or replaced by the program menu.
-enum class LessonEnd { ReturnToSystem, ProgramMenu };
+// How the lesson ended: back to the operating system, replaced by the program menu, or closed with a score
+// file that could not be saved (the report is on the error stream).
+enum class LessonEnd { ReturnToSystem, ProgramMenu, ClosedUnsaved };
 
 inline constexpr const char* kProgramMenuName = "VORNEXA";
 
@@ -35,6 +36,7 @@ Stage runItemLoop(Lesson& lesson);
 Stage stopSequence(Lesson& lesson);
 Stage teacherMenu(Lesson& lesson);
 // Closing the program: the score file is written as a stop would write it, unless it is saved already.
-void saveBeforeClosing(Lesson& lesson);
+// False when that save failed.
+bool saveBeforeClosing(Lesson& lesson);
 
 }  // namespace manyfold

@@ -85,9 +85,11 @@ Stage stopSequence(Lesson& lesson) {
 }
 
 // There is no screen left to show a failure on: the error stream alone gets it.
-void saveBeforeClosing(Lesson& lesson) {
-  if (lesson.state.savedSinceStop) return;
-  if (const auto failure = writeScoreFile(lesson)) reportSaveFailure(lesson.errors, *failure);
+bool saveBeforeClosing(Lesson& lesson) {
+  if (lesson.state.savedSinceStop) return true;
+  const auto failure = writeScoreFile(lesson);
+  if (failure) reportSaveFailure(lesson.errors, *failure);
+  return !failure;
 }
 
 }  // namespace manyfold

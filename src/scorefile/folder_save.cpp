@@ -7,7 +7,11 @@ namespace manyfold {
 std::optional<std::string> fileNameProblem(std::string_view name) {
   if (name.find('/') != std::string_view::npos) return "a file name may not hold \"/\"";
   if (name.find('\0') != std::string_view::npos) return "a file name may not hold a NUL character";
-  if (name.empty() || name == "." || name == "..") return "\"" + std::string(name) + "\" is not a file name";
+  if (name.empty() || name == "." || name == "..") {
+    std::string problem = "\"";
+    problem.append(name).append("\" is not a file name");
+    return problem;
+  }
   return std::nullopt;
 }
 

@@ -207,7 +207,7 @@ TEST(StopSequenceTest, ClosingAfterAFailedSaveTriesAgainAndReportsIt) {
   stopAtTitle(run.device);
   run.device.when("THE SCORES WERE NOT SAVED.").closeRequest();
   run.folder.createFailure = "Permission denied";
-  EXPECT_EQ(run.run(), LessonEnd::ReturnToSystem);
+  EXPECT_EQ(run.run(), LessonEnd::ClosedUnsaved);
   EXPECT_EQ(run.clock.readings, 2);
   const std::string report = "manyfold: the score file \".KVX\" was not saved: Permission denied\n";
   EXPECT_EQ(run.errors.str(), report + report);
@@ -217,11 +217,11 @@ TEST(StopSequenceTest, ClosingDuringALessonWritesTheFileAsAStopWould) {
   ScriptedLesson run;
   startLessonAt(run, 3, "AL", 4);
   run.lesson.state.itemLog.append(3, " 3. OX");
-  manyfold::saveBeforeClosing(run.lesson);
+  EXPECT_TRUE(manyfold::saveBeforeClosing(run.lesson));
   ASSERT_EQ(run.folder.files.count("CAL.KVX"), 1u);
   const std::string& file = run.folder.files.at("CAL.KVX");
   EXPECT_NE(file.find("OVERALL SCORES FOR AL:  4\r\n\r\n\r\n 3. OX\r\n"), std::string::npos) << file;
-  manyfold::saveBeforeClosing(run.lesson);
+  EXPECT_TRUE(manyfold::saveBeforeClosing(run.lesson));
   EXPECT_EQ(run.clock.readings, 1) << "saved already";
 }
 

@@ -158,10 +158,13 @@ TEST_F(WriteScoreFileTest, OnlyASuccessfulSaveCountsAsSavedAndAFailureKeepsTheRe
   EXPECT_FALSE(state().savedSinceStop);
   EXPECT_EQ(state().roster.entry(1).score, 12);
   EXPECT_EQ(state().itemLog.line(1), " 1. BEACH");
+  EXPECT_EQ(state().namesSummary, "");
+  EXPECT_EQ(state().scoresSummary, kForty);
 
   run.folder.createFailure.reset();
   EXPECT_EQ(manyfold::writeScoreFile(run.lesson), std::nullopt);
   EXPECT_TRUE(state().savedSinceStop);
+  EXPECT_EQ(state().namesSummary, "BRENAX.0OPC");
 }
 
 }  // namespace
