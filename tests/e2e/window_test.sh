@@ -1,0 +1,328 @@
+#!/usr/bin/env bash
+# The real program in a window: runs `manyfold --window` under Xvfb, presses keys with xdotool, and checks
+# screenshots pixel by pixel against what the screen must show, drawn here with the core's own font: the
+# caps-lock notice, the framed title at 4:3, letterboxed after a resize, in square pixels after Ctrl+P, and
+# the stop screen after F10. SIGTERM and SIGHUP each close the program cleanly.
+# Usage: window_test.sh path/to/manyfold    (MANYFOLD_SHOTS=folder keeps the screenshots)
+set -euo pipefail
+
+program=$(realpath "$1")
+font_source="$(cd "$(dirname "$0")/../.." && pwd)/src/screen/font.cpp"
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "SKIP: Xvfb is not installed (scripts/setup.sh installs it)"
+  exit 0
+fi
+for tool in xdotool import convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+export LC_ALL=C
+# No sound device is needed: the bell stays silent.
+export SDL_AUDIODRIVER=dummy
+# The desktop's libraries (D-Bus, the GL driver SDL loads and unloads) keep allocations at exit that are not
+# the program's; the unit tests check the program's own code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+xvfb_pid="" program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [ -n "${MANYFOLD_SHOTS:-}" ]; then echo "screenshots in $MANYFOLD_SHOTS"; fi
+  [ -s "$work/stderr" ] && { echo "--- the program's errors:"; cat "$work/stderr"; }
+  exit 1
+}
+
+# --- Xvfb on a display number it picks itself ----------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+# --- the program and its window --------------------------------------------------------------------------
+window=""
+start_program() {
+  mkdir -p "$work/lesson"
+  (cd "$work/lesson" && exec "$program" --window) >"$work/stdout" 2>"$work/stderr" &
+  program_pid=$!
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^Manyfold$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    program_running || fail "the program ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window named Manyfold opened"
+  xdotool windowfocus --sync "$window"
+}
+
+# Whether the program still runs (an ended one stays a zombie until it is waited for).
+program_running() {
+  local state
+  state=$(awk '{ print $3 }' "/proc/$program_pid/stat" 2>/dev/null || true)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Waits up to 10 seconds for the program to end; sets `status` to its exit status.
+wait_for_end() {
+  status="still running"
+  for _ in $(seq 100); do
+    if ! program_running; then
+      status=0
+      wait "$program_pid" || status=$?
+      program_pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+window_size() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$WIDTH $HEIGHT"
+}
+
+# Where the 320x200 picture must stand in a window of the given size: "x y width height".
+classic_area() {  # 4:3, as large as fits, centred
+  local width=$1 height=$2 picture_width picture_height
+  if [ $((width * 1200)) -le $((height * 1600)) ]; then
+    picture_width=$width picture_height=$((width * 1200 / 1600))
+  else
+    picture_width=$((height * 1600 / 1200)) picture_height=$height
+  fi
+  echo "$(((width - picture_width) / 2)) $(((height - picture_height) / 2)) $picture_width $picture_height"
+}
+square_area() {  # square pixels at the largest whole-number scale, centred
+  local width=$1 height=$2 scale
+  scale=$((width / 320 < height / 200 ? width / 320 : height / 200))
+  echo "$(((width - 320 * scale) / 2)) $(((height - 200 * scale) / 2)) $((320 * scale)) $((200 * scale))"
+}
+
+# --- what the screen must show ---------------------------------------------------------------------------
+# A picture map is 200 lines of 320 letters: k black, c cyan, m magenta, w white, ? any other colour; in an
+# expected map, * is a pixel that is not checked.
+
+# Samples the window's screenshot at the centre of each of the 320x200 picture's pixels.
+picture_map() {  # shot x y width height
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -sample '320x200!' -depth 8 txt:- | awk '
+    NR > 1 {
+      match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/)
+      colour = toupper(substr($0, RSTART, 7))
+      split($1, at, /[,:]/)
+      letter[at[2], at[1]] = colour == "#000000" ? "k" : colour == "#55FFFF" ? "c" : colour == "#FF55FF" ? "m" : colour == "#FFFFFF" ? "w" : "?"
+    }
+    END { for (y = 0; y < 200; y++) { line = ""; for (x = 0; x < 320; x++) line = line letter[y, x]; print line } }'
+}
+
+# Draws the expected map from lines of the form
+#   text ROW COLUMN TEXT...        the text in the font of src/screen/font.cpp, white on black
+#   ignore ROW FIRST LAST          text cells left unchecked
+#   frame X1 Y1 X2 Y2              a cyan outline, drawn last as the title draws it
+# with black everywhere else.
+expected_map() {  # the lines come on standard input
+  awk -v font="$font_source" -v quote="'" '
+    # A glyph opens with a brace, its character in quotes and its top row; seven more rows follow.
+    function load_font(   line, at, character, current) {
+      while ((getline line < font) > 0) {
+        at = index(line, "{" quote)
+        if (at > 0) {
+          character = substr(line, at + 2, 1)
+          if (character == "\\") character = substr(line, at + 3, 1)
+          current = character
+          rows[current] = 0
+        }
+        if (current != "" && match(line, /"[.#][.#][.#][.#][.#][.#][.#][.#]"/)) {
+          glyph[current, rows[current]++] = substr(line, RSTART + 1, 8)
+          if (rows[current] == 8) current = ""
+        }
+      }
+    }
+    BEGIN {
+      load_font()
+      for (y = 0; y < 200; y++) for (x = 0; x < 320; x++) map[y, x] = "k"
+    }
+    $1 == "text" {
+      text = $0
+      sub(/^text [0-9]+ [0-9]+ /, "", text)
+      for (i = 0; i < length(text); i++) {
+        character = substr(text, i + 1, 1)
+        if (rows[character] != 8) { print "no glyph for " character > "/dev/stderr"; exit 1 }
+        left = ($3 - 1 + i) * 8; top = ($2 - 1) * 8
+        for (dy = 0; dy < 8; dy++) for (dx = 0; dx < 8; dx++)
+          map[top + dy, left + dx] = substr(glyph[character, dy], dx + 1, 1) == "#" ? "w" : "k"
+      }
+    }
+    $1 == "ignore" {
+      for (column = $3; column <= $4; column++) for (dy = 0; dy < 8; dy++) for (dx = 0; dx < 8; dx++)
+        map[($2 - 1) * 8 + dy, (column - 1) * 8 + dx] = "*"
+    }
+    $1 == "frame" { frames[++frame_count] = $2 " " $3 " " $4 " " $5 }
+    END {
+      for (f = 1; f <= frame_count; f++) {
+        split(frames[f], corner, " ")
+        for (x = corner[1]; x <= corner[3]; x++) map[corner[2], x] = map[corner[4], x] = "c"
+        for (y = corner[2]; y <= corner[4]; y++) map[y, corner[1]] = map[y, corner[3]] = "c"
+      }
+      for (y = 0; y < 200; y++) { line = ""; for (x = 0; x < 320; x++) line = line map[y, x]; print line }
+    }'
+}
+
+# Prints nothing when the maps agree, else how many pixels differ and the first few.
+compare_maps() {  # expected actual
+  paste -d ' ' "$1" "$2" | awk '
+    {
+      split($1, expected, ""); split($2, actual, "")
+      for (x = 1; x <= 320; x++) if (expected[x] != "*" && expected[x] != actual[x]) {
+        if (++wrong <= 8) report = report sprintf("  (%d, %d): expected %s, shown %s\n", x - 1, NR - 1, expected[x], actual[x])
+      }
+    }
+    END { if (wrong) printf "%d pixels differ, for example\n%s", wrong, report }'
+}
+
+mkdir -p "$work/shots"
+take_shot() {  # name; numbered in order, also when taken in a subshell
+  local count
+  count=$(find "$work/shots" -name '*.png' | wc -l)
+  shot="$work/shots/$(printf '%03d' $((count + 1)))-${1// /-}.png"
+  import -window "$window" "$shot"
+  [ -n "${MANYFOLD_SHOTS:-}" ] && { mkdir -p "$MANYFOLD_SHOTS"; cp "$shot" "$MANYFOLD_SHOTS/"; }
+  return 0
+}
+
+# Checks the window against the expected screen once; prints the differences, if any.
+screen_differences() {  # name area(x y width height) expected-map
+  take_shot "$1"
+  picture_map "$shot" $2 >"$work/actual"
+  compare_maps "$3" "$work/actual"
+}
+
+# Waits up to 10 seconds for the window to show the expected screen.
+expect_screen() {  # name area expected-map
+  local differences=""
+  for _ in $(seq 40); do
+    differences=$(screen_differences "$@" 2>&1) || differences="no screenshot: $differences"
+    [ -z "$differences" ] && { echo "ok: $1"; return 0; }
+    sleep 0.25
+  done
+  fail "$1: $differences"
+}
+
+# Black around the picture: the letterbox bars.
+expect_black_bars() {  # name x y width height (the picture's area)
+  local window_width window_height x=$2 y=$3 width=$4 height=$5 colours
+  read -r window_width window_height <<<"$(window_size)"
+  take_shot "$1"
+  local bars=()
+  [ "$x" -gt 0 ] && bars+=("${x}x${window_height}+0+0" "${x}x${window_height}+$((x + width))+0")
+  [ "$y" -gt 0 ] && bars+=("${window_width}x${y}+0+0" "${window_width}x${y}+0+$((y + height))")
+  for bar in "${bars[@]}"; do
+    colours=$(convert "$shot" -crop "$bar" +repage -unique-colors -depth 8 txt:- | tail -n +2)
+    [ "$(wc -l <<<"$colours")" = 1 ] && grep -q '#000000' <<<"$colours" || fail "$1: the bar $bar is not all black"
+  done
+  echo "ok: $1"
+}
+
+# Printed at row 10, column 10, the notice does not fit in what is left of the row and starts on the next.
+caps_lock_notice="$work/caps_lock_notice"
+expected_map >"$caps_lock_notice" <<'EOF'
+text 11 1 CAPS LOCK ON, THEN PRESS ANY KEY.
+EOF
+
+# The title: its frame and "MANYFOLD" are checked; the version, credit and start lines are not.
+title="$work/title"
+expected_map >"$title" <<'EOF'
+ignore 1 1 40
+text 5 11 MANYFOLD
+ignore 7 9 32
+ignore 21 1 40
+frame 60 20 260 60
+EOF
+
+stop_screen="$work/stop_screen"
+expected_map >"$stop_screen" <<'EOF'
+text 9 1 STOPPED AT QUESTION  0
+ignore 20 1 40
+EOF
+
+# --- run 1: the screens, the shapes, the teacher key -------------------------------------------------------
+start_program
+read -r width height <<<"$(window_size)"
+[ $((width * 3)) -eq $((height * 4)) ] || fail "the window starts at ${width}x${height}, not 4:3"
+# 85% of the 1280x1024 desktop, at 4:3.
+[ "$width" -eq 1088 ] && [ "$height" -eq 816 ] || fail "the window starts at ${width}x${height}, not 1088x816"
+echo "ok: the window opens at ${width}x${height}"
+
+expect_screen "caps-lock notice" "$(classic_area "$width" "$height")" "$caps_lock_notice"
+xdotool key --clearmodifiers a
+expect_screen "title at 4:3" "$(classic_area "$width" "$height")" "$title"
+
+xdotool windowsize "$window" 1000 600
+read -r width height <<<"$(window_size)"
+[ "$width" -eq 1000 ] && [ "$height" -eq 600 ] || fail "the window did not take the size 1000x600"
+area=$(classic_area "$width" "$height")
+expect_screen "title at 4:3 in a wide window" "$area" "$title"
+expect_black_bars "black bars beside the 4:3 title" $area
+
+xdotool key --clearmodifiers ctrl+p
+area=$(square_area "$width" "$height")
+expect_screen "title in square pixels" "$area" "$title"
+expect_black_bars "black bars beside the square title" $area
+xdotool key --clearmodifiers ctrl+p
+expect_screen "title at 4:3 again" "$(classic_area "$width" "$height")" "$title"
+
+# Lower case "s" and keys without a character leave the title where it is.
+xdotool key --clearmodifiers s Left F1
+sleep 0.3
+expect_screen "title after keys that do not start the lesson" "$(classic_area "$width" "$height")" "$title"
+
+# Waiting for a key, the program sleeps: its main thread uses next to no processor time (a busy wait would
+# use all of the two seconds).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/task/$program_pid/stat"; }
+before=$(cpu_ticks)
+sleep 2
+used=$(($(cpu_ticks) - before))
+[ "$used" -le $(($(getconf CLK_TCK) / 5)) ] || fail "waiting at the title used $used clock ticks of processor time in 2 s"
+echo "ok: waiting at the title, the program sleeps"
+
+# The stop screen may last only a moment before the teacher's menu follows it. The program is stopped
+# (SIGSTOP) for every screenshot and let run for a few milliseconds between them, so none of it is missed.
+xdotool key --clearmodifiers F10
+area=$(classic_area "$width" "$height")
+seen=""
+for _ in $(seq 400); do
+  program_running || fail "the program ended after F10 instead of showing the stop screen"
+  kill -STOP "$program_pid"
+  differences=$(screen_differences "after F10" "$area" "$stop_screen" 2>&1) || differences="no screenshot: $differences"
+  kill -CONT "$program_pid"
+  [ -z "$differences" ] && { seen=yes; break; }
+  sleep 0.01
+done
+[ -n "$seen" ] || fail "after F10: $differences"
+echo "ok: the stop screen after F10"
+
+# During the stop or at the teacher's menu, a request to close saves what is unsaved and ends the program.
+kill -TERM "$program_pid"
+wait_for_end
+[ "$status" = 0 ] || fail "after SIGTERM at the stop the program ended with: $status"
+echo "ok: SIGTERM after the stop closes the program"
+
+# --- runs 2 and 3: a request to close from outside ends the program cleanly --------------------------------
+for signal in HUP TERM; do
+  start_program
+  read -r width height <<<"$(window_size)"
+  expect_screen "caps-lock notice before SIG$signal" "$(classic_area "$width" "$height")" "$caps_lock_notice"
+  kill -"$signal" "$program_pid"
+  wait_for_end
+  [ "$status" = 0 ] || fail "after SIG$signal the program ended with: $status"
+  echo "ok: SIG$signal closes the program"
+done
+
+echo "PASS"
