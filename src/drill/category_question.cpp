@@ -92,8 +92,7 @@ void showHeaderPiece(Lesson& lesson, const CategoryQuestion& question, HeaderPie
     case HeaderPiece::LoginName: showLoginName(lesson, 1, 1); break;
     case HeaderPiece::Score: showScore(lesson); break;
     case HeaderPiece::Word:
-      lesson.screen.locate(10, 15);
-      lesson.screen.printText(currentNoun(lesson.state).*question.shownWord);
+      lesson.screen.printAt(10, 15, currentNoun(lesson.state).*question.shownWord);
       break;
   }
 }
@@ -106,8 +105,7 @@ void drawWordBox(ScreenServices& screen, const CategoryQuestion& question) {
 }
 
 void showInstructions(ScreenServices& screen, const CategoryQuestion& question) {
-  screen.locate(5, 1);
-  screen.printText(question.firstInstruction);
+  screen.printAt(5, 1, question.firstInstruction);
   if (const auto at = question.secondInstructionAt) screen.locate(at->row, at->column);
   screen.printText(question.secondInstruction);
 }
@@ -118,8 +116,7 @@ void showQuestionScreen(Lesson& lesson, const CategoryQuestion& question) {
   if (question.scoreCheck == ScoreCheck::NegativeBackToZero) setNegativeScoreBackToZero(lesson);
   for (HeaderPiece piece : question.headerOrder) showHeaderPiece(lesson, question, piece);
   if (question.pauseBeforeLegend > 0) screen.pause(question.pauseBeforeLegend);
-  screen.locate(20, 1);
-  screen.printText(lesson.state.*question.legend);
+  screen.printAt(20, 1, lesson.state.*question.legend);
   if (question.boxPlace == BoxPlace::BeforeInstructions) drawWordBox(screen, question);
   showInstructions(screen, question);
   if (question.boxPlace == BoxPlace::AfterInstructions) drawWordBox(screen, question);
@@ -130,11 +127,9 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
   ChoiceSelector selector;
   while (true) {
-    screen.locate(kMarkerRow, selector.markerColumn());
-    screen.printText("XXXXX");
+    screen.printAt(kMarkerRow, selector.markerColumn(), "XXXXX");
     if (screen.dwell(lesson.state.dwellCount)) return selector;
-    screen.locate(kMarkerRow, selector.markerColumn());
-    screen.printText("     ");
+    screen.printAt(kMarkerRow, selector.markerColumn(), "     ");
     selector = selector.next();
   }
 }
@@ -146,8 +141,7 @@ void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const Choic
   appendToLog(lesson, "RIGHT//");
   if (question.afterRight == AfterRight::ShowCorrect) {
     lesson.screen.clearScreen();
-    lesson.screen.locate(5, 10);
-    lesson.screen.printText("CORRECT");
+    lesson.screen.printAt(5, 10, "CORRECT");
   }
 }
 
@@ -204,22 +198,18 @@ void riseCategoryWord(Lesson& lesson, std::string_view word, int markerOffset) {
   ScreenServices& screen = lesson.screen;
   int offset = markerOffset;
   for (int row = 18; row >= 13; --row) {
-    screen.locate(row, 2 + offset);
-    screen.printText(word);
+    screen.printAt(row, 2 + offset, word);
     screen.pause(lesson.state.dwellCount);
-    screen.locate(row, 2 + offset);
-    screen.printText(lesson.state.blankWord);  // eight blanks, wide enough for "OTHER"
+    screen.printAt(row, 2 + offset, lesson.state.blankWord);  // eight blanks, wide enough for "OTHER"
     offset = riseOffsetAfter(offset);
   }
 }
 
 void flashWrong(ScreenServices& screen, int count) {
   for (int flash = 0; flash < count; ++flash) {
-    screen.locate(kWrongRow, kWrongColumn);
-    screen.printText("WRONG");
+    screen.printAt(kWrongRow, kWrongColumn, "WRONG");
     screen.pause(500);
-    screen.locate(kWrongRow, kWrongColumn);
-    screen.printText("     ");
+    screen.printAt(kWrongRow, kWrongColumn, "     ");
     screen.pause(500);
   }
 }

@@ -57,8 +57,7 @@ void showItemScores(Lesson& lesson) {
   }
   // Writing the message again before every poll would show nothing new, so it is written once and the
   // wait sleeps between polls.
-  screen.locate(21, 1);
-  screen.printText("PRESS ANY KEY TO CONTINUE.");
+  screen.printAt(21, 1, "PRESS ANY KEY TO CONTINUE.");
   screen.waitForKey();
 }
 

@@ -19,19 +19,16 @@ void appendToLog(Lesson& lesson, std::string_view text) {
 }
 
 void showLoginName(Lesson& lesson, int row, int column) {
-  lesson.screen.locate(row, column);
-  lesson.screen.printText(studentWhoseTurnItIs(lesson.state).loginName);
+  lesson.screen.printAt(row, column, studentWhoseTurnItIs(lesson.state).loginName);
 }
 
 void showScore(Lesson& lesson) {
-  lesson.screen.locate(1, 15);
-  lesson.screen.printText("SCORE: ", Newline::No);
+  lesson.screen.printAt(1, 15, "SCORE: ", Newline::No);
   lesson.screen.printNumber(studentWhoseTurnItIs(lesson.state).score);
 }
 
 void showWordNumber(Lesson& lesson) {
-  lesson.screen.locate(3, 10);
-  lesson.screen.printText("WORD # ", Newline::No);
+  lesson.screen.printAt(3, 10, "WORD # ", Newline::No);
   lesson.screen.printNumber(lesson.state.currentItem);
 }
 

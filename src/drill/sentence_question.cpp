@@ -19,12 +19,9 @@ std::string showSentenceAndRead(Lesson& lesson) {
   showLoginName(lesson, 1, 1);
   showScore(lesson);
   showWordNumber(lesson);
-  screen.locate(5, 15);
-  screen.printText(item.singular);
-  screen.locate(10, 1);
-  screen.printText(item.sentence);
-  screen.locate(20, 1);
-  screen.printText("WRITE THE CORRECT FORM OF THIS WORD ");
+  screen.printAt(5, 15, item.singular);
+  screen.printAt(10, 1, item.sentence);
+  screen.printAt(20, 1, "WRITE THE CORRECT FORM OF THIS WORD ");
   screen.printText("  AND COMPLETE THE SENTENCE.");
   return screen.inputLine("");
 }
@@ -42,30 +39,24 @@ void takeWrongPath(Lesson& lesson) {
 void takeRightPath(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
   const NounItem& item = currentNoun(lesson.state);
-  screen.locate(12, 10);
-  screen.printText(item.answer);
-  screen.locate(15, 10);
-  screen.printText("CORRECT");
+  screen.printAt(12, 10, item.answer);
+  screen.printAt(15, 10, "CORRECT");
   changeScore(lesson, +1);
   appendToLog(lesson, "RIGHT");
   showLoginName(lesson, 5, 1);
   showScore(lesson);
   const std::string completed = completeSentence(item.sentence, item.answer);
   // Sixty blanks from column 10 wrap onto row 11, clearing what a long sentence could put there.
-  screen.locate(10, 10);
-  screen.printText(std::string(60, ' '));
-  screen.locate(10, 1);
-  screen.printText(completed);
+  screen.printAt(10, 10, std::string(60, ' '));
+  screen.printAt(10, 1, completed);
   screen.pause(1000);
   screen.pause(10000);
   screen.pause(25000);
   // Fifty-one blanks a row: each write wraps onto the first eleven columns of the next row.
   for (int row = 17; row <= 21; ++row) {
-    screen.locate(row, 1);
-    screen.printText(std::string(51, ' '), Newline::No);
+    screen.printAt(row, 1, std::string(51, ' '), Newline::No);
   }
-  screen.locate(20, 1);
-  screen.printText("PRESS <ENTER> PLEASE.");
+  screen.printAt(20, 1, "PRESS <ENTER> PLEASE.");
   screen.inputLine("");
 }
 
@@ -88,8 +79,7 @@ void askSentence(Lesson& lesson) {
 void showHint(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
   screen.clearScreen();
-  screen.locate(10, 1);
-  screen.printText("THE CORRECT ANSWER HAS THESE LETTERS:");
+  screen.printAt(10, 1, "THE CORRECT ANSWER HAS THESE LETTERS:");
   screen.printText("");
   screen.printText("");
   screen.printText(std::string(9, ' '), Newline::No);

@@ -17,8 +17,7 @@ constexpr std::array<std::string_view, 6> kClassSections{"OPA", "OPB", "OPC", "O
 void askLoginName(ScreenServices& screen, StudentEntry& entry) {
   while (true) {
     screen.clearScreen();
-    screen.locate(10, 2);
-    screen.printText("WRITE YOUR LOGIN NAME, PLEASE.");
+    screen.printAt(10, 2, "WRITE YOUR LOGIN NAME, PLEASE.");
     screen.printText("");
     screen.printText("FOR EXAMPLE: BRENAX.03 ");
     entry.loginName = screen.inputLine("");
@@ -40,8 +39,7 @@ bool isListedClassSection(std::string_view section) {
 void askClassSection(ScreenServices& screen, StudentEntry& entry) {
   while (true) {
     screen.clearScreen();
-    screen.locate(10, 1);
-    screen.printText("WRITE YOUR CLASS SECTION, PLEASE");
+    screen.printAt(10, 1, "WRITE YOUR CLASS SECTION, PLEASE");
     screen.printText("(OPA, OPB ...)");
     entry.classSection = screen.inputLine("");
     screen.pollingPoint();  // as for the login name: stored, not yet tested
@@ -53,16 +51,11 @@ void askClassSection(ScreenServices& screen, StudentEntry& entry) {
 void showInstructions(ScreenServices& screen, const Roster& roster) {
   screen.clearScreen();
   for (int number = 1; number <= roster.studentCount; ++number) screen.printText(roster.entry(number).loginName);
-  screen.locate(5, 1);
-  screen.printText("IN THIS LESSON LOOK AT THE WORD.");
-  screen.locate(7, 1);
-  screen.printText("CHOOSE THE CORRECT PLURAL SPELLING.");
-  screen.locate(9, 1);
-  screen.printText("THEN CHOOSE THE CORRECT PRONUNCIATION   OF THE PLURAL.");
-  screen.locate(12, 1);
-  screen.printText("WRITE THE CORRECT WORD TO COMPLETE THE  SENTENCE.");
-  screen.locate(21, 2);
-  screen.printText("PRESS C TO CONTINUE.");
+  screen.printAt(5, 1, "IN THIS LESSON LOOK AT THE WORD.");
+  screen.printAt(7, 1, "CHOOSE THE CORRECT PLURAL SPELLING.");
+  screen.printAt(9, 1, "THEN CHOOSE THE CORRECT PRONUNCIATION   OF THE PLURAL.");
+  screen.printAt(12, 1, "WRITE THE CORRECT WORD TO COMPLETE THE  SENTENCE.");
+  screen.printAt(21, 2, "PRESS C TO CONTINUE.");
   while (!screen.waitForKey().isCharacter('C')) {
   }
 }

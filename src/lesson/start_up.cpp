@@ -7,25 +7,21 @@ namespace manyfold {
 namespace {
 void showCapsLockNotice(ScreenServices& screen) {
   screen.clearScreen();
-  screen.locate(10, 10);
-  screen.printText("CAPS LOCK ON, THEN PRESS ANY KEY.");
+  // Too long for what is left of row 10, the notice starts on row 11 at column 1.
+  screen.printAt(10, 10, "CAPS LOCK ON, THEN PRESS ANY KEY.");
   screen.pause(500);
   screen.waitForKey();  // any key, lower case and keys without a character included
 }
 
 void showTitle(ScreenServices& screen) {
   screen.clearScreen();
-  screen.locate(1, 1);
-  screen.printText("VERSION 2.0 - THE MANYFOLD TEAM, 2026");
-  screen.locate(5, 11);
-  screen.printText("MANYFOLD");
-  screen.locate(7, 11);
-  screen.printText("BY THE MANYFOLD TEAM");
+  screen.printAt(1, 1, "VERSION 2.0 - THE MANYFOLD TEAM, 2026");
+  screen.printAt(5, 11, "MANYFOLD");
+  screen.printAt(7, 11, "BY THE MANYFOLD TEAM");
   // From the centre: up to (160, 60), left to (60, 60), then the frame from (60, 20) to (260, 60).
   screen.drawPath("C1");
   screen.drawPath("BU40 BL100 U40 R200 D40 L200");
-  screen.locate(21, 2);
-  screen.printText("PRESS S TO START THE LESSON");
+  screen.printAt(21, 2, "PRESS S TO START THE LESSON");
   while (!screen.waitForKey().isCharacter('S')) {
   }
 }

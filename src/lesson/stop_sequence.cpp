@@ -14,8 +14,7 @@ namespace manyfold {
 namespace {
 void showWhereItStopped(ScreenServices& screen, const LessonState& state) {
   screen.clearScreen();
-  screen.locate(9, 1);
-  screen.printText("STOPPED AT QUESTION ", Newline::No);
+  screen.printAt(9, 1, "STOPPED AT QUESTION ", Newline::No);
   screen.printNumber(state.currentItem);
   screen.printText("");  // row 10 stays empty
   for (int number = 1; number <= state.roster.studentCount; ++number) {
@@ -32,11 +31,9 @@ void flashCallTheTeacher(ScreenServices& screen) {
   constexpr int kRow = 20;
   constexpr Ticks kFlashTicks = 500;
   for (int flash = 0; flash < kFlashes; ++flash) {
-    screen.locate(kRow, 1);
-    screen.printText(std::string(kTextColumns, ' '));
+    screen.printAt(kRow, 1, std::string(kTextColumns, ' '));
     screen.pause(kFlashTicks);
-    screen.locate(kRow, 1);
-    screen.printText("STOP! CALL THE TEACHER.");
+    screen.printAt(kRow, 1, "STOP! CALL THE TEACHER.");
     screen.pause(kFlashTicks);
   }
 }
@@ -52,18 +49,13 @@ std::string upperCase(std::string text) {
 
 void showSaveFailure(ScreenServices& screen, const SaveFailure& failure) {
   screen.clearScreen();
-  screen.locate(5, 1);
-  screen.printText("THE SCORES WERE NOT SAVED.");
-  screen.locate(8, 1);
-  screen.printText("FILE: " + failure.fileName);
-  screen.locate(10, 1);
-  screen.printText("REASON:");
+  screen.printAt(5, 1, "THE SCORES WERE NOT SAVED.");
+  screen.printAt(8, 1, "FILE: " + failure.fileName);
+  screen.printAt(10, 1, "REASON:");
   screen.printText(upperCase(failure.reason));
-  screen.locate(14, 1);
-  screen.printText("THE LESSON IS KEPT. TO TRY AGAIN,");
+  screen.printAt(14, 1, "THE LESSON IS KEPT. TO TRY AGAIN,");
   screen.printText("CHOOSE 4. SAVE SCORES IN THE MENU.");
-  screen.locate(21, 1);
-  screen.printText("PRESS ANY KEY FOR THE TEACHER'S MENU.");
+  screen.printAt(21, 1, "PRESS ANY KEY FOR THE TEACHER'S MENU.");
   screen.waitForKey();
 }
 }  // namespace

@@ -9,16 +9,11 @@ namespace manyfold {
 namespace {
 void showMenu(ScreenServices& screen) {
   screen.clearScreen();
-  screen.locate(5, 1);
-  screen.printText("TEACHER'S MENU");
-  screen.locate(12, 1);
-  screen.printText("1. RETURN TO DOS");
-  screen.locate(14, 1);
-  screen.printText("2. GO TO PROGRAM MENU");
-  screen.locate(16, 1);
-  screen.printText("3. RUN THIS PROGRAM AGAIN");
-  screen.locate(18, 1);
-  screen.printText("4. SAVE SCORES");
+  screen.printAt(5, 1, "TEACHER'S MENU");
+  screen.printAt(12, 1, "1. RETURN TO DOS");
+  screen.printAt(14, 1, "2. GO TO PROGRAM MENU");
+  screen.printAt(16, 1, "3. RUN THIS PROGRAM AGAIN");
+  screen.printAt(18, 1, "4. SAVE SCORES");
   screen.printText("");  // rows 19 and 20 stay empty: the prompt comes on row 21
   screen.printText("");
 }

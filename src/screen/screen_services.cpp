@@ -39,6 +39,11 @@ void ScreenServices::printText(std::string_view text, Newline newline) {
   if (newline == Newline::Yes) screen_.newLine();
 }
 
+void ScreenServices::printAt(int row, int column, std::string_view text, Newline newline) {
+  locate(row, column);
+  printText(text, newline);
+}
+
 void ScreenServices::printNumber(long long number, Newline newline) {
   printText(numberText(number) + " ", newline);
 }

@@ -32,6 +32,8 @@ class ScreenServices {
   void clearScreen();
   void locate(int row, int column);
   void printText(std::string_view text, Newline newline = Newline::Yes);
+  // `locate`, then `printText`: two steps, as every screen of the lesson writes its texts.
+  void printAt(int row, int column, std::string_view text, Newline newline = Newline::Yes);
   void printNumber(long long number, Newline newline = Newline::Yes);
   // The bell, then a newline.
   void beep();
