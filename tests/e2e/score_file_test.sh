@@ -13,12 +13,12 @@ fi
 export LC_ALL=C
 
 unset TMUX
-socket="manyfold-score-$$"
 work=$(mktemp -d)
+socket="$work/tmux.socket"  # a server of our own, gone with the folder
 lesson="$work/lesson"  # the program's current folder: the score file is to be the only thing in it
 mkdir "$lesson"
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,38 +27,10 @@ trap cleanup EXIT
 readonly screen_top=2 screen_left=20
 readonly session=score
 
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-pane_text() { tmux_ capture-pane -p -t "$session"; }
-keys() { tmux_ send-keys -t "$session" "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- the terminal:"
-  pane_text || true
-  echo "--- the program's standard error:"
-  cat "$work/stderr.txt" 2>/dev/null || true
-  exit 1
-}
-
-# The text at a row and column of the 40x25 screen, `length` characters long.
-text_at() {
-  local line
-  line=$(pane_text | sed -n "$((screen_top + $1))p")
-  printf '%s' "${line:$((screen_left + $2 - 1)):$3}"
-}
-shows_at() { [[ "$(text_at "$1" "$2" "${#3}")" == "$3" ]]; }
-shows() { pane_text | grep -qF -- "$1"; }
+readonly stderr_file="$work/stderr.txt"
+# shellcheck source=tmux_screen.bash
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
 ended() { [[ -s "$work/status.txt" ]]; }
-
-wait_until() {
-  local description=$1
-  shift
-  for _ in $(seq 300); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for $description"
-}
 
 readonly spelling_legend="  ES        S          IES       OTHER"
 readonly sound_legend="   S         Z          EZ       OTHER"

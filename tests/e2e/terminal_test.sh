@@ -39,44 +39,17 @@ readonly screen_top=$(((terminal_rows - 25) / 2)) screen_left=$(((terminal_colum
 session=""
 run_folder=""
 
-tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
-pane_text() { tmux_ capture-pane -p -t "$session"; }
-
-fail() {
-  echo "FAIL ($session): $*"
-  echo "--- the terminal:"
-  pane_text || true
-  echo "--- the program's standard error:"
-  cat "$run_folder/stderr.txt" 2>/dev/null || true
-  exit 1
-}
-
-# The text at a row and column of the 40x25 screen, `length` characters long.
-text_at() {
-  local row=$1 column=$2 length=$3 line
-  line=$(pane_text | sed -n "$((screen_top + row))p")
-  printf '%s' "${line:$((screen_left + column - 1)):length}"
-}
-shows_at() { [[ "$(text_at "$1" "$2" "${#3}")" == "$3" ]]; }
-shows() { pane_text | grep -qF -- "$1"; }
+stderr_file=""
+# shellcheck source=tmux_screen.bash
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
 ended() { [[ -s "$run_folder/stty-after.txt" ]]; }
-
-# Polls until the condition holds; gives up after ten seconds.
-wait_until() {
-  local description=$1
-  shift
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for $description"
-}
 
 # Starts the program in a new session; `environment` settings go before it (for example TERM=...).
 start_run() {
   session=$1
   shift
   run_folder="$work/$session"
+  stderr_file="$run_folder/stderr.txt"
   mkdir -p "$run_folder"
   {
     echo "cd '$run_folder'"
