@@ -81,7 +81,7 @@ reach_title() {
   # The notice is located at row 10, column 10; too long for the rest of that row, it starts on the next.
   wait_until "the caps-lock notice" shows_at 11 1 "CAPS LOCK ON, THEN PRESS ANY KEY."
   [[ -z "$(text_at 10 1 40 | tr -d ' ')" ]] || fail "row 10 should stay empty"
-  tmux_ send-keys -t "$session" q
+  keys q
   wait_until "the title screen" shows_at 21 2 "PRESS S TO START THE LESSON"
 }
 
@@ -98,15 +98,12 @@ expect_title_screen() {
   done
 }
 
-stopped_or_ended() { ended || shows_at 9 1 "STOPPED AT QUESTION"; }
-
-# After the teacher key: the stop screen and the teacher's "1", or (before the stop exists) the end.
+# After the teacher key at the title: the stop screen, the teacher's menu, and "1" ends the program.
 expect_teacher_key_stops_the_lesson() {
-  wait_until "the stop screen or the end of the program" stopped_or_ended
-  if ! ended; then
-    wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
-    tmux_ send-keys -t "$session" 1 Enter
-  fi
+  wait_until "the stop screen" shows_at 9 1 "STOPPED AT QUESTION  0"
+  wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
+  keys 1 Enter
+  wait_until "the end of the program" ended
   expect_terminal_given_back
   expect_status 0
 }
@@ -115,7 +112,7 @@ echo "run: the lesson, the keys that cannot break it off, resizing, F10"
 start_run lesson
 reach_title
 expect_title_screen
-tmux_ send-keys -t "$session" C-c C-z 'C-\'
+keys C-c C-z 'C-\'
 sleep 0.3
 ended && fail "Ctrl+C, Ctrl+Z or Ctrl+\\ ended the program"
 expect_title_screen
@@ -124,13 +121,13 @@ wait_until "the size message" shows "at least 40x25"
 tmux_ resize-window -t "$session" -x "$terminal_columns" -y "$terminal_rows"
 wait_until "the title screen again" shows_at 21 2 "PRESS S TO START THE LESSON"
 expect_title_screen
-tmux_ send-keys -t "$session" F10
+keys F10
 expect_teacher_key_stops_the_lesson
 
 echo "run: Ctrl+T twice as the teacher key"
 start_run chord
 reach_title
-tmux_ send-keys -t "$session" C-t C-t
+keys C-t C-t
 expect_teacher_key_stops_the_lesson
 
 echo "run: SIGTERM"
