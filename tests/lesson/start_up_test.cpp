@@ -1,6 +1,8 @@
 // Start-up: a fresh state, the caps-lock notice and its any-key wait, and the title that only "S" leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frontends/scripted/scripted_lesson.h"
 
 namespace manyfold {
@@ -80,7 +82,13 @@ TEST(StartUp, TheTeacherKeyAtTheTitleStopsTheLessonBeforeAnyItem) {
   ScriptedLesson run;
   run.device.when(kCapsLockNotice).type(" ");
   run.device.when(kTitlePrompt).teacherKey();
+  run.device.recordFrames();
   run.run();
+  const auto& frames = run.device.presentedFrames();
+  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const auto& rows) {
+    return rows.at(8).starts_with("STOPPED AT QUESTION  0 ");
+  })) << "the stop screen was never shown";
+  EXPECT_EQ(run.textAt(5, 1), "TEACHER'S MENU");
   EXPECT_EQ(run.screen.teacherKeyState(), TeacherKeyState::Blocked);
   EXPECT_EQ(run.state().currentItem, 0);
   EXPECT_EQ(run.state().roster.studentCount, 0);
