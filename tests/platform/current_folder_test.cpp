@@ -18,6 +18,7 @@
 #include <string>
 
 #include "scorefile/folder_save.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -25,17 +26,8 @@ namespace fs = std::filesystem;
 
 class CurrentFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "manyfold-folder-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    folder = root / "lesson";
-    fs::create_directory(folder);
-  }
-  void TearDown() override {
-    fs::permissions(folder, fs::perms::owner_all);
-    fs::remove_all(root);
-  }
+  void SetUp() override { fs::create_directory(folder); }
+  void TearDown() override { fs::permissions(folder, fs::perms::owner_all); }
 
   std::optional<std::string> save(const std::string& name, const std::string& bytes) {
     manyfold::CurrentFolder disk(folder.string());
@@ -48,8 +40,9 @@ class CurrentFolderTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root;    // holds the folder and anything a test puts beside it
-  fs::path folder;  // the score files' folder
+  manyfold::testing::TemporaryFolder scratch{"manyfold-folder"};
+  const fs::path root = scratch.path();    // holds the folder and anything a test puts beside it
+  const fs::path folder = root / "lesson";  // the score files' folder
 };
 
 std::string contentsOf(const fs::path& path) {

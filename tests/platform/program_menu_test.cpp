@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,15 +22,9 @@ namespace fs = std::filesystem;
 class ProgramMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "manyfold-path-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     if (const char* path = std::getenv("PATH")) savedPath = path;
   }
-  void TearDown() override {
-    ::setenv("PATH", savedPath.c_str(), 1);
-    fs::remove_all(folder);
-  }
+  void TearDown() override { ::setenv("PATH", savedPath.c_str(), 1); }
 
   // A program that writes its own name and the number of its arguments into `ran`.
   void installProgram(const std::string& name) {
@@ -55,7 +51,8 @@ class ProgramMenuTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path folder;
+  manyfold::testing::TemporaryFolder scratch{"manyfold-path"};
+  const fs::path folder = scratch.path();
   std::string savedPath;
 };
 

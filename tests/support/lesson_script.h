@@ -54,11 +54,7 @@ struct SeenScreen {
     return seen() ? rows.at(static_cast<std::size_t>(number - 1)) : std::string(kTextColumns, ' ');
   }
   // The text of a row from a column on, with the trailing blanks removed.
-  std::string textAt(int number, int column) const {
-    std::string text = row(number).substr(static_cast<std::size_t>(column - 1));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string textAt(int number, int column) const { return textFrom(row(number), column); }
 };
 
 // Keeps the screen's text the first time the condition holds.

@@ -99,6 +99,12 @@ void ScriptedDevice::giveUp(const Step* waiting) const {
                     waiting->description + "; the screen shows:\n" + (screen_ ? screenText(*screen_) : "nothing yet"));
 }
 
+std::string textFrom(const std::string& row, int column) {
+  std::string text = row.substr(static_cast<std::size_t>(column - 1));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 std::string screenText(const VirtualScreen& screen, int firstRow, int lastRow, bool dots) {
   std::string text;
   for (int row = firstRow; row <= lastRow; ++row) {

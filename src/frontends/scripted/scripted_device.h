@@ -86,6 +86,9 @@ class ScriptedDevice : public Device {
   std::vector<std::vector<std::string>> frames_;
 };
 
+// A row's text from a column on, with the trailing blanks removed.
+std::string textFrom(const std::string& row, int column);
+
 // The screen as text, one line per row from `firstRow` to `lastRow`; with `dots`, spaces show as "·".
 std::string screenText(const VirtualScreen& screen, int firstRow = 1, int lastRow = 25, bool dots = false);
 

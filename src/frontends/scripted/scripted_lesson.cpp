@@ -58,10 +58,6 @@ std::optional<LessonEnd> ScriptedLesson::run() {
   }
 }
 
-std::string ScriptedLesson::textAt(int rowNumber, int column) const {
-  std::string text = row(rowNumber).substr(column - 1);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+std::string ScriptedLesson::textAt(int rowNumber, int column) const { return textFrom(row(rowNumber), column); }
 
 }  // namespace manyfold
