@@ -1,33 +1,23 @@
 // Picks a front end, runs the lesson on it, and carries out how the lesson ended: back to the operating
 // system, or the program menu in place of this program.
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "frontends/terminal/terminal_device.h"
 #include "frontends/window/window_device.h"
 #include "lesson/lesson.h"
 #include "platform/current_folder.h"
 #include "platform/program_menu.h"
 #include "platform/system_clock.h"
+#include "run/run_lesson.h"
 
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: manyfold [--window | --terminal]\n"
-    "A classroom drill in the plurals of English nouns.\n"
-    "  --window     run in a window (the default when a display can be opened)\n"
-    "  --terminal   run in this terminal (40x25 at least)\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
-    "F10 is the teacher key: it stops the lesson and saves the score file in the current folder.\n"
-    "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n";
-
-enum class FrontEndChoice { Automatic, Window, Terminal };
 
 struct FrontEnd {
   std::unique_ptr<manyfold::Device> device;
@@ -35,12 +25,23 @@ struct FrontEnd {
   bool drawsOnTheTerminal = false;
 };
 
-FrontEnd openFrontEnd(FrontEndChoice choice, std::string& error) {
+FrontEnd openFrontEnd(manyfold::FrontEndChoice choice, std::string& error) {
+  using manyfold::FrontEndChoice;
   if (choice != FrontEndChoice::Terminal) {
     auto window = manyfold::openWindowDevice(error);
     if (window || choice == FrontEndChoice::Window) return {std::move(window), false};
   }
   return {manyfold::openTerminalDevice(error), true};
+}
+
+// Help and the version on standard output; a refused command line with the usage on standard error.
+int answerWithoutLesson(const manyfold::CommandLine& line) {
+  using Action = manyfold::CommandLine::Action;
+  if (line.action == Action::ShowHelp) std::cout << manyfold::kUsage;
+  if (line.action == Action::ShowVersion) std::cout << "manyfold " << MANYFOLD_VERSION << '\n';
+  if (line.action != Action::Refuse) return 0;
+  std::cerr << "manyfold: " << line.problem << '\n' << manyfold::kUsage;
+  return 2;
 }
 
 int report(const std::string& error) {
@@ -51,29 +52,12 @@ int report(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  FrontEndChoice choice = FrontEndChoice::Automatic;
-  for (int index = 1; index < argc; ++index) {
-    const std::string_view argument = argv[index];
-    if (argument == "--help") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (argument == "--version") {
-      std::cout << "manyfold " << MANYFOLD_VERSION << '\n';
-      return 0;
-    }
-    if (argument == "--window") {
-      choice = FrontEndChoice::Window;
-    } else if (argument == "--terminal") {
-      choice = FrontEndChoice::Terminal;
-    } else {
-      std::cerr << "manyfold: unknown option " << argument << "\n" << kUsage;
-      return 2;
-    }
-  }
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const manyfold::CommandLine line = manyfold::parseCommandLine(arguments);
+  if (line.action != manyfold::CommandLine::Action::RunLesson) return answerWithoutLesson(line);
 
   std::string error;
-  FrontEnd frontEnd = openFrontEnd(choice, error);
+  FrontEnd frontEnd = openFrontEnd(line.frontEnd, error);
   if (!frontEnd.device) return report(error);
 
   // Reports written while the terminal shows the lesson wait until the terminal is given back.

@@ -4,8 +4,6 @@
 
 #include <cassert>
 
-#include "screen/line_input.h"
-
 namespace manyfold {
 
 namespace {
@@ -95,6 +93,12 @@ constexpr std::array<std::string_view, 481> kStoredSequence{
     "EOF",
 };
 // clang-format on
+
+// A stored code is one digit character, "1" to "4".
+int codeFromDigit(std::string_view stored) {
+  assert(stored.size() == 1 && stored[0] >= '0' && stored[0] <= '9' && "a stored code is one digit");
+  return stored[0] - '0';
+}
 }  // namespace
 
 std::array<std::string_view, 481> const& storedItemSequence() { return kStoredSequence; }
@@ -117,8 +121,8 @@ void loadItemBank(ItemBank& bank) {
     item.singular = next();
     if (item.singular == kEndMarker) return;
     item.plural = next();
-    item.spellingCode = static_cast<int>(leadingNumber(next()));
-    item.soundCode = static_cast<int>(leadingNumber(next()));
+    item.spellingCode = codeFromDigit(next());
+    item.soundCode = codeFromDigit(next());
     item.sentence = next();
     item.answer = next();
   }

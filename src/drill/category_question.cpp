@@ -26,7 +26,7 @@ struct CategoryQuestion {
   ScoreCheck scoreCheck;
   std::array<HeaderPiece, 4> headerOrder;
   Ticks pauseBeforeLegend;
-  std::string LessonState::*legend;
+  std::string_view legend;
   BoxPlace boxPlace;
   std::string_view boxMove;  // from the screen's centre to the box's upper right corner
   std::string_view firstInstruction;
@@ -44,7 +44,7 @@ const CategoryQuestion kSpellingQuestion{
     .scoreCheck = ScoreCheck::NegativeBackToZero,
     .headerOrder = {HeaderPiece::WordNumber, HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word},
     .pauseBeforeLegend = 1000,
-    .legend = &LessonState::spellingLegend,
+    .legend = "  ES        S          IES       OTHER",
     .boxPlace = BoxPlace::BeforeInstructions,
     .boxMove = "BU35 BR70",
     .firstInstruction = "PRESS ANY KEY TO CHOOSE THE RIGHT PLURAL",
@@ -62,7 +62,7 @@ const CategoryQuestion kPronunciationQuestion{
     .scoreCheck = ScoreCheck::None,
     .headerOrder = {HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word, HeaderPiece::WordNumber},
     .pauseBeforeLegend = 0,
-    .legend = &LessonState::soundLegend,
+    .legend = "   S         Z          EZ       OTHER",
     .boxPlace = BoxPlace::AfterInstructions,
     .boxMove = "BR60 BU35",
     .firstInstruction = "PRESS ANY KEY TO CHOOSE THE CORRECT  ",
@@ -75,6 +75,8 @@ const CategoryQuestion kPronunciationQuestion{
 };
 
 constexpr int kMarkerRow = 19;
+// Erases the climbing class word: eight blanks, wide enough for "OTHER".
+constexpr std::string_view kBlankWord = "        ";
 constexpr int kWrongRow = 15;
 constexpr int kWrongColumn = 10;
 constexpr int kCategoryWrongFlashes = 3;
@@ -116,7 +118,7 @@ void showQuestionScreen(Lesson& lesson, const CategoryQuestion& question) {
   if (question.scoreCheck == ScoreCheck::NegativeBackToZero) setNegativeScoreBackToZero(lesson);
   for (HeaderPiece piece : question.headerOrder) showHeaderPiece(lesson, question, piece);
   if (question.pauseBeforeLegend > 0) screen.pause(question.pauseBeforeLegend);
-  screen.printAt(20, 1, lesson.state.*question.legend);
+  screen.printAt(20, 1, question.legend);
   if (question.boxPlace == BoxPlace::BeforeInstructions) drawWordBox(screen, question);
   showInstructions(screen, question);
   if (question.boxPlace == BoxPlace::AfterInstructions) drawWordBox(screen, question);
@@ -200,7 +202,7 @@ void riseCategoryWord(Lesson& lesson, std::string_view word, int markerOffset) {
   for (int row = 18; row >= 13; --row) {
     screen.printAt(row, 2 + offset, word);
     screen.pause(lesson.state.dwellCount);
-    screen.printAt(row, 2 + offset, lesson.state.blankWord);  // eight blanks, wide enough for "OTHER"
+    screen.printAt(row, 2 + offset, kBlankWord);
     offset = riseOffsetAfter(offset);
   }
 }

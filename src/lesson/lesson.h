@@ -1,12 +1,14 @@
 #pragma once
 // The lesson as a chain of stages: start-up, sign-in, the item loop, the stop and the teacher's menu. Each
-// stage returns the one it hands over to, so the stack never grows however often the teacher restarts.
+// stage returns what it hands over to, so the stack never grows however often the teacher restarts; the
+// loop that runs them is above both this folder and drill/ (run/run_lesson.h).
 #include <iosfwd>
-#include <string>
+#include <variant>
 
 #include "lesson/lesson_state.h"
 #include "screen/screen_services.h"
-#include "scorefile/seams.h"
+#include "seams/score_folder.h"
+#include "seams/wall_clock.h"
 
 namespace manyfold {
 
@@ -19,24 +21,20 @@ struct Lesson {
   LessonState state;
 };
 
-enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu, ReturnToSystem, ProgramMenu };
+enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu };
 
 // How the lesson ended: back to the operating system, replaced by the program menu, or closed with a score
 // file that could not be saved (the report is on the error stream).
 enum class LessonEnd { ReturnToSystem, ProgramMenu, ClosedUnsaved };
 
-inline constexpr const char* kProgramMenuName = "VORNEXA";
+// What a stage hands over to: the next stage, or the end of the lesson.
+using HandOver = std::variant<Stage, LessonEnd>;
 
-// Runs the stages from start-up until the teacher ends the program.
-LessonEnd runLesson(Lesson& lesson);
+inline constexpr const char* kProgramMenuName = "VORNEXA";
 
 Stage startUp(Lesson& lesson);
 Stage signIn(Lesson& lesson);
-Stage runItemLoop(Lesson& lesson);
 Stage stopSequence(Lesson& lesson);
-Stage teacherMenu(Lesson& lesson);
-// Closing the program: the score file is written as a stop would write it, unless it is saved already.
-// False when that save failed.
-bool saveBeforeClosing(Lesson& lesson);
+HandOver teacherMenu(Lesson& lesson);
 
 }  // namespace manyfold

@@ -27,18 +27,16 @@ void showTitle(ScreenServices& screen) {
 }
 }  // namespace
 
+// The stop is the teacher key's only handler, so arming the key is all it takes; the screen has no key-label
+// row to hide, and that step of the start-up order is left with its polling point alone.
 Stage startUp(Lesson& lesson) {
   lesson.state = LessonState{};
   ScreenServices& screen = lesson.screen;
   screen.clearTeacherKey();
-  screen.hideKeyLabels();
+  screen.pollingPoint();
   screen.armTeacherKey();
-  screen.setTeacherKeyHandler();
   screen.setGraphicsMode();
-  lesson.state.spellingLegend = "  ES        S          IES       OTHER";
-  lesson.state.soundLegend = "   S         Z          EZ       OTHER";
-  lesson.state.blankWord = std::string(8, ' ');
-  lesson.state.scoresSummary = std::string(40, ' ');
+  lesson.state.summaries.scoresSummary = std::string(40, ' ');
   loadItemBank(lesson.state.bank);
   showCapsLockNotice(screen);
   showTitle(screen);

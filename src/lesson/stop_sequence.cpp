@@ -7,8 +7,6 @@
 #include <ostream>
 #include <string>
 
-#include "scorefile/write_score_file.h"
-
 namespace manyfold {
 
 namespace {
@@ -60,8 +58,15 @@ void showSaveFailure(ScreenServices& screen, const SaveFailure& failure) {
 }
 }  // namespace
 
+std::optional<SaveFailure> saveLesson(Lesson& lesson) {
+  LessonState& state = lesson.state;
+  auto failure = writeScoreFile(state.roster, state.itemLog, state.summaries, lesson.clock, lesson.folder);
+  if (!failure) state.savedSinceStop = true;
+  return failure;
+}
+
 void saveScores(Lesson& lesson) {
-  const auto failure = writeScoreFile(lesson);
+  const auto failure = saveLesson(lesson);
   if (!failure) return;
   reportSaveFailure(lesson.errors, *failure);
   showSaveFailure(lesson.screen, *failure);
@@ -76,10 +81,9 @@ Stage stopSequence(Lesson& lesson) {
   return Stage::TeacherMenu;
 }
 
-// There is no screen left to show a failure on: the error stream alone gets it.
 bool saveBeforeClosing(Lesson& lesson) {
   if (lesson.state.savedSinceStop) return true;
-  const auto failure = writeScoreFile(lesson);
+  const auto failure = saveLesson(lesson);
   if (failure) reportSaveFailure(lesson.errors, *failure);
   return !failure;
 }

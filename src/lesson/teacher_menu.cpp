@@ -19,11 +19,11 @@ void showMenu(ScreenServices& screen) {
 }
 }  // namespace
 
-Stage teacherMenu(Lesson& lesson) {
+HandOver teacherMenu(Lesson& lesson) {
   showMenu(lesson.screen);
   const std::string choice = lesson.screen.inputLine("YOUR CHOICE: ");
-  if (choice == "1") return Stage::ReturnToSystem;
-  if (choice == "2") return Stage::ProgramMenu;
+  if (choice == "1") return LessonEnd::ReturnToSystem;
+  if (choice == "2") return LessonEnd::ProgramMenu;
   if (choice == "3") return Stage::StartUp;  // start-up replaces the whole state and clears the teacher key
   if (choice == "4") saveScores(lesson);
   return Stage::TeacherMenu;

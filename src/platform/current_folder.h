@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "scorefile/seams.h"
+#include "seams/score_folder.h"
 
 namespace manyfold {
 

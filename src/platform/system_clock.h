@@ -1,6 +1,6 @@
 #pragma once
 // The machine's wall clock, in local time.
-#include "scorefile/seams.h"
+#include "seams/wall_clock.h"
 
 namespace manyfold {
 

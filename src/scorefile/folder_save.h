@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "scorefile/seams.h"
+#include "seams/score_folder.h"
 
 namespace manyfold {
 

@@ -37,11 +37,11 @@ std::string scoreFileName(const Roster& roster) {
   return name;
 }
 
-void appendToSummaries(const Roster& roster, std::string& namesSummary, std::string& scoresSummary) {
+void appendToSummaries(const Roster& roster, ScoreSummaries& summaries) {
   for (int number = 1; number <= roster.studentCount; ++number) {
     const StudentEntry& entry = roster.entry(number);
-    namesSummary += entry.loginName + entry.classSection;
-    scoresSummary += "OVERALL SCORES FOR " + entry.loginName + ": " + numberText(entry.score);
+    summaries.namesSummary += entry.loginName + entry.classSection;
+    summaries.scoresSummary += "OVERALL SCORES FOR " + entry.loginName + ": " + numberText(entry.score);
   }
 }
 
@@ -62,12 +62,12 @@ SaveStamp saveStamp(LocalTime reading) {
 
 std::string headerLine(const ScoreHeader& header) {
   std::string line = header.fileName;
-  for (const std::string* field : {&header.stamp.date, &header.stamp.time, &header.namesSummary}) {
+  for (const std::string* field : {&header.stamp.date, &header.stamp.time, &header.summaries.namesSummary}) {
     line += zoneAdvance(line.size());
     line += *field;
   }
   line += zoneAdvance(line.size());
-  line += header.scoresSummary;
+  line += header.summaries.scoresSummary;
   return line;
 }
 

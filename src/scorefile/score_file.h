@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bank/records.h"
-#include "scorefile/seams.h"
+#include "seams/wall_clock.h"
 
 namespace manyfold {
 
@@ -17,9 +17,15 @@ std::string zoneAdvance(std::size_t count);
 // The last character of entry 1's class section, the first 6 characters of its login name, ".KVX".
 std::string scoreFileName(const Roster& roster);
 
+// The two header texts that every save of a run makes longer; start-up empties them.
+struct ScoreSummaries {
+  std::string namesSummary;
+  std::string scoresSummary;
+};
+
 // Adds each roster entry's group to both summaries: its login name and class section to `namesSummary`;
 // "OVERALL SCORES FOR ", the login name, ": " and its score to `scoresSummary`.
-void appendToSummaries(const Roster& roster, std::string& namesSummary, std::string& scoresSummary);
+void appendToSummaries(const Roster& roster, ScoreSummaries& summaries);
 
 // The date ("MM-DD-YYYY") and time ("HH:MM:SS") of one reading of the clock rounded to the nearest
 // second, so that the date and the time always belong to the same instant.
@@ -32,8 +38,7 @@ SaveStamp saveStamp(LocalTime reading);
 struct ScoreHeader {
   std::string fileName;
   SaveStamp stamp;
-  std::string namesSummary;
-  std::string scoresSummary;
+  ScoreSummaries summaries;
 };
 
 // The header line without its line end.

@@ -5,24 +5,19 @@
 #include <utility>
 
 #include "scorefile/folder_save.h"
-#include "scorefile/score_file.h"
 
 namespace manyfold {
 
-std::optional<SaveFailure> writeScoreFile(Lesson& lesson) {
-  LessonState& state = lesson.state;
-  // The summaries grow only with a save that happened, so a retry after a failure writes them as one save would.
-  std::string namesSummary = state.namesSummary;
-  std::string scoresSummary = state.scoresSummary;
-  appendToSummaries(state.roster, namesSummary, scoresSummary);
-  const std::string fileName = scoreFileName(state.roster);
-  const ScoreHeader header{fileName, saveStamp(lesson.clock.now()), namesSummary, scoresSummary};
+std::optional<SaveFailure> writeScoreFile(const Roster& roster, const ItemLog& itemLog, ScoreSummaries& summaries,
+                                          WallClock& clock, ScoreFolder& folder) {
+  ScoreSummaries grown = summaries;
+  appendToSummaries(roster, grown);
+  const std::string fileName = scoreFileName(roster);
+  const ScoreHeader header{fileName, saveStamp(clock.now()), grown};
   std::ostringstream text;
-  writeScoreText(text, header, state.itemLog);
-  if (auto reason = replaceInFolder(lesson.folder, fileName, text.str())) return SaveFailure{fileName, *reason};
-  state.namesSummary = std::move(namesSummary);
-  state.scoresSummary = std::move(scoresSummary);
-  state.savedSinceStop = true;
+  writeScoreText(text, header, itemLog);
+  if (auto reason = replaceInFolder(folder, fileName, text.str())) return SaveFailure{fileName, *reason};
+  summaries = std::move(grown);
   return std::nullopt;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// One save of the lesson's score file, as the stop and "4. SAVE SCORES" make it: both summaries grow by the
+// One save of a lesson's score file, as the stop and "4. SAVE SCORES" make it: both summaries grow by the
 // roster's groups, the file is named afresh, the clock is read once, and the file replaces the one before.
 #include <optional>
 #include <string>
 
-#include "lesson/lesson.h"
+#include "bank/records.h"
+#include "scorefile/score_file.h"
+#include "seams/score_folder.h"
+#include "seams/wall_clock.h"
 
 namespace manyfold {
 
@@ -15,8 +18,9 @@ struct SaveFailure {
   friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
 };
 
-// Writes the score file; on success the lesson counts as saved since its stop. The records and the
-// summaries stay as they are after a failure, ready for the next try.
-std::optional<SaveFailure> writeScoreFile(Lesson& lesson);
+// Writes the score file of the roster and the log lines into the folder. The summaries grow only when the
+// save happened, so a retry after a failure writes them as one save would.
+std::optional<SaveFailure> writeScoreFile(const Roster& roster, const ItemLog& itemLog, ScoreSummaries& summaries,
+                                          WallClock& clock, ScoreFolder& folder);
 
 }  // namespace manyfold

@@ -17,9 +17,6 @@ void ScreenServices::setGraphicsMode() {
   screen_.setPenColour(Colour::White);
 }
 
-// The screen has no key-label row to show, so row 25 is an ordinary text row; the call stays a step of its own.
-void ScreenServices::hideKeyLabels() { pollingPoint(); }
-
 void ScreenServices::clearScreen() {
   pollingPoint();
   screen_.clear();
@@ -179,11 +176,6 @@ void ScreenServices::clearTeacherKey() { teacherKey_.clear(); }
 void ScreenServices::armTeacherKey() {
   pollingPoint();
   teacherKey_.arm();
-}
-
-void ScreenServices::setTeacherKeyHandler() {
-  pollingPoint();
-  teacherKey_.nameHandler();
 }
 
 void ScreenServices::blockTeacherKey() { teacherKey_.block(); }

@@ -28,7 +28,6 @@ class ScreenServices {
   explicit ScreenServices(Device& device) : device_(device) {}
 
   void setGraphicsMode();
-  void hideKeyLabels();
   void clearScreen();
   void locate(int row, int column);
   void printText(std::string_view text, Newline newline = Newline::Yes);
@@ -52,8 +51,8 @@ class ScreenServices {
   double inputNumber(std::string_view prompt);
 
   void clearTeacherKey();
+  // Arms the teacher key with the stop as its handler, the only one it ever has.
   void armTeacherKey();
-  void setTeacherKeyHandler();
   void blockTeacherKey();
   TeacherKeyState teacherKeyState() const { return teacherKey_.state(); }
 

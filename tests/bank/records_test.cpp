@@ -40,12 +40,14 @@ TEST(ItemLog, EveryLineStartsEmptyAndAppendsGoToTheEndOfTheirOwnSlot) {
   EXPECT_EQ(log.line(100), "last");
 }
 
-TEST(Roster, HasTenEntriesNumberedFromOneEachWithAScoreOfZero) {
+// The lesson numbers its students from 1: each number reaches its own entry, the first to the tenth.
+TEST(Roster, NumbersOneToTenReachTheEntriesInOrder) {
   Roster roster;
-  EXPECT_EQ(roster.studentCount, 0);
-  roster.entry(10).loginName = "TENTH";
-  EXPECT_EQ(roster.entries.back().loginName, "TENTH");
-  for (int number = 1; number <= kRosterSize; ++number) EXPECT_EQ(roster.entry(number).score, 0) << number;
+  for (int number = 1; number <= kRosterSize; ++number) roster.entry(number).score = number * 10;
+  for (int index = 0; index < kRosterSize; ++index) EXPECT_EQ(roster.entries[index].score, (index + 1) * 10);
+  const Roster& readOnly = roster;
+  EXPECT_EQ(&readOnly.entry(1), &roster.entries.front());
+  EXPECT_EQ(&readOnly.entry(kRosterSize), &roster.entries.back());
 }
 
 }  // namespace

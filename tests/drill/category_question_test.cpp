@@ -51,7 +51,6 @@ TEST(RiseCategoryWord, TheWordsColumnsByChoiceAndRow) {
 TEST(RiseCategoryWord, ItsEightBlanksEraseOtherUpToTheLastColumnAndNoFurther) {
   ScriptedLesson run;
   run.lesson.state.dwellCount = 10;
-  run.lesson.state.blankWord = std::string(8, ' ');
   for (int row = 12; row <= 19; ++row) {
     run.screen.locate(row, 1);
     run.screen.printText(std::string(40, '#'), Newline::No);
@@ -67,46 +66,47 @@ TEST(RiseCategoryWord, ItsEightBlanksEraseOtherUpToTheLastColumnAndNoFurther) {
   EXPECT_EQ(run.device.now(), 60);
 }
 
-TEST(CategoryQuestions, TheSpellingScreen) {
-  ScriptedLesson run;
-  run.device.setIdleLimit(kShortIdle);
-  script::beginLesson(run.device);
-  run.run();
-  EXPECT_EQ(run.textAt(1, 1), "BRENAX.0      SCORE:  0");
-  EXPECT_EQ(run.textAt(3, 1), "         WORD #  1");
-  EXPECT_EQ(run.row(5), "PRESS ANY KEY TO CHOOSE THE RIGHT PLURAL");
-  EXPECT_EQ(run.textAt(6, 1), "          SPELLING/WRITING");
-  EXPECT_EQ(run.textAt(10, 1), "              BEACH");
-  EXPECT_EQ(run.textAt(20, 1), script::kSpellingLegend);
-  // The box: 130 by 20 pixels, from 60 left to 70 right of the centre, 35 to 15 pixels above it.
-  const VirtualScreen& screen = run.screen.screen();
-  for (const PixelPoint corner : {PixelPoint{100, 65}, PixelPoint{230, 65}, PixelPoint{100, 85}, PixelPoint{230, 85}}) {
-    EXPECT_EQ(screen.pixel(corner.x, corner.y), Colour::Cyan) << corner.x << "," << corner.y;
+// The two questions' screens differ only in their texts and in where the box stands.
+TEST(CategoryQuestions, TheQuestionScreens) {
+  struct Case {
+    const char* question;
+    std::function<void(ScriptedDevice&)> answerBefore;
+    const char* header;
+    const char* firstInstruction;
+    const char* secondInstruction;
+    const char* word;
+    const char* legend;
+    int boxLeft;  // the box is 130 by 20 pixels, from 35 to 15 pixels above the centre
+  };
+  const Case cases[] = {
+      {"spelling", [](ScriptedDevice&) {}, "BRENAX.0      SCORE:  0", "PRESS ANY KEY TO CHOOSE THE RIGHT PLURAL",
+       "          SPELLING/WRITING", "              BEACH", script::kSpellingLegend, 100},
+      {"pronunciation", [](ScriptedDevice& device) { script::chooseOnMarker(device, Question::Spelling, 1); },
+       "BRENAX.0      SCORE:  1", "PRESS ANY KEY TO CHOOSE THE CORRECT     ", "        PRONUNCIATION",
+       "              BEACHES", script::kSoundLegend, 90},
+  };
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    script::beginLesson(run.device);
+    c.answerBefore(run.device);
+    run.run();
+    EXPECT_EQ(run.textAt(1, 1), c.header) << c.question;
+    EXPECT_EQ(run.textAt(3, 1), "         WORD #  1") << c.question;
+    EXPECT_EQ(run.row(5), c.firstInstruction) << c.question;
+    EXPECT_EQ(run.textAt(6, 1), c.secondInstruction) << c.question;
+    EXPECT_EQ(run.textAt(10, 1), c.word) << c.question;
+    EXPECT_EQ(run.textAt(20, 1), c.legend) << c.question;
+    const VirtualScreen& screen = run.screen.screen();
+    const int right = c.boxLeft + 130;
+    for (const PixelPoint corner : {PixelPoint{c.boxLeft, 65}, PixelPoint{right, 65}, PixelPoint{c.boxLeft, 85},
+                                    PixelPoint{right, 85}}) {
+      EXPECT_EQ(screen.pixel(corner.x, corner.y), Colour::Cyan) << c.question << " " << corner.x << "," << corner.y;
+    }
+    EXPECT_EQ(screen.pixel(c.boxLeft - 1, 65), Colour::Black) << c.question;
+    EXPECT_EQ(screen.pixel(right + 1, 65), Colour::Black) << c.question;
+    EXPECT_EQ(screen.pen(), (PixelPoint{right, 65})) << c.question << ": the box is drawn from its upper right";
   }
-  EXPECT_EQ(screen.pixel(99, 65), Colour::Black);
-  EXPECT_EQ(screen.pixel(231, 65), Colour::Black);
-  EXPECT_EQ(screen.pen(), (PixelPoint{230, 65}));
-}
-
-TEST(CategoryQuestions, ThePronunciationScreen) {
-  ScriptedLesson run;
-  run.device.setIdleLimit(kShortIdle);
-  script::beginLesson(run.device);
-  script::chooseOnMarker(run.device, Question::Spelling, 1);
-  run.run();
-  EXPECT_EQ(run.textAt(1, 1), "BRENAX.0      SCORE:  1");
-  EXPECT_EQ(run.textAt(3, 1), "         WORD #  1");
-  EXPECT_EQ(run.row(5), "PRESS ANY KEY TO CHOOSE THE CORRECT     ");
-  EXPECT_EQ(run.textAt(6, 1), "        PRONUNCIATION");
-  EXPECT_EQ(run.textAt(10, 1), "              BEACHES");
-  EXPECT_EQ(run.textAt(20, 1), script::kSoundLegend);
-  // From 70 left to 60 right of the centre.
-  const VirtualScreen& screen = run.screen.screen();
-  for (const PixelPoint corner : {PixelPoint{90, 65}, PixelPoint{220, 65}, PixelPoint{90, 85}, PixelPoint{220, 85}}) {
-    EXPECT_EQ(screen.pixel(corner.x, corner.y), Colour::Cyan) << corner.x << "," << corner.y;
-  }
-  EXPECT_EQ(screen.pixel(89, 65), Colour::Black);
-  EXPECT_EQ(screen.pixel(221, 65), Colour::Black);
 }
 
 // The marker's column whenever it moves, with the tick it moved at.

@@ -8,7 +8,7 @@ set -euo pipefail
 program=$(realpath "$1")
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
-  exit 0
+  exit 77
 fi
 
 # Box-drawing characters need a UTF-8 locale; without one the frame is drawn in + - |.

@@ -10,7 +10,7 @@ program=$(realpath "$1")
 font_source="$(cd "$(dirname "$0")/../.." && pwd)/src/screen/font.cpp"
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIP: Xvfb is not installed (scripts/setup.sh installs it)"
-  exit 0
+  exit 77
 fi
 for tool in xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }

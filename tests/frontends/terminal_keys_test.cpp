@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,27 @@ TEST(TerminalKeysTest, LoneEscArrivesWhenItsWaitRunsOut) {
   EXPECT_TRUE(decoder.expire(100 + kEscapeWait - 1).empty());
   EXPECT_EQ(describe(decoder.expire(100 + kEscapeWait)), describe({key('\x1b')}));
   EXPECT_EQ(decoder.nextExpiry(), kNoDeadline);
+}
+
+// A terminal sends a key's sequence in one go, but a slow link may split it: the rest is waited for a tenth of
+// a second, short enough that a lone Esc still feels immediate.
+TEST(TerminalKeysTest, TheRestOfASequenceIsWaitedForATenthOfASecond) {
+  using std::chrono::milliseconds;
+  const auto ticksOf = [](milliseconds time) { return static_cast<Ticks>(time / manyfold::kTickDuration); };
+  struct Case {
+    milliseconds gap;
+    std::string expected;
+  };
+  for (const Case& c : {Case{milliseconds(99), describe({extended(scan::kUp)})},
+                        Case{milliseconds(100), describe({key('\x1b'), key('['), key('A')})}}) {
+    KeyDecoder decoder;
+    std::vector<InputEvent> events = decoder.feed("\x1b", 0);
+    const std::vector<InputEvent> expired = decoder.expire(ticksOf(c.gap));
+    events.insert(events.end(), expired.begin(), expired.end());
+    const std::vector<InputEvent> rest = decoder.feed("[A", ticksOf(c.gap));
+    events.insert(events.end(), rest.begin(), rest.end());
+    EXPECT_EQ(describe(events), c.expected) << c.gap.count() << " ms";
+  }
 }
 
 TEST(TerminalKeysTest, SequenceSplitAcrossReadsStaysOneKey) {

@@ -20,9 +20,7 @@ TEST(StartUp, ShowsTheCapsLockNoticeAndWaitsForAnyKey) {
   EXPECT_EQ(run.device.now(), 500);  // the notice's pause, then the wait
   EXPECT_EQ(run.screen.teacherKeyState(), TeacherKeyState::Armed);
   EXPECT_EQ(run.state().bank.slot(81).singular, "EOF");
-  EXPECT_EQ(run.state().scoresSummary, std::string(40, ' '));
-  EXPECT_EQ(run.state().spellingLegend, "  ES        S          IES       OTHER");
-  EXPECT_EQ(run.state().soundLegend, "   S         Z          EZ       OTHER");
+  EXPECT_EQ(run.state().summaries.scoresSummary, std::string(40, ' '));
 }
 
 TEST(StartUp, AnyKeyEndsTheNoticeEvenOneTypedBeforeIt) {

@@ -10,11 +10,13 @@
 
 #include "frontends/scripted/scripted_lesson.h"
 #include "lesson/lesson.h"
+#include "lesson/stop_sequence.h"
 #include "scorefile/score_file.h"
 #include "support/lesson_script.h"
 
 namespace {
 
+using manyfold::HandOver;
 using manyfold::LessonEnd;
 using manyfold::ScriptedLesson;
 using manyfold::Stage;
@@ -127,7 +129,7 @@ TEST(StopSequenceTest, FromTheEndOfTheBankTheKeyIsBlockedAtTheFirstStepToo) {
   run.device.type("1\r");
   EXPECT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu);  // no interrupt was thrown
   EXPECT_EQ(run.textAt(20, 1), kMessage);
-  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::ReturnToSystem);
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{LessonEnd::ReturnToSystem});
   EXPECT_EQ(run.screen.teacherKeyState(), manyfold::TeacherKeyState::Blocked);
 }
 

@@ -7,10 +7,11 @@
 
 #include "frontends/scripted/scripted_lesson.h"
 #include "lesson/lesson.h"
-#include "scorefile/write_score_file.h"
+#include "lesson/stop_sequence.h"
 
 namespace {
 
+using manyfold::HandOver;
 using manyfold::LessonEnd;
 using manyfold::ScriptedLesson;
 using manyfold::Stage;
@@ -34,7 +35,7 @@ std::string headerOf(const std::string& file) { return file.substr(0, file.find(
 TEST(TeacherMenuTest, TheMenuAsksOnRowTwentyOne) {
   ScriptedLesson run;
   run.device.type("1\r");
-  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::ReturnToSystem);
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{LessonEnd::ReturnToSystem});
   const std::map<int, std::string> rows{{5, "TEACHER'S MENU"},           {12, "1. RETURN TO DOS"},
                                         {14, "2. GO TO PROGRAM MENU"},   {16, "3. RUN THIS PROGRAM AGAIN"},
                                         {18, "4. SAVE SCORES"},          {21, "YOUR CHOICE: ? 1"}};
@@ -89,14 +90,14 @@ TEST(TeacherMenuTest, AfterThreeTheNextFileHoldsOnlyTheNewRun) {
   startLesson(run);
   signIn(run, "BRENAX.0", 12);
   run.lesson.state.itemLog.append(1, " 1. BEACH OLD RUN");
-  ASSERT_EQ(manyfold::writeScoreFile(run.lesson), std::nullopt);
+  ASSERT_EQ(manyfold::saveLesson(run.lesson), std::nullopt);
   run.device.type("3\r");
-  ASSERT_EQ(manyfold::teacherMenu(run.lesson), Stage::StartUp);
+  ASSERT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::StartUp});
 
   startLesson(run);
   signIn(run, "BRENAX.0", 2);
   run.lesson.state.itemLog.append(1, " 1. BEACH NEW RUN");
-  ASSERT_EQ(manyfold::writeScoreFile(run.lesson), std::nullopt);
+  ASSERT_EQ(manyfold::saveLesson(run.lesson), std::nullopt);
   const std::string& file = run.folder.files.at("CBRENAX.KVX");
   EXPECT_EQ(headerOf(file).substr(42), "BRENAX.0OPC   " + std::string(40, ' ') + "OVERALL SCORES FOR BRENAX.0:  2");
   EXPECT_EQ(file.find("OLD RUN"), std::string::npos);
@@ -112,7 +113,7 @@ TEST(TeacherMenuTest, FourSavesAgainWithEveryGroupOnceMoreAndTheSameLogLines) {
   ASSERT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu);
   const std::string first = run.folder.files.at("CBRENAX.KVX");
   run.device.when("YOUR CHOICE").type("4\r");
-  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::TeacherMenu);
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::TeacherMenu});
   const std::string second = run.folder.files.at("CBRENAX.KVX");
   const std::string group = "OVERALL SCORES FOR BRENAX.0:  12";
   EXPECT_EQ(headerOf(first).substr(42), "BRENAX.0OPC   " + std::string(40, ' ') + group);
@@ -131,7 +132,7 @@ TEST(TeacherMenuTest, AFailedFourShowsWhyAndTheMenuComesBackForAnotherTry) {
   run.device.type("4\r");
   run.device.when("THE SCORES WERE NOT SAVED.").teacherKey();
   run.device.type("X");
-  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::TeacherMenu);
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::TeacherMenu});
   EXPECT_TRUE(run.device.scriptDone());
   EXPECT_EQ(run.errors.str(), "manyfold: the score file \"CBRENAX.KVX\" was not saved: No space left on device\n");
   EXPECT_EQ(run.folder.files.at("CBRENAX.KVX"), "THE LAST GOOD FILE");
@@ -139,7 +140,7 @@ TEST(TeacherMenuTest, AFailedFourShowsWhyAndTheMenuComesBackForAnotherTry) {
   // The teacher frees the disk and chooses "4" again.
   run.folder.freeBytes.reset();
   run.device.when("YOUR CHOICE").type("4\r");
-  EXPECT_EQ(manyfold::teacherMenu(run.lesson), Stage::TeacherMenu);
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::TeacherMenu});
   EXPECT_EQ(headerOf(run.folder.files.at("CBRENAX.KVX")).substr(0, 11), "CBRENAX.KVX");
   EXPECT_TRUE(run.lesson.state.savedSinceStop);
 }

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "frontends/scripted/scripted_lesson.h"
+#include "seams/memory_folder.h"
 
 namespace {
 

@@ -54,22 +54,20 @@ TEST(SummariesTest, EachCallAddsOneGroupPerStudentWithoutSeparators) {
     manyfold::Roster roster;
     roster.entry(1) = {"AL", "OPB", c.score};
     roster.studentCount = 1;
-    std::string names;
-    std::string scores(40, ' ');
-    manyfold::appendToSummaries(roster, names, scores);
-    manyfold::appendToSummaries(roster, names, scores);
-    EXPECT_EQ(names, "ALOPBALOPB") << "score " << c.score;
-    EXPECT_EQ(scores, std::string(40, ' ') + c.group + c.group) << "score " << c.score;
+    manyfold::ScoreSummaries summaries{"", std::string(40, ' ')};
+    manyfold::appendToSummaries(roster, summaries);
+    manyfold::appendToSummaries(roster, summaries);
+    EXPECT_EQ(summaries.namesSummary, "ALOPBALOPB") << "score " << c.score;
+    EXPECT_EQ(summaries.scoresSummary, std::string(40, ' ') + c.group + c.group) << "score " << c.score;
   }
 }
 
 TEST(SummariesTest, AnEmptyRosterAddsNothing) {
   manyfold::Roster roster;
-  std::string names;
-  std::string scores(40, ' ');
-  manyfold::appendToSummaries(roster, names, scores);
-  EXPECT_EQ(names, "");
-  EXPECT_EQ(scores, std::string(40, ' '));
+  manyfold::ScoreSummaries summaries{"", std::string(40, ' ')};
+  manyfold::appendToSummaries(roster, summaries);
+  EXPECT_EQ(summaries.namesSummary, "");
+  EXPECT_EQ(summaries.scoresSummary, std::string(40, ' '));
 }
 
 TEST(SaveStampTest, DateAndTimeComeFromOneInstantRoundedToTheNearestSecond) {
@@ -98,7 +96,7 @@ TEST(SaveStampTest, DateAndTimeComeFromOneInstantRoundedToTheNearestSecond) {
 }
 
 TEST(HeaderLineTest, FieldsStartOnTheirZones) {
-  const manyfold::ScoreHeader header{"BAL.KVX", {"04-02-1997", "10:20:30"}, "ALOPB", "SCORES"};
+  const manyfold::ScoreHeader header{"BAL.KVX", {"04-02-1997", "10:20:30"}, {"ALOPB", "SCORES"}};
   EXPECT_EQ(manyfold::headerLine(header), "BAL.KVX       04-02-1997    10:20:30      ALOPB         SCORES");
 }
 
@@ -109,7 +107,7 @@ TEST(HeaderLineTest, FieldsThatEndOnAZoneOrPassItArePushedToTheNextZone) {
   };
   for (const Case& c : {Case{"", 56}, Case{"ABCDOPEABCDOPE", 70}, Case{"ABCDOPEABCDOPEX", 70},
                         Case{"BRENAX.0OPCBRENAX.0OPCBRENAX.0OPC", 84}}) {
-    const manyfold::ScoreHeader header{".KVX", {"04-02-1997", "10:20:30"}, c.names, "S"};
+    const manyfold::ScoreHeader header{".KVX", {"04-02-1997", "10:20:30"}, {c.names, "S"}};
     const std::string line = manyfold::headerLine(header);
     EXPECT_EQ(line.substr(0, 42), ".KVX          04-02-1997    10:20:30      ") << "names " << c.names;
     EXPECT_EQ(line.substr(42), c.names + std::string(c.scoresColumn - 42 - c.names.size(), ' ') + "S")

@@ -39,9 +39,13 @@ class WriteScoreFileTest : public ::testing::Test {
     state().roster.studentCount = 1;
   }
 
+  std::optional<manyfold::SaveFailure> write() {
+    return manyfold::writeScoreFile(state().roster, state().itemLog, state().summaries, run.clock, run.folder);
+  }
+
   // Saves and returns the file, which must be the only one in the folder.
   std::string save() {
-    const auto failure = manyfold::writeScoreFile(run.lesson);
+    const auto failure = write();
     EXPECT_EQ(failure, std::nullopt) << failure->fileName << ": " << failure->reason;
     EXPECT_EQ(run.folder.files.size(), 1u);
     return run.folder.files.empty() ? "" : run.folder.files.begin()->second;
@@ -109,8 +113,7 @@ TEST_F(WriteScoreFileTest, NegativeAndZeroScoresAndATwoLetterLoginName) {
   };
   for (const Case& c : {Case{-3, "OVERALL SCORES FOR AL: -3"}, Case{0, "OVERALL SCORES FOR AL:  0"}}) {
     run.folder.files.clear();
-    state().namesSummary.clear();
-    state().scoresSummary = kForty;
+    state().summaries = {"", kForty};
     signIn("AL", "OPB", c.score);
     save();
     EXPECT_EQ(run.folder.files.at("BAL.KVX"),
@@ -142,29 +145,26 @@ TEST_F(WriteScoreFileTest, ANameThatWouldLeaveTheFolderIsRefusedAndNothingIsWrit
   for (const Case& c : {Case{"/ETC/P", "OPC", "C/ETC/P.KVX"}, Case{"./EVIL", "OP.", "../EVIL.KVX"},
                         Case{"AB\0CD"s, "OPA", "AAB\0CD.KVX"s}}) {
     signIn(c.login, c.section, 5);
-    const auto failure = manyfold::writeScoreFile(run.lesson);
+    const auto failure = write();
     ASSERT_NE(failure, std::nullopt) << c.fileName;
     EXPECT_EQ(failure->fileName, c.fileName);
     EXPECT_TRUE(run.folder.files.empty()) << c.fileName;
-    EXPECT_FALSE(state().savedSinceStop) << c.fileName;
   }
 }
 
-TEST_F(WriteScoreFileTest, OnlyASuccessfulSaveCountsAsSavedAndAFailureKeepsTheRecords) {
+TEST_F(WriteScoreFileTest, OnlyASuccessfulSaveGrowsTheSummariesAndAFailureKeepsTheRecords) {
   signIn("BRENAX.0", "OPC", 12);
   state().itemLog.append(1, " 1. BEACH");
   run.folder.createFailure = "Permission denied";
-  EXPECT_EQ(manyfold::writeScoreFile(run.lesson), (manyfold::SaveFailure{"CBRENAX.KVX", "Permission denied"}));
-  EXPECT_FALSE(state().savedSinceStop);
+  EXPECT_EQ(write(), (manyfold::SaveFailure{"CBRENAX.KVX", "Permission denied"}));
   EXPECT_EQ(state().roster.entry(1).score, 12);
   EXPECT_EQ(state().itemLog.line(1), " 1. BEACH");
-  EXPECT_EQ(state().namesSummary, "");
-  EXPECT_EQ(state().scoresSummary, kForty);
+  EXPECT_EQ(state().summaries.namesSummary, "");
+  EXPECT_EQ(state().summaries.scoresSummary, kForty);
 
   run.folder.createFailure.reset();
-  EXPECT_EQ(manyfold::writeScoreFile(run.lesson), std::nullopt);
-  EXPECT_TRUE(state().savedSinceStop);
-  EXPECT_EQ(state().namesSummary, "BRENAX.0OPC");
+  EXPECT_EQ(write(), std::nullopt);
+  EXPECT_EQ(state().summaries.namesSummary, "BRENAX.0OPC");
 }
 
 }  // namespace

@@ -151,5 +151,22 @@ TEST_F(ScreenServicesTest, ADwellEndsAtTheFirstTickWithAKey) {
   EXPECT_EQ(device.now(), 200);
 }
 
+// A front end is shown the screen before a wait only when it changed since it was last shown, so a long
+// dwell or a key wait costs it nothing.
+TEST_F(ScreenServicesTest, TheScreenIsPresentedBeforeAWaitOnlyWhenItChanged) {
+  services.pause(10);
+  EXPECT_EQ(device.presentCount(), 1) << "the first wait shows the screen as it is";
+  services.pause(10);
+  services.locate(5, 5);
+  services.pause(10);
+  EXPECT_EQ(device.presentCount(), 1) << "nothing changed, only the cursor moved";
+  services.printText("A");
+  services.printText("B");
+  EXPECT_EQ(device.presentCount(), 1) << "printing itself presents nothing";
+  services.pause(10);
+  services.pause(10);
+  EXPECT_EQ(device.presentCount(), 2) << "two changes, one frame";
+}
+
 }  // namespace
 }  // namespace manyfold

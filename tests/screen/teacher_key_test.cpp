@@ -9,22 +9,20 @@
 namespace manyfold {
 namespace {
 
-TEST(TeacherKey, IsServedOnlyWhenArmedWithItsHandler) {
+TEST(TeacherKey, IsServedOnlyWhileArmed) {
   struct Case {
     const char* name;
-    bool arm, nameHandler, block;
+    bool arm, block;
     bool served;
   };
   const Case cases[] = {
-      {"cleared", false, false, false, false},
-      {"armed without a handler", true, false, false, false},
-      {"armed with its handler", true, true, false, true},
-      {"blocked", true, true, true, false},
+      {"cleared", false, false, false},
+      {"armed", true, false, true},
+      {"blocked", true, true, false},
   };
   for (const Case& c : cases) {
     TeacherKey key;
     if (c.arm) key.arm();
-    if (c.nameHandler) key.nameHandler();
     if (c.block) key.block();
     key.press();
     EXPECT_EQ(key.serve(), c.served) << c.name;
@@ -37,7 +35,6 @@ TEST(TeacherKey, SeveralPressesAreOneAndStartUpForgetsThem) {
   key.arm();
   key.press();
   key.press();
-  key.nameHandler();
   EXPECT_TRUE(key.serve());
   EXPECT_EQ(key.state(), TeacherKeyState::Blocked);
   key.press();
@@ -50,10 +47,7 @@ TEST(TeacherKey, SeveralPressesAreOneAndStartUpForgetsThem) {
 
 class ArmedTeacherKey : public ::testing::Test {
  protected:
-  ArmedTeacherKey() {
-    services.armTeacherKey();
-    services.setTeacherKeyHandler();
-  }
+  ArmedTeacherKey() { services.armTeacherKey(); }
   ScriptedDevice device;
   ScreenServices services{device};
 };

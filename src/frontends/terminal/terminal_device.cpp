@@ -11,14 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "frontends/shared/tick_clock.h"
 #include "frontends/terminal/terminal_keys.h"
 #include "frontends/terminal/terminal_layout.h"
 #include "frontends/terminal/terminal_signals.h"
@@ -68,15 +67,6 @@ std::string resetText() {
   return text;
 }
 
-// poll() counts milliseconds; rounding up means a wake-up never comes before the deadline.
-int pollTimeout(Ticks until, Ticks now) {
-  if (until == kNoDeadline) return -1;
-  if (until <= now) return 0;
-  constexpr Ticks kLongestWait = kTicksPerSecond * 3600;
-  const Ticks microseconds = std::min(until - now, kLongestWait) * kTickDuration.count();
-  return static_cast<int>((microseconds + 999) / 1000);
-}
-
 void append(std::vector<InputEvent>& events, const std::vector<InputEvent>& more) {
   events.insert(events.end(), more.begin(), more.end());
 }
@@ -84,8 +74,7 @@ void append(std::vector<InputEvent>& events, const std::vector<InputEvent>& more
 class TerminalDevice : public Device {
  public:
   TerminalDevice(SCREEN* terminal, Charset charset, termios former, std::unique_ptr<TerminalSignals> signals)
-      : terminal_(terminal), charset_(charset), former_(former), signals_(std::move(signals)),
-        colours_(has_colors()), start_(std::chrono::steady_clock::now()) {
+      : terminal_(terminal), charset_(charset), former_(former), signals_(std::move(signals)), colours_(has_colors()) {
     if (colours_) setUpColours();
     draw();
   }
@@ -104,10 +93,7 @@ class TerminalDevice : public Device {
 
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
 
-  Ticks now() override {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / kTickDuration.count();
-  }
+  Ticks now() override { return clock_.now(); }
 
   void ringBell() override { beep(); }
 
@@ -125,7 +111,7 @@ class TerminalDevice : public Device {
   termios former_;
   std::unique_ptr<TerminalSignals> signals_;
   bool colours_;
-  std::chrono::steady_clock::time_point start_;
+  TickClock clock_;
   KeyDecoder decoder_;
   TerminalCells cells_{};
   bool hungUp_ = false;
@@ -137,10 +123,10 @@ std::vector<InputEvent> TerminalDevice::waitForInput(Ticks deadline) {
   std::vector<InputEvent> events = decoder_.expire(now());
   if (hungUp_) events.push_back(InputEvent::closeRequest());
   for (bool firstLook = true; events.empty(); firstLook = false) {
-    const Ticks current = now();
-    if (!firstLook && current >= deadline) break;
+    if (!firstLook && now() >= deadline) break;
     pollfd watched[] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeUpDescriptor(), POLLIN, 0}};
-    if (poll(watched, 2, pollTimeout(std::min(deadline, decoder_.nextExpiry()), current)) < 0) {
+    const int timeout = millisecondsCovering(clock_.timeUntil(std::min(deadline, decoder_.nextExpiry())));
+    if (poll(watched, 2, timeout) < 0) {
       if (errno == EINTR) continue;
       hungUp_ = true;
       events.push_back(InputEvent::closeRequest());

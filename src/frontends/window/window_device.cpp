@@ -5,14 +5,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
+#include "frontends/shared/tick_clock.h"
 #include "frontends/window/bell_tone.h"
 #include "frontends/window/close_signals.h"
 #include "frontends/window/window_geometry.h"
@@ -102,12 +99,6 @@ class Bell {
   std::vector<std::int16_t> samples_;
 };
 
-// The number of whole milliseconds that covers `ticks`, so a wait never wakes before its deadline.
-int millisecondsCovering(Ticks ticks) {
-  constexpr Ticks kTicksPerMillisecond = kTicksPerSecond / 1000;
-  return static_cast<int>(std::min<Ticks>(INT_MAX, ticks / kTicksPerMillisecond + 1));
-}
-
 class WindowDevice final : public Device {
  public:
   WindowDevice() : frame_(kScreenWidth * kScreenHeight, 0xFF000000u) {}
@@ -120,7 +111,7 @@ class WindowDevice final : public Device {
 
   void present(const VirtualScreen& screen) override;
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
-  Ticks now() override;
+  Ticks now() override { return clock_.now(); }
   void ringBell() override { bell_.ring(); }
 
  private:
@@ -143,11 +134,10 @@ class WindowDevice final : public Device {
   Bell bell_;
 
   std::vector<std::uint32_t> frame_;  // the picture as ARGB, as last presented
-  std::optional<std::uint64_t> shownVersion_;
   PixelShape shape_ = PixelShape::Classic;
   bool redrawWanted_ = false;
   int closeRequests_ = 0;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  TickClock clock_;
 };
 
 bool WindowDevice::open(std::string& error) {
@@ -204,14 +194,13 @@ void WindowDevice::setIcon() {
   if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
 }
 
+// The core presents only a screen that changed since it last did.
 void WindowDevice::present(const VirtualScreen& screen) {
-  if (shownVersion_ == screen.version()) return;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) frame_[y * kScreenWidth + x] = 0xFF000000u | rgbOf(screen.pixel(x, y));
   }
   upload();
   draw();
-  shownVersion_ = screen.version();
 }
 
 void WindowDevice::upload() {
@@ -247,9 +236,8 @@ std::vector<InputEvent> WindowDevice::waitForInput(Ticks deadline) {
 bool WindowDevice::nextEvent(SDL_Event& event, Ticks deadline) {
   if (deadline == kNoDeadline) return SDL_WaitEvent(&event) == 1;
   while (true) {
-    const Ticks left = deadline - now();
-    if (left <= 0) return SDL_PollEvent(&event) == 1;
-    if (SDL_WaitEventTimeout(&event, millisecondsCovering(left)) == 1) return true;
+    if (now() >= deadline) return SDL_PollEvent(&event) == 1;
+    if (SDL_WaitEventTimeout(&event, millisecondsCovering(clock_.timeUntil(deadline))) == 1) return true;
   }
 }
 
@@ -297,11 +285,6 @@ void WindowDevice::carryOut(WindowAction action) {
       break;
   }
   redrawWanted_ = true;
-}
-
-Ticks WindowDevice::now() {
-  const auto elapsed = std::chrono::steady_clock::now() - start_;
-  return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / kTickDuration.count();
 }
 
 }  // namespace

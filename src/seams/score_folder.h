@@ -1,25 +1,13 @@
 #pragma once
-// The two things the score file needs from outside the program: the wall clock and the folder the file
-// goes into. The folder offers only the few file operations that a safe replacement is made of, so that the
-// writer's order of steps (temporary file, write, flush, rename) lives in the core and is tested there.
-// The real ones live in platform/; tests put a fixed clock and a folder in memory in their place.
-#include <chrono>
+// The folder the score files go into. It offers only the few file operations that a safe replacement is
+// made of, so that the order of steps (temporary file, write, flush, rename) lives in the core and is tested
+// there. The real folder lives in platform/; MemoryFolder (beside this file) stands in for it in tests.
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace manyfold {
-
-// A local date and time of day, to the millisecond.
-using LocalTime = std::chrono::local_time<std::chrono::milliseconds>;
-
-class WallClock {
- public:
-  virtual ~WallClock() = default;
-  // The current local date and time.
-  virtual LocalTime now() = 0;
-};
 
 // Every failure below is given as a reason in plain words ("No space left on device").
 

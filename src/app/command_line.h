@@ -1,0 +1,25 @@
+#pragma once
+// What the program is asked to do by its command line: run the lesson in a window, in the terminal, or
+// wherever a display allows; show its help or its version; or refuse a command line it does not understand.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace manyfold {
+
+enum class FrontEndChoice { Automatic, Window, Terminal };
+
+struct CommandLine {
+  enum class Action { RunLesson, ShowHelp, ShowVersion, Refuse };
+  Action action = Action::RunLesson;
+  FrontEndChoice frontEnd = FrontEndChoice::Automatic;
+  std::string problem;  // why the command line is refused
+};
+
+// The usage text that --help prints, and that follows the problem of a refused command line.
+extern const std::string_view kUsage;
+
+// The arguments after the program's name.
+CommandLine parseCommandLine(std::span<const std::string_view> arguments);
+
+}  // namespace manyfold

@@ -1,0 +1,25 @@
+#include "frontends/shared/tick_clock.h"
+
+#include <algorithm>
+
+namespace manyfold {
+
+Ticks TickClock::now() const {
+  const auto elapsed = std::chrono::steady_clock::now() - start_;
+  return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / kTickDuration.count();
+}
+
+std::optional<std::chrono::microseconds> TickClock::timeUntil(Ticks deadline) const {
+  if (deadline == kNoDeadline) return std::nullopt;
+  const Ticks left = std::max<Ticks>(0, deadline - now());
+  return left * kTickDuration;
+}
+
+int millisecondsCovering(std::optional<std::chrono::microseconds> wait) {
+  if (!wait) return -1;
+  constexpr std::chrono::microseconds kLongestWait = std::chrono::hours(1);
+  const auto covered = std::chrono::ceil<std::chrono::milliseconds>(std::min(*wait, kLongestWait));
+  return static_cast<int>(covered.count());
+}
+
+}  // namespace manyfold

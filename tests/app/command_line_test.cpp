@@ -1,0 +1,55 @@
+// The command line: which front end, help and the version, and the lines the program refuses.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace manyfold {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Action action;
+    FrontEndChoice frontEnd;
+    std::string_view problem;
+  };
+  const Case cases[] = {
+      {{}, Action::RunLesson, FrontEndChoice::Automatic, ""},
+      {{"--window"}, Action::RunLesson, FrontEndChoice::Window, ""},
+      {{"--terminal"}, Action::RunLesson, FrontEndChoice::Terminal, ""},
+      {{"--terminal", "--terminal"}, Action::RunLesson, FrontEndChoice::Terminal, ""},
+      {{"--help"}, Action::ShowHelp, FrontEndChoice::Automatic, ""},
+      {{"-h"}, Action::ShowHelp, FrontEndChoice::Automatic, ""},
+      {{"--window", "--help"}, Action::ShowHelp, FrontEndChoice::Automatic, ""},
+      {{"--version"}, Action::ShowVersion, FrontEndChoice::Automatic, ""},
+      {{"--colour"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option --colour"},
+      {{"-w"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option -w"},
+      {{"window"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option window"},
+      {{"--window", "--terminal"}, Action::Refuse, FrontEndChoice::Automatic,
+       "--window and --terminal cannot both be given"},
+      {{"--terminal", "--window"}, Action::Refuse, FrontEndChoice::Automatic,
+       "--window and --terminal cannot both be given"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (std::string_view argument : c.arguments) line += std::string(argument) + " ";
+    const CommandLine parsed = parseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.action, c.action) << line;
+    EXPECT_EQ(parsed.frontEnd, c.frontEnd) << line;
+    EXPECT_EQ(parsed.problem, c.problem) << line;
+  }
+}
+
+TEST(CommandLine, TheUsageNamesEveryOptionAndTheTeacherKey) {
+  for (std::string_view option : {"--window", "--terminal", "--help", "-h", "--version", "F10", "Ctrl+T"}) {
+    EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace manyfold

@@ -1,0 +1,44 @@
+// The real front ends' clock: ticks that never go back, and waits that never end before their deadline.
+#include "frontends/shared/tick_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+namespace manyfold {
+namespace {
+
+using std::chrono::microseconds;
+
+TEST(TickClock, CountsForwardAndGivesTheTimeLeftUntilADeadline) {
+  const TickClock clock;
+  const Ticks first = clock.now();
+  EXPECT_GE(first, 0);
+  EXPECT_GE(clock.now(), first);
+  EXPECT_EQ(clock.timeUntil(kNoDeadline), std::nullopt);
+  EXPECT_EQ(clock.timeUntil(first - 1), microseconds(0)) << "a deadline that has passed";
+  const auto left = clock.timeUntil(clock.now() + kTicksPerSecond);
+  ASSERT_TRUE(left.has_value());
+  EXPECT_LE(*left, std::chrono::seconds(1));
+  EXPECT_GT(*left, std::chrono::milliseconds(900));
+}
+
+TEST(MillisecondsCovering, RoundsUpAndCapsAnHour) {
+  struct Case {
+    std::optional<microseconds> wait;
+    int milliseconds;
+  };
+  const Case cases[] = {
+      {std::nullopt, -1},          {microseconds(0), 0},   {microseconds(1), 1},
+      {microseconds(40), 1},       {microseconds(999), 1}, {microseconds(1000), 1},
+      {microseconds(1001), 2},     {std::chrono::hours(1), 3'600'000},
+      {std::chrono::hours(30), 3'600'000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(millisecondsCovering(c.wait), c.milliseconds) << (c.wait ? c.wait->count() : -1) << " us";
+  }
+}
+
+}  // namespace
+}  // namespace manyfold
