@@ -1,7 +1,7 @@
 # The front door: `make` builds, `make run` sets up and starts the lesson, `make test` sets up and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test setup bench install clean
+.PHONY: all build run test setup bench lint install clean
 
 all: build
 
@@ -19,6 +19,11 @@ test: setup
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_SANITIZE=ON -DMANYFOLD_WERROR=ON >/dev/null
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Formatting and clang-tidy over the whole tree; non-zero on any finding.
+lint: setup
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_SANITIZE=ON -DMANYFOLD_WERROR=ON >/dev/null
+	bash scripts/lint.sh build-test $(JOBS)
 
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMANYFOLD_BENCH=ON >/dev/null

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux xvfb xdotool x11-utils imagemagick locales)
+          libbenchmark-dev clang-format clang-tidy tmux xvfb xdotool x11-utils imagemagick locales)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <utility>
+
 namespace manyfold {
 
 const std::string_view kUsage =
@@ -14,7 +16,9 @@ const std::string_view kUsage =
 
 namespace {
 CommandLine only(CommandLine::Action action) { return {action, FrontEndChoice::Automatic, ""}; }
-CommandLine refused(std::string problem) { return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, problem}; }
+CommandLine refused(std::string problem) {
+  return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, std::move(problem)};
+}
 }  // namespace
 
 // Help and the version answer at once, whatever else the line holds; a front end may be named only once.

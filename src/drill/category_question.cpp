@@ -93,9 +93,7 @@ void showHeaderPiece(Lesson& lesson, const CategoryQuestion& question, HeaderPie
     case HeaderPiece::WordNumber: showWordNumber(lesson); break;
     case HeaderPiece::LoginName: showLoginName(lesson, 1, 1); break;
     case HeaderPiece::Score: showScore(lesson); break;
-    case HeaderPiece::Word:
-      lesson.screen.printAt(10, 15, currentNoun(lesson.state).*question.shownWord);
-      break;
+    case HeaderPiece::Word: lesson.screen.printAt(10, 15, currentNoun(lesson.state).*question.shownWord); break;
   }
 }
 

@@ -1,6 +1,7 @@
 // Sign-in: the roster's one student types a login name and a class section, reads the instructions and
 // picks the marker's speed. A typed text goes into the roster before it is tested, so a stop asked for while
 // it was typed finds it there as typed.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -29,10 +30,7 @@ void askLoginName(ScreenServices& screen, StudentEntry& entry) {
 }
 
 bool isListedClassSection(std::string_view section) {
-  for (std::string_view listed : kClassSections) {
-    if (section == listed) return true;
-  }
-  return false;
+  return std::ranges::find(kClassSections, section) != kClassSections.end();
 }
 
 // An empty or unlisted section is asked for again without a word or a bell.

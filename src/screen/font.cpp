@@ -11,8 +11,8 @@ namespace {
 // Letters and digits keep to columns 0-6 so neighbouring cells never touch,
 // and only descenders and the underscore reach the bottom row.
 struct Drawing {
-    char character;
-    std::array<std::string_view, 8> rows;
+  char character;
+  std::array<std::string_view, 8> rows;
 };
 
 constexpr unsigned char kFirstPrintable = ' ';
@@ -786,44 +786,45 @@ constexpr std::array<Drawing, kPrintableCount> kDrawings{{
 
 // Catches a mistyped drawing or a glyph out of place at compile time.
 constexpr bool drawingsAreWellFormed() {
-    for (std::size_t index = 0; index < kDrawings.size(); ++index) {
-        const Drawing& drawing = kDrawings[index];
-        if (static_cast<unsigned char>(drawing.character) != kFirstPrintable + index) {
-            return false;
-        }
-        for (std::string_view row : drawing.rows) {
-            if (row.size() != 8) {
-                return false;
-            }
-            for (char pixel : row) {
-                if (pixel != '#' && pixel != '.') {
-                    return false;
-                }
-            }
-        }
+  for (std::size_t index = 0; index < kDrawings.size(); ++index) {
+    const Drawing& drawing = kDrawings[index];
+    if (static_cast<unsigned char>(drawing.character) != kFirstPrintable + index) {
+      return false;
     }
-    return true;
+    for (std::string_view row : drawing.rows) {
+      if (row.size() != 8) {
+        return false;
+      }
+      for (char pixel : row) {
+        if (pixel != '#' && pixel != '.') {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
 }
-static_assert(drawingsAreWellFormed(), "each drawing needs its character in ASCII order and 8 rows of 8 '#'/'.' pixels");
+static_assert(drawingsAreWellFormed(),
+              "each drawing needs its character in ASCII order and 8 rows of 8 '#'/'.' pixels");
 
 constexpr Glyph toGlyph(const Drawing& drawing) {
-    Glyph glyph{};
-    for (std::size_t row = 0; row < glyph.size(); ++row) {
-        std::uint8_t bits = 0;
-        for (char pixel : drawing.rows[row]) {
-            bits = static_cast<std::uint8_t>((bits << 1) | (pixel == '#' ? 1 : 0));
-        }
-        glyph[row] = bits;
+  Glyph glyph{};
+  for (std::size_t row = 0; row < glyph.size(); ++row) {
+    std::uint8_t bits = 0;
+    for (char pixel : drawing.rows[row]) {
+      bits = static_cast<std::uint8_t>((bits << 1) | (pixel == '#' ? 1 : 0));
     }
-    return glyph;
+    glyph[row] = bits;
+  }
+  return glyph;
 }
 
 constexpr std::array<Glyph, kPrintableCount> kGlyphs = [] {
-    std::array<Glyph, kPrintableCount> glyphs{};
-    for (std::size_t index = 0; index < kDrawings.size(); ++index) {
-        glyphs[index] = toGlyph(kDrawings[index]);
-    }
-    return glyphs;
+  std::array<Glyph, kPrintableCount> glyphs{};
+  for (std::size_t index = 0; index < kDrawings.size(); ++index) {
+    glyphs[index] = toGlyph(kDrawings[index]);
+  }
+  return glyphs;
 }();
 
 constexpr Glyph kBlank{};
@@ -831,11 +832,11 @@ constexpr Glyph kBlank{};
 }  // namespace
 
 const Glyph& glyphFor(char character) {
-    const auto code = static_cast<unsigned char>(character);
-    if (code < kFirstPrintable || code > kLastPrintable) {
-        return kBlank;
-    }
-    return kGlyphs[code - kFirstPrintable];
+  const auto code = static_cast<unsigned char>(character);
+  if (code < kFirstPrintable || code > kLastPrintable) {
+    return kBlank;
+  }
+  return kGlyphs[code - kFirstPrintable];
 }
 
 }  // namespace manyfold

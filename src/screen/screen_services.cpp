@@ -41,9 +41,7 @@ void ScreenServices::printAt(int row, int column, std::string_view text, Newline
   printText(text, newline);
 }
 
-void ScreenServices::printNumber(long long number, Newline newline) {
-  printText(numberText(number) + " ", newline);
-}
+void ScreenServices::printNumber(long long number, Newline newline) { printText(numberText(number) + " ", newline); }
 
 void ScreenServices::beep() {
   pollingPoint();

@@ -98,7 +98,7 @@ Colour VirtualScreen::pixel(int x, int y) const {
 char VirtualScreen::cell(int row, int column) const { return cells_[cellIndex(row, column)]; }
 
 std::string VirtualScreen::rowText(int row) const {
-  const auto start = cells_.begin() + cellIndex(row, 1);
+  const auto* const start = cells_.begin() + cellIndex(row, 1);
   return std::string(start, start + kTextColumns);
 }
 

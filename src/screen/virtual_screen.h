@@ -2,6 +2,7 @@
 // The 320x200 four-colour picture and the 40x25 grid of text cells that carries it, with the text cursor
 // and the drawing pen. Everything here is plain state: the screen services write it, the front ends show it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ inline constexpr int kScreenHeight = 200;
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 40;
 inline constexpr int kCellSize = 8;
+inline constexpr std::size_t kPixelCount = std::size_t{kScreenWidth} * kScreenHeight;
+inline constexpr std::size_t kCellCount = std::size_t{kTextRows} * kTextColumns;
 // Output that passes this row scrolls rows 1 to 24 up by one; row 25 never scrolls.
 inline constexpr int kLastScrollingRow = 24;
 
@@ -64,8 +67,8 @@ class VirtualScreen {
   void advanceRow();
   void changed() { ++version_; }
 
-  std::array<Colour, kScreenWidth * kScreenHeight> pixels_{};
-  std::array<char, kTextRows * kTextColumns> cells_{};
+  std::array<Colour, kPixelCount> pixels_{};
+  std::array<char, kCellCount> cells_{};
   CellPosition cursor_;
   PixelPoint pen_;
   Colour penColour_ = Colour::White;

@@ -30,9 +30,13 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
       {{"--colour"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option --colour"},
       {{"-w"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option -w"},
       {{"window"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option window"},
-      {{"--window", "--terminal"}, Action::Refuse, FrontEndChoice::Automatic,
+      {{"--window", "--terminal"},
+       Action::Refuse,
+       FrontEndChoice::Automatic,
        "--window and --terminal cannot both be given"},
-      {{"--terminal", "--window"}, Action::Refuse, FrontEndChoice::Automatic,
+      {{"--terminal", "--window"},
+       Action::Refuse,
+       FrontEndChoice::Automatic,
        "--window and --terminal cannot both be given"},
   };
   for (const Case& c : cases) {

@@ -63,14 +63,16 @@ TEST_F(LoadedBank, EverySentenceHasOneBlankAndFitsOnARow) {
     const auto end = item.sentence.find_first_not_of('-', start);
     ASSERT_NE(end, std::string::npos) << slot << ": something follows the blank";
     EXPECT_EQ(item.sentence.find('-', end), std::string::npos) << slot << ": one blank only";
-    if (end - start == 5) fiveLong.push_back(slot);
-    else EXPECT_EQ(end - start, 6u) << slot;
+    if (end - start == 5)
+      fiveLong.push_back(slot);
+    else
+      EXPECT_EQ(end - start, 6u) << slot;
     if (start == 0) opening.push_back(slot);
     longestSentence = std::max(longestSentence, item.sentence.size());
     longestAnswer = std::max(longestAnswer, item.answer.size());
-    EXPECT_TRUE(std::all_of(item.sentence.begin(), item.sentence.end(),
-                            [](char c) { return (c >= 'A' && c <= 'Z') || std::string_view(" 01'.?-").find(c) != std::string_view::npos; }))
-        << slot;
+    EXPECT_TRUE(std::all_of(item.sentence.begin(), item.sentence.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || std::string_view(" 01'.?-").find(c) != std::string_view::npos;
+    })) << slot;
   }
   EXPECT_EQ(fiveLong, std::vector<int>{34});
   EXPECT_EQ(opening, (std::vector<int>{35, 59, 70, 74, 75}));

@@ -10,8 +10,8 @@ namespace {
 
 TEST(NumberText, GivesASignPlaceThenTheDigitsAndNoTrailingSpace) {
   const std::pair<long long, const char*> cases[] = {
-      {0, " 0"}, {1, " 1"}, {7, " 7"}, {10, " 10"}, {42, " 42"}, {80, " 80"}, {100, " 100"}, {-1, "-1"}, {-3, "-3"},
-      {-240, "-240"},
+      {0, " 0"},   {1, " 1"},     {7, " 7"},  {10, " 10"}, {42, " 42"},
+      {80, " 80"}, {100, " 100"}, {-1, "-1"}, {-3, "-3"},  {-240, "-240"},
   };
   for (const auto& [number, text] : cases) EXPECT_EQ(numberText(number), text) << number;
 }
@@ -43,7 +43,7 @@ TEST(ItemLog, EveryLineStartsEmptyAndAppendsGoToTheEndOfTheirOwnSlot) {
 // The lesson numbers its students from 1: each number reaches its own entry, the first to the tenth.
 TEST(Roster, NumbersOneToTenReachTheEntriesInOrder) {
   Roster roster;
-  for (int number = 1; number <= kRosterSize; ++number) roster.entry(number).score = number * 10;
+  for (int number = 1; number <= kRosterSize; ++number) roster.entry(number).score = number * 10LL;
   for (int index = 0; index < kRosterSize; ++index) EXPECT_EQ(roster.entries[index].score, (index + 1) * 10);
   const Roster& readOnly = roster;
   EXPECT_EQ(&readOnly.entry(1), &roster.entries.front());

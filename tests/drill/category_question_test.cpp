@@ -30,8 +30,8 @@ TEST(ChoiceSelector, WalksRightAndStartsAgainAtTheLeftEndAfterTheFourthChoice) {
   const std::pair<ChoiceSelector, ChoiceSelector> steps[] = {
       {{1, 1}, {11, 2}}, {{11, 2}, {21, 3}}, {{21, 3}, {31, 4}}, {{31, 4}, {1, 1}}};
   for (const auto& [from, to] : steps) EXPECT_EQ(from.next(), to) << "from choice " << from.choice;
-  for (const auto& [selector, column] : std::vector<std::pair<ChoiceSelector, int>>{
-           {{1, 1}, 2}, {{11, 2}, 12}, {{21, 3}, 22}, {{31, 4}, 32}}) {
+  for (const auto& [selector, column] :
+       std::vector<std::pair<ChoiceSelector, int>>{{{1, 1}, 2}, {{11, 2}, 12}, {{21, 3}, 22}, {{31, 4}, 32}}) {
     EXPECT_EQ(selector.markerColumn(), column) << "choice " << selector.choice;
   }
 }
@@ -99,8 +99,8 @@ TEST(CategoryQuestions, TheQuestionScreens) {
     EXPECT_EQ(run.textAt(20, 1), c.legend) << c.question;
     const VirtualScreen& screen = run.screen.screen();
     const int right = c.boxLeft + 130;
-    for (const PixelPoint corner : {PixelPoint{c.boxLeft, 65}, PixelPoint{right, 65}, PixelPoint{c.boxLeft, 85},
-                                    PixelPoint{right, 85}}) {
+    for (const PixelPoint corner :
+         {PixelPoint{c.boxLeft, 65}, PixelPoint{right, 65}, PixelPoint{c.boxLeft, 85}, PixelPoint{right, 85}}) {
       EXPECT_EQ(screen.pixel(corner.x, corner.y), Colour::Cyan) << c.question << " " << corner.x << "," << corner.y;
     }
     EXPECT_EQ(screen.pixel(c.boxLeft - 1, 65), Colour::Black) << c.question;
@@ -165,10 +165,9 @@ TEST(ChoiceSelector, AKeyInADwellTickStopsTheMarkerWhereItStands) {
 
 TEST(ChoiceSelector, EveryKeyAnswersAndIsDropped) {
   const std::pair<const char*, Key> keys[] = {
-      {"a letter", characterKey('k')},    {"lower-case c", characterKey('c')},
-      {"space", characterKey(' ')},       {"ENTER", characterKey(kEnter)},
-      {"Esc", characterKey(kEscape)},     {"Backspace", characterKey(kBackspace)},
-      {"F1", extendedKey(scan::kF1)},     {"Down", extendedKey(scan::kDown)},
+      {"a letter", characterKey('k')}, {"lower-case c", characterKey('c')}, {"space", characterKey(' ')},
+      {"ENTER", characterKey(kEnter)}, {"Esc", characterKey(kEscape)},      {"Backspace", characterKey(kBackspace)},
+      {"F1", extendedKey(scan::kF1)},  {"Down", extendedKey(scan::kDown)},
   };
   for (const auto& [name, key] : keys) {
     ScriptedLesson run;

@@ -16,8 +16,8 @@ using script::SeenScreen;
 // The log line's text after the item's spelling and pronunciation answers, all right at the first try.
 std::string sentencePart(const ScriptedLesson& run, int slot) {
   const NounItem item = script::lessonItem(slot);
-  const std::string before = script::logSeed(slot) + numberText(item.spellingCode) + " RIGHT//" +
-                             numberText(item.soundCode) + " RIGHT//";
+  const std::string before =
+      script::logSeed(slot) + numberText(item.spellingCode) + " RIGHT//" + numberText(item.soundCode) + " RIGHT//";
   const std::string& line = run.state().itemLog.line(slot);
   EXPECT_EQ(line.substr(0, before.size()), before) << "slot " << slot;
   return line.size() < before.size() ? "" : line.substr(before.size());
@@ -53,10 +53,12 @@ TEST(CompleteSentence, PutsTheAnswerAndOneSpaceInPlaceOfTheRun) {
 }
 
 TEST(HintLetters, MoveTheLastLetterToTheSecondPlace) {
+  // clang-format off
   const std::pair<const char*, const char*> cases[] = {
       {"BEACHES", "BSEACHE"}, {"GRASS", "GSRAS"}, {"TV", "TV"}, {"ZOO", "ZOO"}, {"A", "A"},
       {"VEGETABLES", "VSEGETABLE"}, {"", ""},
   };
+  // clang-format on
   for (const auto& [answer, hint] : cases) EXPECT_EQ(hintLetters(answer), hint) << answer;
 }
 
@@ -65,6 +67,7 @@ TEST(SentenceQuestion, OnlyTheAnswerAsTheLineInputReturnsItIsRight) {
     const char* typed;
     const char* logged;  // the try's log pieces
   };
+  // clang-format off
   const Case cases[] = {
       {"JOBS", "JOBS RIGHT"},
       {"   JOBS", "JOBS RIGHT"},
@@ -75,6 +78,7 @@ TEST(SentenceQuestion, OnlyTheAnswerAsTheLineInputReturnsItIsRight) {
       {"JOB", "JOB WRONG"},
       {"", " WRONG"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ScriptedLesson run;
     reachSentence(run.device, 4);

@@ -13,8 +13,8 @@ namespace {
 using manyfold::characterKey;
 using manyfold::extendedKey;
 using manyfold::InputEvent;
-using manyfold::KeyDecoder;
 using manyfold::kEscapeWait;
+using manyfold::KeyDecoder;
 using manyfold::kNoDeadline;
 using manyfold::kTeacherChordWait;
 using manyfold::Ticks;
@@ -61,6 +61,7 @@ struct Case {
 };
 
 TEST(TerminalKeysTest, BytesAndSequencesBecomeTheirKeys) {
+  // clang-format off
   const Case cases[] = {
       {"printable", "aZ 5?", {key('a'), key('Z'), key(' '), key('5'), key('?')}},
       {"CR is ENTER", "\r", {key('\r')}},
@@ -112,6 +113,7 @@ TEST(TerminalKeysTest, BytesAndSequencesBecomeTheirKeys) {
       {"an unfinished sequence gives its bytes", "\x1b[21", {key('\x1b'), key('['), key('2'), key('1')}},
       {"bytes of other alphabets pass as they are", "\xc3\xa9", {key('\xc3'), key('\xa9')}},
   };
+  // clang-format on
   for (const Case& testCase : cases) {
     EXPECT_EQ(describe(decodeAll(testCase.bytes)), describe(testCase.expected)) << testCase.name;
   }

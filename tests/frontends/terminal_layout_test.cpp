@@ -52,6 +52,7 @@ struct Case {
 
 TEST(TerminalLayoutTest, DrawnLinesBecomeBoxCharacters) {
   const std::string side = repeat(" ", 7);
+  // clang-format off
   const Case cases[] = {
       {"title frame",
        drawTitle,
@@ -126,6 +127,7 @@ TEST(TerminalLayoutTest, DrawnLinesBecomeBoxCharacters) {
        13,
        {repeat(" ", 18) + "A     B" + repeat(" ", 15)}},
   };
+  // clang-format on
   for (const Case& testCase : cases) {
     ScriptedDevice device;
     ScreenServices screen(device);
@@ -155,11 +157,13 @@ TEST(TerminalLayoutTest, ScreenIsCentredWhenItFits) {
     int rows, columns;
     std::optional<ScreenPlacement> expected;
   };
+  // clang-format off
   const Size sizes[] = {
       {25, 40, ScreenPlacement{0, 0}}, {30, 80, ScreenPlacement{2, 20}}, {26, 41, ScreenPlacement{0, 0}},
       {50, 132, ScreenPlacement{12, 46}}, {24, 80, std::nullopt},       {25, 39, std::nullopt},
       {15, 30, std::nullopt},
   };
+  // clang-format on
   for (const Size& size : sizes) {
     EXPECT_EQ(manyfold::placeScreen(size.rows, size.columns), size.expected) << size.columns << "x" << size.rows;
   }

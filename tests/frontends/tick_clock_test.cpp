@@ -30,9 +30,14 @@ TEST(MillisecondsCovering, RoundsUpAndCapsAnHour) {
     int milliseconds;
   };
   const Case cases[] = {
-      {std::nullopt, -1},          {microseconds(0), 0},   {microseconds(1), 1},
-      {microseconds(40), 1},       {microseconds(999), 1}, {microseconds(1000), 1},
-      {microseconds(1001), 2},     {std::chrono::hours(1), 3'600'000},
+      {std::nullopt, -1},
+      {microseconds(0), 0},
+      {microseconds(1), 1},
+      {microseconds(40), 1},
+      {microseconds(999), 1},
+      {microseconds(1000), 1},
+      {microseconds(1001), 2},
+      {std::chrono::hours(1), 3'600'000},
       {std::chrono::hours(30), 3'600'000},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 // The bell's samples: an 800 Hz square tone of a quarter second at whatever rate the sound device runs.
-#include "frontends/window/bell_tone.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "frontends/window/bell_tone.h"
 
 namespace manyfold {
 namespace {

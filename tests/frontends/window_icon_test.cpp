@@ -77,11 +77,11 @@ TEST(WindowIconTest, ALargeImageIsSplitIntoStoredBlocksThatHoldEveryRow) {
   EXPECT_EQ(blocks, 2);
   EXPECT_EQ(at + 4, stream.size());  // then only the Adler-32
   ASSERT_EQ(raw.size(), static_cast<std::size_t>(image.height * (1 + image.width * 3)));
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
   for (int row = 0; row < image.height; ++row) {
-    const std::size_t start = static_cast<std::size_t>(row) * (1 + image.width * 3);
+    const std::size_t start = static_cast<std::size_t>(row) * (1 + rowBytes);
     ASSERT_EQ(raw[start], 0) << "row " << row;
-    ASSERT_EQ(slice(raw, start + 1, image.width * 3),
-              slice(image.rgb, static_cast<std::size_t>(row) * image.width * 3, image.width * 3))
+    ASSERT_EQ(slice(raw, start + 1, rowBytes), slice(image.rgb, static_cast<std::size_t>(row) * rowBytes, rowBytes))
         << "row " << row;
   }
 }

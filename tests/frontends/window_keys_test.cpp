@@ -21,12 +21,9 @@ struct KeyDownCase {
 std::string describe(const std::optional<InputEvent>& input) {
   if (!input) return "nothing";
   switch (input->kind) {
-    case InputEvent::Kind::TeacherKey:
-      return "the teacher key";
-    case InputEvent::Kind::CloseRequest:
-      return "a close request";
-    case InputEvent::Kind::Key:
-      break;
+    case InputEvent::Kind::TeacherKey: return "the teacher key";
+    case InputEvent::Kind::CloseRequest: return "a close request";
+    case InputEvent::Kind::Key: break;
   }
   return "key (" + std::to_string(static_cast<int>(input->key.character)) + ", " +
          std::to_string(static_cast<int>(input->key.scanCode)) + ")";

@@ -36,8 +36,10 @@ TEST(StartUp, AnyKeyEndsTheNoticeEvenOneTypedBeforeIt) {
   };
   for (const Case& c : cases) {
     ScriptedLesson run;
-    if (c.typedBefore) run.device.at(0);
-    else run.device.when(kCapsLockNotice);
+    if (c.typedBefore)
+      run.device.at(0);
+    else
+      run.device.when(kCapsLockNotice);
     run.device.press(c.key);
     run.run();
     EXPECT_EQ(run.textAt(21, 2), kTitlePrompt) << c.name;

@@ -1,5 +1,7 @@
 // The stop: its screen, the five flashes, the save and what a failed save shows, the teacher key blocked
 // from its first step whichever way the stop came, and the save made when the program is closed.
+#include "lesson/stop_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 
 #include "frontends/scripted/scripted_lesson.h"
 #include "lesson/lesson.h"
-#include "lesson/stop_sequence.h"
 #include "scorefile/score_file.h"
 #include "support/lesson_script.h"
 
@@ -174,8 +175,7 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
                                  {21, "PRESS ANY KEY FOR THE TEACHER'S MENU."}}))
         << c.fault;
     EXPECT_EQ(run.errors.str(), "manyfold: the score file \"" + c.fileName + "\" was not saved: " + c.report + "\n");
-    EXPECT_EQ(run.folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE"}}))
-        << c.fault;
+    EXPECT_EQ(run.folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE"}})) << c.fault;
     EXPECT_EQ(run.lesson.state.itemLog.line(7), " 7. KEPT") << c.fault;
     EXPECT_EQ(run.lesson.state.roster.entry(1).score, 12) << c.fault;
     EXPECT_FALSE(run.lesson.state.savedSinceStop) << c.fault;
@@ -263,9 +263,9 @@ TEST(WholeLessonStopTest, OneItemAnsweredWrongThenRightThenF10GivesItsFile) {
   ASSERT_EQ(run.folder.files.size(), 1u);
   ASSERT_EQ(run.folder.files.count("ABRENAX.KVX"), 1u);
   const std::string itemLine = script::logSeed(1) + manyfold::numberText(wrongSpelling) + " WRONG//" +
-                               manyfold::numberText(item.spellingCode) + " RIGHT//" +
-                               manyfold::numberText(wrongSound) + " WRONG//" + manyfold::numberText(item.soundCode) +
-                               " RIGHT//GEESE WRONG" + item.answer + " RIGHT";
+                               manyfold::numberText(item.spellingCode) + " RIGHT//" + manyfold::numberText(wrongSound) +
+                               " WRONG//" + manyfold::numberText(item.soundCode) + " RIGHT//GEESE WRONG" + item.answer +
+                               " RIGHT";
   std::string expected = scoreFileHeader("ABRENAX.KVX", "BRENAX.0OPA", "OVERALL SCORES FOR BRENAX.0:  1") + "\r\n" +
                          itemLine + "\r\n" + script::logSeed(2) + "\r\n";
   for (int slot = 3; slot <= 100; ++slot) expected += "\r\n";

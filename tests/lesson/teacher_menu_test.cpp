@@ -36,9 +36,9 @@ TEST(TeacherMenuTest, TheMenuAsksOnRowTwentyOne) {
   ScriptedLesson run;
   run.device.type("1\r");
   EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{LessonEnd::ReturnToSystem});
-  const std::map<int, std::string> rows{{5, "TEACHER'S MENU"},           {12, "1. RETURN TO DOS"},
-                                        {14, "2. GO TO PROGRAM MENU"},   {16, "3. RUN THIS PROGRAM AGAIN"},
-                                        {18, "4. SAVE SCORES"},          {21, "YOUR CHOICE: ? 1"}};
+  const std::map<int, std::string> rows{{5, "TEACHER'S MENU"},         {12, "1. RETURN TO DOS"},
+                                        {14, "2. GO TO PROGRAM MENU"}, {16, "3. RUN THIS PROGRAM AGAIN"},
+                                        {18, "4. SAVE SCORES"},        {21, "YOUR CHOICE: ? 1"}};
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(run.textAt(row, 1), rows.contains(row) ? rows.at(row) : "") << "row " << row;
   }

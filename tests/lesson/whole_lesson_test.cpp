@@ -64,8 +64,8 @@ TEST(WholeLesson, TheTeacherKeyStopsTheLessonWithTheRecordsAsFarAsTheyHadCome) {
   };
   const Case cases[] = {
       {"during a dwell of the spelling marker",
-       [](ScriptedDevice& device) { device.when(script::markerOn(Question::Spelling, 2)).after(10).teacherKey(); },
-       1, seed, 0, 0},
+       [](ScriptedDevice& device) { device.when(script::markerOn(Question::Spelling, 2)).after(10).teacherKey(); }, 1,
+       seed, 0, 0},
       {"after a wrong marker stop, during the flashes",
        [](ScriptedDevice& device) {
          script::chooseOnMarker(device, Question::Spelling, 2);

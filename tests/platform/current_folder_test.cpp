@@ -41,7 +41,7 @@ class CurrentFolderTest : public ::testing::Test {
   }
 
   manyfold::testing::TemporaryFolder scratch{"manyfold-folder"};
-  const fs::path root = scratch.path();    // holds the folder and anything a test puts beside it
+  const fs::path root = scratch.path();     // holds the folder and anything a test puts beside it
   const fs::path folder = root / "lesson";  // the score files' folder
 };
 

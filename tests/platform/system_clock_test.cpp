@@ -28,7 +28,7 @@ class SystemClockTest : public ::testing::Test {
   }
 
   // How far the clock's local time is ahead of universal time, in a given zone.
-  minutes offsetIn(const char* zone) {
+  static minutes offsetIn(const char* zone) {
     ::setenv("TZ", zone, 1);
     ::tzset();
     const auto universal = system_clock::now().time_since_epoch();
@@ -41,7 +41,7 @@ class SystemClockTest : public ::testing::Test {
 
 TEST_F(SystemClockTest, LocalTimeIsUniversalTimeMovedByTheZone) {
   EXPECT_EQ(offsetIn("UTC0"), minutes(0));
-  EXPECT_EQ(offsetIn("XXX-2"), hours(2));         // two hours east
+  EXPECT_EQ(offsetIn("XXX-2"), hours(2));  // two hours east
   EXPECT_EQ(offsetIn("XXX+5:30"), -hours(5) - minutes(30));
 }
 

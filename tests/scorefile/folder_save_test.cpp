@@ -65,8 +65,7 @@ TEST(ReplaceInFolderTest, AFailureAtAnyStepKeepsThePreviousFileWhole) {
     folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE\r\n";
     c.arrange(folder);
     EXPECT_EQ(manyfold::replaceInFolder(folder, "CBRENAX.KVX", newBytes), c.reason) << c.fault;
-    EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE\r\n"}}))
-        << c.fault;
+    EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE\r\n"}})) << c.fault;
   }
 }
 

@@ -122,9 +122,9 @@ TEST(ScoreTextTest, HeaderAndOneHundredLogLinesEachEndedByCrLf) {
   const std::string longLine(5000, 'W');  // never wrapped or cut
   log.append(100, longLine);
   std::ostringstream out;
-  manyfold::writeScoreText(out, {"H", {"D", "T"}, "", ""}, log);
+  manyfold::writeScoreText(out, {"H", {"D", "T"}, {"", ""}}, log);
 
-  std::string expected = manyfold::headerLine({"H", {"D", "T"}, "", ""}) + "\r\n";
+  std::string expected = manyfold::headerLine({"H", {"D", "T"}, {"", ""}}) + "\r\n";
   expected += " 1. BEACH TURKEY HAS MANY ------.  1 RIGHT//\r\n";
   for (int slot = 2; slot <= 79; ++slot) expected += "\r\n";
   expected += " 80. X\r\n";

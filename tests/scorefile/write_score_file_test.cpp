@@ -94,7 +94,7 @@ TEST_F(WriteScoreFileTest, AlwaysOneHundredAndOneLinesEachEndedByCrLfAndNothingA
   }
   EXPECT_EQ(lineEnds, 101);
   EXPECT_NE(file.find("\r\n 1. BEACH TURKEY HAS MANY ------. \r\n" + emptyLines(99)), std::string::npos);
-  EXPECT_EQ(file.substr(file.size() - 2 * 99), emptyLines(99));
+  EXPECT_EQ(file.substr(file.size() - emptyLines(99).size()), emptyLines(99));
 }
 
 TEST_F(WriteScoreFileTest, ANamesFieldEndingOnAZoneIsFollowedByFourteenSpaces) {

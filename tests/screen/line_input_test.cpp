@@ -14,6 +14,7 @@ TEST(LineResult, FollowsTheRulesForBlanksQuotesAndCommas) {
     std::string typed;
     std::string result;
   };
+  // clang-format off
   const Case cases[] = {
       {"JOBS", "JOBS"},
       {"   JOBS", "JOBS"},
@@ -28,6 +29,7 @@ TEST(LineResult, FollowsTheRulesForBlanksQuotesAndCommas) {
       {"   ", ""},
       {"A \"B\" C", "A \"B\" C"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(lineResult(c.typed), c.result) << '[' << c.typed << ']';
 }
 
@@ -72,18 +74,9 @@ TEST_F(InputLineTest, EditingKeysAndResultRules) {
     std::string result;
   };
   const Case cases[] = {
-      {"JOBS", "JOBS"},
-      {"JOBX<S", "JOBS"},
-      {"JOBX{S", "JOBS"},
-      {"<<JOBS", "JOBS"},
-      {"WRONG~JOBS", "JOBS"},
-      {"  JOBS", "JOBS"},
-      {"\tJOBS", "JOBS"},
-      {"JOBS,X", "JOBS"},
-      {"\"JO,BS\"", "JO,BS"},
-      {"JOBS  ", "JOBS  "},
-      {"", ""},
-      {"ab~", ""},
+      {"JOBS", "JOBS"},       {"JOBX<S", "JOBS"},   {"JOBX{S", "JOBS"}, {"<<JOBS", "JOBS"},
+      {"WRONG~JOBS", "JOBS"}, {"  JOBS", "JOBS"},   {"\tJOBS", "JOBS"}, {"JOBS,X", "JOBS"},
+      {"\"JO,BS\"", "JO,BS"}, {"JOBS  ", "JOBS  "}, {"", ""},           {"ab~", ""},
   };
   for (const Case& c : cases) {
     services.clearScreen();

@@ -95,8 +95,8 @@ inline void typeSpeed(ScriptedDevice& device, const std::string& speed) {
 }
 
 // Signs in and picks a speed ("1" slow, "2" medium, "3" fast).
-inline void signInAs(ScriptedDevice& device, const std::string& name = kDefaultName,
-                     const std::string& section = "OPA", const std::string& speed = "2") {
+inline void signInAs(ScriptedDevice& device, const std::string& name = kDefaultName, const std::string& section = "OPA",
+                     const std::string& speed = "2") {
   typeLoginName(device, name);
   typeClassSection(device, section);
   continueFromInstructions(device);
@@ -117,12 +117,8 @@ inline void chooseOnMarker(ScriptedDevice& device, Question question, int choice
 inline void typeSentenceAnswer(ScriptedDevice& device, const std::string& typed) {
   device.when(sentencePrompt()).type(typed + "\r");
 }
-inline void continueFromHint(ScriptedDevice& device) {
-  device.when("PRESS RETURN/ENTER TO CONTINUE").type("\r");
-}
-inline void closeSentence(ScriptedDevice& device) {
-  device.when(showsAt(20, 1, "PRESS <ENTER> PLEASE.")).type("\r");
-}
+inline void continueFromHint(ScriptedDevice& device) { device.when("PRESS RETURN/ENTER TO CONTINUE").type("\r"); }
+inline void closeSentence(ScriptedDevice& device) { device.when(showsAt(20, 1, "PRESS <ENTER> PLEASE.")).type("\r"); }
 inline void continueFromScores(ScriptedDevice& device) {
   device.when(showsAt(21, 1, "PRESS ANY KEY TO CONTINUE.")).type(" ");
 }

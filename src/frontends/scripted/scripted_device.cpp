@@ -12,7 +12,9 @@ ScreenCondition shows(std::string text) {
 }
 
 ScreenCondition showsAt(int row, int column, std::string text) {
-  return [=](const VirtualScreen& screen) { return screen.rowText(row).compare(column - 1, text.size(), text) == 0; };
+  return [row, column, text = std::move(text)](const VirtualScreen& screen) {
+    return screen.rowText(row).compare(column - 1, text.size(), text) == 0;
+  };
 }
 
 ScriptedDevice& ScriptedDevice::at(Ticks tick) {

@@ -26,7 +26,7 @@ struct ScriptStuck : std::runtime_error {
 using ScreenCondition = std::function<bool(const VirtualScreen&)>;
 
 // Conditions for steps.
-ScreenCondition shows(std::string text);                          // anywhere on the screen
+ScreenCondition shows(std::string text);                         // anywhere on the screen
 ScreenCondition showsAt(int row, int column, std::string text);  // at that place
 
 class ScriptedDevice : public Device {
@@ -35,7 +35,7 @@ class ScriptedDevice : public Device {
   ScriptedDevice& at(Ticks tick);
   // The next step waits until the screen meets the condition when the program looks for input.
   ScriptedDevice& when(ScreenCondition condition, std::string description = "a condition");
-  ScriptedDevice& when(std::string text) { return when(shows(text), "\"" + text + "\" shown"); }
+  ScriptedDevice& when(const std::string& text) { return when(shows(text), "\"" + text + "\" shown"); }
   // The next step comes this many ticks after its moment.
   ScriptedDevice& after(Ticks delay);
 

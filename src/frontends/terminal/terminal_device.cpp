@@ -54,7 +54,8 @@ std::string terminalType() {
 // The terminal's control string for a capability, or nothing when the terminal has none.
 const char* capability(const char* name) {
   const char* sequence = tigetstr(name);
-  return sequence == reinterpret_cast<char*>(-1) ? nullptr : sequence;
+  // ncurses marks a name that is not a string capability with the address -1.
+  return sequence == reinterpret_cast<char*>(-1) ? nullptr : sequence;  // NOLINT(performance-no-int-to-ptr)
 }
 bool hasCapability(const char* name) { return capability(name) != nullptr; }
 

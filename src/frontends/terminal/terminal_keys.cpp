@@ -24,6 +24,7 @@ struct NumberedKey {
   int number;
   std::uint8_t scanCode;
 };
+// clang-format off
 constexpr NumberedKey kNumberedKeys[] = {
     {1, scan::kHome},      {2, scan::kInsert},    {3, scan::kDelete},    {4, scan::kEnd},
     {5, scan::kPageUp},    {6, scan::kPageDown},  {7, scan::kHome},      {8, scan::kEnd},
@@ -34,12 +35,14 @@ constexpr NumberedKey kNumberedKeys[] = {
     {25, functionKey(3)},  {26, functionKey(4)},  {28, functionKey(5)},  {29, functionKey(6)},
     {31, functionKey(7)},  {32, functionKey(8)},  {33, functionKey(9)},  {34, functionKey(10)},
 };
+// clang-format on
 
 // Sequences "Esc [ letter" and "Esc O letter", with or without modifier numbers before the letter.
 struct LetteredKey {
   char letter;
   std::uint8_t scanCode;
 };
+// clang-format off
 constexpr LetteredKey kLetteredKeys[] = {
     {'A', scan::kUp},       {'B', scan::kDown},     {'C', scan::kRight},    {'D', scan::kLeft},
     {'H', scan::kHome},     {'F', scan::kEnd},      {'P', functionKey(1)},  {'Q', functionKey(2)},
@@ -47,6 +50,7 @@ constexpr LetteredKey kLetteredKeys[] = {
     // rxvt's arrows with Shift ("Esc [ a") or Ctrl ("Esc O a").
     {'a', scan::kUp},       {'b', scan::kDown},     {'c', scan::kRight},    {'d', scan::kLeft},
 };
+// clang-format on
 
 // The Linux console's F1 to F5: "Esc [ [ A" to "Esc [ [ E".
 constexpr LetteredKey kConsoleFunctionKeys[] = {

@@ -20,7 +20,7 @@ struct TerminalCell {
   friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 
-using TerminalCells = std::array<TerminalCell, kTextRows * kTextColumns>;
+using TerminalCells = std::array<TerminalCell, kCellCount>;
 
 TerminalCells terminalCells(const VirtualScreen& screen, Charset charset);
 inline const TerminalCell& cellAt(const TerminalCells& cells, int row, int column) {

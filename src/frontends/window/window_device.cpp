@@ -101,7 +101,7 @@ class Bell {
 
 class WindowDevice final : public Device {
  public:
-  WindowDevice() : frame_(kScreenWidth * kScreenHeight, 0xFF000000u) {}
+  WindowDevice() : frame_(kPixelCount, 0xFF000000u) {}
   WindowDevice(const WindowDevice&) = delete;
   WindowDevice& operator=(const WindowDevice&) = delete;
   // The watcher pushes events into SDL, so it stops before SDL does.
@@ -248,19 +248,14 @@ void WindowDevice::handle(const SDL_Event& event, std::vector<InputEvent>& event
       if (++closeRequests_ > 1) std::_Exit(EXIT_FAILURE);
       events.push_back(InputEvent::closeRequest());
       break;
-    case SDL_KEYDOWN:
-      handleKeyDown(event.key, events);
-      break;
-    case SDL_TEXTINPUT:
-      appendTextKeys(event.text.text, events);
-      break;
+    case SDL_KEYDOWN: handleKeyDown(event.key, events); break;
+    case SDL_TEXTINPUT: appendTextKeys(event.text.text, events); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         redrawWanted_ = true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -281,8 +276,7 @@ void WindowDevice::carryOut(WindowAction action) {
     case WindowAction::ToggleSquarePixels:
       shape_ = shape_ == PixelShape::Classic ? PixelShape::Square : PixelShape::Classic;
       break;
-    case WindowAction::None:
-      break;
+    case WindowAction::None: break;
   }
   redrawWanted_ = true;
 }

@@ -44,7 +44,7 @@ void drawFrame(std::vector<Colour>& picture) {
 }  // namespace
 
 std::vector<Colour> iconPicture() {
-  std::vector<Colour> picture(kIconSize * kIconSize, Colour::Black);
+  std::vector<Colour> picture(std::size_t{kIconSize} * kIconSize, Colour::Black);
   for (const IconText& line : kTitleLines) drawText(picture, line);
   drawFrame(picture);
   return picture;

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The style and lint checks of `make lint`: every C++ file formatted as .clang-format says, and clang-tidy's
+# checks of .clang-tidy over every file the build compiles. Exits non-zero on the first kind of finding.
+# Usage: lint.sh BUILD_DIR JOBS    (BUILD_DIR holds compile_commands.json)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$1 jobs=$2
+
+echo "clang-format: checking $(git ls-files '*.cpp' '*.h' | wc -l) files"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+echo "clang-tidy: checking what $build compiles"
+output=$(run-clang-tidy -p "$build" -quiet -j "$jobs" "$PWD/(src|tests|bench)/" 2>&1) || {
+  printf '%s\n' "$output" | grep -E 'error:|warning:' -A3 || printf '%s\n' "$output"
+  exit 1
+}
+echo "lint: clean"
