@@ -6,6 +6,20 @@
 
 namespace manyfold {
 
+namespace {
+// The input cursor shows while a line is typed and goes however the typing ends, a request to close included.
+class InputCursorShown {
+ public:
+  explicit InputCursorShown(VirtualScreen& screen) : screen_(screen) { screen_.showInputCursor(true); }
+  ~InputCursorShown() { screen_.showInputCursor(false); }
+  InputCursorShown(const InputCursorShown&) = delete;
+  InputCursorShown& operator=(const InputCursorShown&) = delete;
+
+ private:
+  VirtualScreen& screen_;
+};
+}  // namespace
+
 void ScreenServices::pollingPoint() {
   if (closeRequested_) throw LessonInterrupt{LessonInterrupt::Reason::CloseRequest};
   if (teacherKey_.serve()) throw LessonInterrupt{LessonInterrupt::Reason::TeacherKey};
@@ -67,6 +81,7 @@ void ScreenServices::collectInput(Ticks deadline) {
   if (screen_.version() != presentedVersion_) {
     device_.present(screen_);
     presentedVersion_ = screen_.version();
+    screen_.clearDamage();
   }
   for (const InputEvent& event : device_.waitForInput(deadline)) {
     switch (event.kind) {
@@ -139,9 +154,12 @@ std::string ScreenServices::inputLine(std::string_view prompt) {
   const int originCell = (origin.row - 1) * kTextColumns + (origin.column - 1);
   const std::uint64_t originScrolls = screen_.scrollCount();
   LineEditor editor;
-  for (Key key = nextLineKey(); !key.isCharacter(kEnter); key = nextLineKey()) {
-    const std::string before = editor.text();
-    if (editor.apply(key)) echoLine(before, editor.text(), originCell, originScrolls);
+  {
+    const InputCursorShown cursorShown(screen_);
+    for (Key key = nextLineKey(); !key.isCharacter(kEnter); key = nextLineKey()) {
+      const std::string before = editor.text();
+      if (editor.apply(key)) echoLine(before, editor.text(), originCell, originScrolls);
+    }
   }
   screen_.newLine();
   return lineResult(editor.text());

@@ -23,18 +23,23 @@ void VirtualScreen::clear() {
   cells_.fill(' ');
   cursor_ = {};
   pen_ = kCentre;
+  damageEverything();
   changed();
 }
 
 void VirtualScreen::moveCursor(CellPosition position) {
   assert(position.row >= 1 && position.row <= kTextRows && "row out of range");
   assert(position.column >= 1 && position.column <= kTextColumns && "column out of range");
+  const auto before = inputCursor();
   cursor_ = position;
+  followInputCursor(before);
 }
 
 void VirtualScreen::putCharacter(char character) {
+  const auto before = inputCursor();
   if (cursor_.column > kTextColumns) newLine();
   cells_[cellIndex(cursor_.row, cursor_.column)] = character;
+  damageCell(cursor_.row, cursor_.column);
   const Glyph& glyph = glyphFor(character);
   const int left = (cursor_.column - 1) * kCellSize;
   const int top = (cursor_.row - 1) * kCellSize;
@@ -45,12 +50,45 @@ void VirtualScreen::putCharacter(char character) {
     }
   }
   ++cursor_.column;
+  followInputCursor(before);
   changed();
 }
 
 void VirtualScreen::newLine() {
+  const auto before = inputCursor();
   cursor_.column = 1;
   advanceRow();
+  followInputCursor(before);
+}
+
+void VirtualScreen::showInputCursor(bool shown) {
+  const auto before = inputCursor();
+  inputCursorShown_ = shown;
+  followInputCursor(before);
+}
+
+std::optional<CellPosition> VirtualScreen::inputCursor() const {
+  if (!inputCursorShown_) return std::nullopt;
+  if (cursor_.column <= kTextColumns) return cursor_;
+  return CellPosition{cursor_.row >= kLastScrollingRow ? kLastScrollingRow : cursor_.row + 1, 1};
+}
+
+void VirtualScreen::followInputCursor(std::optional<CellPosition> before) {
+  const auto after = inputCursor();
+  if (before == after) return;
+  if (before) damageCell(before->row, before->column);
+  if (after) damageCell(after->row, after->column);
+  changed();
+}
+
+void VirtualScreen::damageCell(int row, int column) {
+  damage_.cells.set(ScreenDamage::cellIndex(row, column));
+  for (int y = (row - 1) * kCellSize; y < row * kCellSize; ++y) damage_.pixelRows.set(static_cast<std::size_t>(y));
+}
+
+void VirtualScreen::damageEverything() {
+  damage_.cells.set();
+  damage_.pixelRows.set();
 }
 
 void VirtualScreen::advanceRow() {
@@ -71,12 +109,15 @@ void VirtualScreen::scrollUp() {
   std::copy(cells_.begin() + kTextColumns, cells_.begin() + scrollingCells, cells_.begin());
   std::fill(cells_.begin() + scrollingCells - kTextColumns, cells_.begin() + scrollingCells, ' ');
   ++scrollCount_;
+  damageEverything();
   changed();
 }
 
 void VirtualScreen::setPixel(int x, int y, Colour colour) {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
   pixels_[y * kScreenWidth + x] = colour;
+  damage_.cells.set(ScreenDamage::cellIndex(y / kCellSize + 1, x / kCellSize + 1));
+  damage_.pixelRows.set(static_cast<std::size_t>(y));
   changed();
 }
 

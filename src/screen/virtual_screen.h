@@ -2,8 +2,10 @@
 // The 320x200 four-colour picture and the 40x25 grid of text cells that carries it, with the text cursor
 // and the drawing pen. Everything here is plain state: the screen services write it, the front ends show it.
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,18 @@ struct PixelPoint {
   friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
 };
 
+// What changed since the screen was last shown: which text cells, and which rows of pixels. A front end that
+// redraws only these shows the same picture as one that redraws everything.
+struct ScreenDamage {
+  std::bitset<kCellCount> cells;
+  std::bitset<kScreenHeight> pixelRows;
+
+  bool cell(int row, int column) const { return cells[cellIndex(row, column)]; }
+  static std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>(row - 1) * kTextColumns + static_cast<std::size_t>(column - 1);
+  }
+};
+
 class VirtualScreen {
  public:
   VirtualScreen();
@@ -44,6 +58,8 @@ class VirtualScreen {
   void putCharacter(char character);
   // Column 1 of the next row.
   void newLine();
+  // While a line is typed, the front ends show a cursor where the next letter goes.
+  void showInputCursor(bool shown);
 
   void setPixel(int x, int y, Colour colour);
   void drawLine(PixelPoint from, PixelPoint to, Colour colour);
@@ -61,11 +77,22 @@ class VirtualScreen {
   std::uint64_t version() const { return version_; }
   // How many times rows 1 to 24 have scrolled; the line input follows its echo with it.
   std::uint64_t scrollCount() const { return scrollCount_; }
+  // Where the next typed letter goes while a line is typed (a wrap still pending counts as the next row's
+  // first column); nothing otherwise.
+  std::optional<CellPosition> inputCursor() const;
+
+  const ScreenDamage& damage() const { return damage_; }
+  // Once a frame is shown, the damage starts again from nothing.
+  void clearDamage() { damage_ = {}; }
 
  private:
   void scrollUp();
   void advanceRow();
   void changed() { ++version_; }
+  void damageCell(int row, int column);
+  void damageEverything();
+  // Marks the cells the input cursor left and reached, if it moved.
+  void followInputCursor(std::optional<CellPosition> before);
 
   std::array<Colour, kPixelCount> pixels_{};
   std::array<char, kCellCount> cells_{};
@@ -74,6 +101,8 @@ class VirtualScreen {
   Colour penColour_ = Colour::White;
   std::uint64_t version_ = 0;
   std::uint64_t scrollCount_ = 0;
+  bool inputCursorShown_ = false;
+  ScreenDamage damage_;
 };
 
 }  // namespace manyfold
