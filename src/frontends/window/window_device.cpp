@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frontends/shared/bell_tone.h"
+#include "frontends/shared/palette.h"
+#include "frontends/shared/picture_geometry.h"
 #include "frontends/shared/tick_clock.h"
-#include "frontends/window/bell_tone.h"
 #include "frontends/window/close_signals.h"
-#include "frontends/window/window_geometry.h"
 #include "frontends/window/window_icon.h"
 #include "frontends/window/window_keys.h"
-#include "frontends/window/window_palette.h"
 
 namespace manyfold {
 

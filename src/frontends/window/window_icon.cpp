@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "frontends/window/window_palette.h"
+#include "frontends/shared/palette.h"
 #include "screen/font.h"
 
 namespace manyfold {

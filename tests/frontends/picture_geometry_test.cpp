@@ -1,5 +1,5 @@
-// Where the picture stands in the window: 4:3 or square pixels, as large as fits, centred.
-#include "frontends/window/window_geometry.h"
+// Where the picture stands in a window or a page: 4:3 or square pixels, as large as fits, centred.
+#include "frontends/shared/picture_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ std::ostream& operator<<(std::ostream& out, const WindowSize& size) { return out
 
 namespace {
 
-TEST(WindowGeometryTest, ThePictureFitsCentredWithBlackBars) {
+TEST(PictureGeometryTest, ThePictureFitsCentredWithBlackBars) {
   struct Case {
     const char* name;
     int width;
@@ -40,7 +40,7 @@ TEST(WindowGeometryTest, ThePictureFitsCentredWithBlackBars) {
   }
 }
 
-TEST(WindowGeometryTest, TheWindowStartsAt4To3InAbout85PercentOfTheDesktop) {
+TEST(PictureGeometryTest, TheWindowStartsAt4To3InAbout85PercentOfTheDesktop) {
   struct Case {
     const char* name;
     int desktopWidth;

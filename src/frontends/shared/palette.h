@@ -1,5 +1,5 @@
 #pragma once
-// The four colours of the screen as the window shows them.
+// The four colours of the screen as the window and the browser page show them.
 #include <array>
 #include <cstdint>
 

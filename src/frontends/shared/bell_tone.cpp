@@ -1,5 +1,5 @@
-// The bell's samples, computed once when the window opens its sound device.
-#include "frontends/window/bell_tone.h"
+// The bell's samples, computed once when the window opens its sound device or the page its first tone.
+#include "frontends/shared/bell_tone.h"
 
 namespace manyfold {
 

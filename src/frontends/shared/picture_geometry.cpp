@@ -1,5 +1,5 @@
 // The picture's scaling and letterboxing, as plain arithmetic on sizes.
-#include "frontends/window/window_geometry.h"
+#include "frontends/shared/picture_geometry.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
-// Where the 320x200 picture stands in the window. By default it has the 4:3 shape of the screens it was made
-// for (each pixel 5 wide by 6 high); square pixels come at a whole-number scale. Either way it is centred,
-// with black bars where the window's shape differs.
+// Where the 320x200 picture stands in a window or a browser page. By default it has the 4:3 shape of the
+// screens it was made for (each pixel 5 wide by 6 high); square pixels come at a whole-number scale. Either
+// way it is centred, with black bars where the drawing area's shape differs.
 namespace manyfold {
 
 enum class PixelShape { Classic, Square };

@@ -1,15 +1,15 @@
 // The bell's samples: an 800 Hz square tone of a quarter second at whatever rate the sound device runs.
+#include "frontends/shared/bell_tone.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "frontends/window/bell_tone.h"
-
 namespace manyfold {
 namespace {
 
-TEST(WindowBellToneTest, AQuarterSecondOf800HzSquareWaveAtEveryRate) {
+TEST(BellToneTest, AQuarterSecondOf800HzSquareWaveAtEveryRate) {
   for (const int rate : {48000, 44100, 22050, 8000}) {
     const std::vector<std::int16_t> samples = bellSamples(rate);
     ASSERT_EQ(samples.size(), static_cast<std::size_t>(rate / 4)) << rate;
