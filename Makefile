@@ -1,7 +1,14 @@
 # The front door: `make` builds, `make run` sets up and starts the lesson, `make test` sets up and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test setup bench lint install clean
+.PHONY: all build run test setup bench lint install clean web serve
+
+# The browser build (emcmake) in build-emscripten/, its page in build-web/. Emscripten's optimizer finds its
+# JavaScript parser, Debian's node-acorn, through NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+BUILD_WEB = $(WEB_ENV) emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE=Release \
+              -DMANYFOLD_WEB_SITE=$(CURDIR)/build-web >/dev/null && \
+            $(WEB_ENV) cmake --build build-emscripten -j $(JOBS)
 
 all: build
 
@@ -18,6 +25,7 @@ run: setup build
 test: setup
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_SANITIZE=ON -DMANYFOLD_WERROR=ON >/dev/null
 	cmake --build build-test -j $(JOBS)
+	$(BUILD_WEB)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
 # Formatting and clang-tidy over the whole tree; non-zero on any finding.
@@ -30,8 +38,15 @@ bench: setup
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/manyfold_bench
 
+web: setup
+	$(BUILD_WEB)
+
+# A quick look at the page: http://127.0.0.1:8000/
+serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory build-web 8000
+
 install: build
 	cmake --install build
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-emscripten build-web

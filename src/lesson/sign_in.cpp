@@ -30,7 +30,8 @@ void askLoginName(ScreenServices& screen, StudentEntry& entry) {
 }
 
 bool isListedClassSection(std::string_view section) {
-  return std::ranges::find(kClassSections, section) != kClassSections.end();
+  // std::find, not std::ranges::find: the browser build's standard library (emscripten's) has no ranges algorithms.
+  return std::find(kClassSections.begin(), kClassSections.end(), section) != kClassSections.end();
 }
 
 // An empty or unlisted section is asked for again without a word or a bell.

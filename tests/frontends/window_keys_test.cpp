@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/describe_input.h"
+
 namespace manyfold {
 namespace {
 
@@ -17,17 +19,6 @@ struct KeyDownCase {
   std::optional<InputEvent> input;
   WindowAction action;
 };
-
-std::string describe(const std::optional<InputEvent>& input) {
-  if (!input) return "nothing";
-  switch (input->kind) {
-    case InputEvent::Kind::TeacherKey: return "the teacher key";
-    case InputEvent::Kind::CloseRequest: return "a close request";
-    case InputEvent::Kind::Key: break;
-  }
-  return "key (" + std::to_string(static_cast<int>(input->key.character)) + ", " +
-         std::to_string(static_cast<int>(input->key.scanCode)) + ")";
-}
 
 std::optional<InputEvent> character(char wanted) { return InputEvent::of(characterKey(wanted)); }
 std::optional<InputEvent> extended(int scanCode) {

@@ -1,0 +1,23 @@
+#pragma once
+// The score files' folder of the browser build: the page's storage. A file is put together in memory under
+// a temporary name; giving it its own name keeps it in the page's storage, which replaces the one of that
+// name, and offers it for download. When the browser refuses to keep it (storage full or turned off), the
+// save fails with the browser's reason, and the core reports it as it reports a full disk.
+#include <map>
+#include <string>
+
+#include "seams/score_folder.h"
+
+namespace manyfold {
+
+class BrowserFolder : public ScoreFolder {
+ public:
+  CreatedFile createTemporary(const std::string& name) override;
+  std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
+  void remove(const std::string& name) override;
+
+ private:
+  std::map<std::string, std::string> drafts_;  // the files being written, by their temporary names
+};
+
+}  // namespace manyfold

@@ -1,0 +1,25 @@
+#pragma once
+// The page's few rules about what it is given and what it gives away, as plain functions: which address
+// of a program menu it may open, the still clock a test run may ask for, and the name a score file is
+// downloaded under.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "seams/wall_clock.h"
+
+namespace manyfold {
+
+// The program menu's address from the page's `menu` parameter: only a web address (http or https), so that
+// a link to the page cannot make it run a script or open a file of its own choosing.
+std::optional<std::string> programMenuAddress(std::string_view parameter);
+
+// The time of the page's `clock` parameter, "2026-03-09T08:30:15" with optional milliseconds (".250"): the
+// wall clock then stands still at it, so that a test knows the score file's bytes.
+std::optional<LocalTime> stillClockTime(std::string_view parameter);
+
+// Browsers rename a download whose name begins with a dot, so such a name (".KVX", a stop before sign-in)
+// is offered as "_.KVX"; every other name is kept.
+std::string downloadName(std::string_view fileName);
+
+}  // namespace manyfold

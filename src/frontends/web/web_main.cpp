@@ -1,0 +1,77 @@
+// The browser build's program: the lesson on the page, its score files kept by the page and downloaded,
+// and what the teacher's menu's endings mean on a page. "1" shows a notice with a button to start again;
+// "2" opens the program menu's address when the page was given one (`?menu=`), and says there is none
+// otherwise. `?clock=` stops the wall clock at a given time, for tests that compare score files.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "frontends/web/browser_folder.h"
+#include "frontends/web/page_rules.h"
+#include "frontends/web/web_device.h"
+#include "lesson/lesson.h"
+#include "platform/system_clock.h"
+#include "run/run_lesson.h"
+#include "seams/fixed_clock.h"
+
+// clang-format off
+// The page address's parameter of that name, or the empty text (a string the caller frees).
+EM_JS(char*, pageParameter, (const char* name), {
+  return allocateUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "");
+});
+// Shows the notice over the screen and resolves when the teacher presses its button.
+EM_ASYNC_JS(void, showEndingUntilStartAgain, (const char* notice), {
+  await Module.page.showEnding(UTF8ToString(notice));
+});
+EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToString(address)); });
+// clang-format on
+
+namespace {
+
+constexpr const char* kLessonEnded = "The lesson has ended.";
+constexpr const char* kNoProgramMenu =
+    "There is no program menu in the browser. A page address ending in ?menu= and the menu's web address "
+    "opens it from here.";
+
+std::string parameter(const char* name) {
+  char* value = pageParameter(name);
+  std::string text = value;
+  std::free(value);
+  return text;
+}
+
+// Someone has signed in, and the lesson as it stands is not in a score file yet.
+bool lessonUnsaved(const manyfold::LessonState& state) {
+  return state.roster.studentCount > 0 && !state.savedSinceStop;
+}
+
+manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFolder& folder) {
+  manyfold::WebDevice device;
+  manyfold::ScreenServices screen(device);
+  manyfold::Lesson lesson{screen, clock, folder, std::cerr, {}};
+  device.askBeforeLeavingWhile([&lesson] { return lessonUnsaved(lesson.state); });
+  return manyfold::runLesson(lesson);
+}
+
+}  // namespace
+
+int main() {
+  const std::optional<std::string> programMenu = manyfold::programMenuAddress(parameter("menu"));
+  const std::optional<manyfold::LocalTime> stillTime = manyfold::stillClockTime(parameter("clock"));
+  manyfold::SystemClock systemClock;
+  manyfold::FixedClock stillClock;
+  if (stillTime) stillClock.time = *stillTime;
+  manyfold::WallClock& clock = stillTime ? static_cast<manyfold::WallClock&>(stillClock) : systemClock;
+  manyfold::BrowserFolder folder;
+  while (true) {
+    const manyfold::LessonEnd end = runOneLesson(clock, folder);
+    if (end == manyfold::LessonEnd::ProgramMenu && programMenu) {
+      openPageAddress(programMenu->c_str());
+      return 0;
+    }
+    showEndingUntilStartAgain(end == manyfold::LessonEnd::ProgramMenu ? kNoProgramMenu : kLessonEnded);
+  }
+}

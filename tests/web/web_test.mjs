@@ -1,0 +1,354 @@
+// The browser build in Debian's chromium, driven through real key events: the title's frame on glass, a
+// student's first steps (first_item.keys) with the score file's download compared byte for byte with the
+// native program's, the teacher's menu's endings, a refused save, the question before leaving, the CPU
+// used while the page waits, and the page opened from a folder.
+// Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+
+import { chromium } from "playwright-core";
+
+const [site, expectedProgram] = process.argv.slice(2);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const keyScript = path.join(here, "first_item.keys");
+const shots = process.env.MANYFOLD_SHOTS;
+const kStepTimeoutMs = 15000;
+
+// --- the page's server: the site's files, and a program menu's page to be sent to ---------------------
+const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const served = [];
+const server = http.createServer((request, response) => {
+  const name = new URL(request.url, "http://localhost").pathname;
+  served.push(name);
+  if (name === "/menu.html") {
+    response.writeHead(200, { "Content-Type": "text/html" }).end(`<link rel="icon" href="data:,"><title>Program menu</title>VORNEXA`);
+    return;
+  }
+  try {
+    const bytes = readFileSync(path.join(site, path.basename(name)));
+    response.writeHead(200, { "Content-Type": kTypes[path.extname(name)] || "application/octet-stream" }).end(bytes);
+  } catch {
+    response.writeHead(404).end();
+  }
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// --- PNG screenshots as pixels (8-bit RGB or RGBA, as chromium writes them) -----------------------------
+function decodePng(png) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString("latin1", offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error("unexpected PNG format");
+    }
+    if (type === "IDAT") data.push(body);
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const value = raw[y * (stride + 1) + 1 + x];
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const paeth = () => {
+        const p = left + up - upLeft;
+        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
+        return a <= b && a <= c ? left : b <= c ? up : upLeft;
+      };
+      const predictor = [0, left, up, (left + up) >> 1, filter === 4 ? paeth() : 0][filter];
+      pixels[y * stride + x] = (value + predictor) & 0xff;
+    }
+  }
+  return { width, height, rgbAt: (x, y) => pixels.readUIntBE(y * stride + x * channels, 3) };
+}
+
+// --- the browser and the screen's text ------------------------------------------------------------------
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync"],
+});
+
+const kViewport = { width: 1280, height: 720 };
+async function openPage(address, { beforeLoad } = {}) {
+  const context = await browser.newContext({ viewport: kViewport, acceptDownloads: true });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.log("page error:", error.message));
+  if (beforeLoad) await page.addInitScript(beforeLoad);
+  await page.goto(address);
+  return page;
+}
+
+const screenRows = (page) => page.evaluate(() => document.getElementById("screen").textContent.split("\n"));
+
+function holds(rows, condition) {
+  return (rows[condition.row - 1] || "").startsWith(condition.text, condition.column - 1);
+}
+
+async function waitForScreen(page, conditions, what) {
+  const deadline = Date.now() + kStepTimeoutMs;
+  let rows = [];
+  while (Date.now() < deadline) {
+    rows = await screenRows(page);
+    if (conditions.every((condition) => holds(rows, condition))) return rows;
+    await page.waitForTimeout(20);
+  }
+  throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
+}
+
+const at = (row, column, text) => ({ row, column, text });
+
+// Types the way a person does: characters as keys of their own, "\r" as ENTER.
+async function typeKeys(page, keys) {
+  for (const part of keys.split(/(\r)/)) {
+    if (part === "\r") await page.keyboard.press("Enter");
+    else if (part) await page.keyboard.type(part);
+  }
+}
+
+// The key script's steps, as expected_score_file reads them.
+function readKeyScript() {
+  const script = { clock: "", steps: [] };
+  let conditions = [];
+  for (const line of readFileSync(keyScript, "latin1").split("\n")) {
+    const [word] = line.split(" ", 1);
+    const rest = line.slice(word.length + 1);
+    if (word === "clock") script.clock = rest;
+    if (word === "at") {
+      const [, row, column, text] = /^(\d+) (\d+) (.*)$/.exec(rest);
+      conditions.push(at(Number(row), Number(column), text));
+    }
+    if (word === "type" || word === "teacher") {
+      script.steps.push({ line, conditions, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
+      conditions = [];
+    }
+  }
+  return script;
+}
+
+async function runSteps(page, steps) {
+  for (const step of steps) {
+    await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
+    if (step.keys === null) await page.keyboard.press("F10");
+    else await typeKeys(page, step.keys);
+  }
+}
+
+async function screenshot(page, name) {
+  const png = await page.screenshot();
+  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
+  return decodePng(png);
+}
+
+// --- the checks ---------------------------------------------------------------------------------------
+const failures = [];
+function check(condition, message) {
+  if (!condition) failures.push(message);
+}
+
+async function startedPage(address, options) {
+  const page = await openPage(address, options);
+  await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
+  await page.click("#screen");
+  return page;
+}
+
+async function passTitle(page) {
+  await typeKeys(page, "x");
+  await waitForScreen(page, [at(21, 2, "PRESS S TO START THE LESSON")], "the title");
+}
+
+// A 1280x720 page shows the 4:3 picture 960x720 between black bars, each screen pixel 3 wide, 3.6 high.
+async function checkTitleFrame(page) {
+  const shot = await screenshot(page, "title");
+  const pageX = (x) => Math.floor(160 + (x + 0.5) * 3);
+  const pageY = (y) => Math.floor((y + 0.5) * 3.6);
+  const kCyan = 0x55ffff, kBlack = 0x000000;
+  const points = [
+    ["top edge", 100, 20, kCyan], ["top edge", 250, 20, kCyan], ["left edge", 60, 40, kCyan],
+    ["right edge", 260, 30, kCyan], ["bottom edge", 150, 60, kCyan], ["corner", 260, 60, kCyan],
+    ["inside the frame", 70, 25, kBlack], ["outside the frame", 59, 40, kBlack], ["below it", 160, 61, kBlack],
+    ["the bar on the left", -20, 100, kBlack], ["the bar on the right", 330, 100, kBlack],
+  ];
+  for (const [where, x, y, colour] of points) {
+    const seen = shot.rgbAt(pageX(x), pageY(y));
+    check(seen === colour, `title frame, ${where} (${x}, ${y}): ${seen.toString(16)} instead of ${colour.toString(16)}`);
+  }
+}
+
+async function checkFirstItem() {
+  const script = readKeyScript();
+  const expected = execFileSync(expectedProgram, [keyScript]);
+  const nameEnd = expected.indexOf(10);
+  const expectedName = expected.toString("latin1", 0, nameEnd);
+  const expectedBytes = expected.subarray(nameEnd + 1);
+
+  const page = await startedPage(`${origin}/index.html?clock=${script.clock}`);
+  const steps = script.steps;
+  const marker = steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  await runSteps(page, steps.slice(0, 1));
+  await waitForScreen(page, steps[1].conditions, "the title");
+  await checkTitleFrame(page);
+  await runSteps(page, steps.slice(1, marker));
+  await waitForScreen(page, steps[marker].conditions, "the first question");
+  await screenshot(page, "first-question");
+  const download = page.waitForEvent("download", { timeout: kStepTimeoutMs });
+  await runSteps(page, steps.slice(marker));
+  const rows = await waitForScreen(page, [at(20, 1, "STOP! CALL THE TEACHER.")], "the stop screen");
+  check(rows[8].trimEnd() === "STOPPED AT QUESTION  1", `stop screen row 9: "${rows[8]}"`);
+  check(rows[10].trimEnd() === "BRENAX.0     SCORE:  1", `stop screen row 11: "${rows[10]}"`);
+  const saved = await download;
+  check(saved.suggestedFilename() === expectedName, `download named ${saved.suggestedFilename()}, not ${expectedName}`);
+  const bytes = readFileSync(await saved.path());
+  check(bytes.equals(expectedBytes), `the downloaded score file differs from the native one:\n${bytes}\n---\n${expectedBytes}`);
+  await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu");
+  const listed = await page.locator("#saved-list button").allTextContents();
+  check(listed.includes(`Download ${expectedName}`), `the list of kept files shows ${JSON.stringify(listed)}`);
+  // Downloading again from the list gives the same bytes.
+  const again = page.waitForEvent("download");
+  await page.click(`#saved-list button:has-text("${expectedName}")`);
+  check(readFileSync(await (await again).path()).equals(expectedBytes), "the list's download differs");
+  await page.context().close();
+}
+
+// F10 at the title: the stop, the file of a stop before sign-in, and the teacher's menu.
+async function stopAtTitle(page) {
+  await passTitle(page);
+  const download = page.waitForEvent("download", { timeout: kStepTimeoutMs });
+  await page.keyboard.press("Shift+F10");
+  await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu");
+  return download;
+}
+
+async function checkTeacherMenuEndings() {
+  const cases = [
+    { name: "1 ends the lesson", query: "", choice: "1", notice: "The lesson has ended." },
+    { name: "2 without a menu", query: "", choice: "2", notice: "There is no program menu in the browser." },
+    { name: "2 with a script for a menu", query: "?menu=javascript:alert(1)", choice: "2",
+      notice: "There is no program menu in the browser." },
+    { name: "2 with a menu", query: `?menu=${encodeURIComponent(origin + "/menu.html")}`, choice: "2",
+      opens: `${origin}/menu.html` },
+  ];
+  for (const testCase of cases) {
+    const page = await startedPage(`${origin}/index.html${testCase.query}`);
+    const download = await stopAtTitle(page);
+    check((await download).suggestedFilename() === "_.KVX", `${testCase.name}: the stop before sign-in's file`);
+    if (testCase.opens) {
+      await Promise.all([page.waitForURL(testCase.opens, { timeout: kStepTimeoutMs }), typeKeys(page, `${testCase.choice}\r`)]);
+      check(page.url() === testCase.opens, `${testCase.name}: the page went to ${page.url()}`);
+    } else {
+      await typeKeys(page, `${testCase.choice}\r`);
+      await page.locator("#ending").waitFor({ state: "visible", timeout: kStepTimeoutMs });
+      const notice = await page.locator("#ending-text").textContent();
+      check(notice.startsWith(testCase.notice), `${testCase.name}: the notice says "${notice}"`);
+      await page.click("#start-again");
+      await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], `${testCase.name}: the start again`);
+    }
+    await page.context().close();
+  }
+}
+
+async function checkRefusedSave() {
+  const refuseStorage = () => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException("full", "QuotaExceededError");
+    };
+  };
+  const page = await startedPage(`${origin}/index.html`, { beforeLoad: refuseStorage });
+  let downloads = 0;
+  page.on("download", () => ++downloads);
+  await passTitle(page);
+  await page.keyboard.press("F10");
+  const rows = await waitForScreen(page, [at(5, 1, "THE SCORES WERE NOT SAVED.")], "the report of a failed save");
+  check(rows[10].startsWith("THE BROWSER'S STORAGE FOR THIS PAGE IS"), `the reason reads "${rows[10]}"`);
+  await typeKeys(page, " ");
+  await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu after a failed save");
+  check(downloads === 0, `a refused save offered ${downloads} downloads`);
+  await page.context().close();
+}
+
+// Leaving asks while a signed-in lesson is not saved since its last stop, and not once it is.
+async function checkLeaveQuestion() {
+  const script = readKeyScript();
+  const signIn = script.steps.slice(0, 3);
+  const cases = [
+    { name: "signing in", steps: signIn, asks: true },
+    { name: "at the teacher's menu after the save", steps: script.steps, waitFor: at(21, 1, "YOUR CHOICE: ? "),
+      asks: false },
+  ];
+  for (const testCase of cases) {
+    const page = await startedPage(`${origin}/index.html`);
+    await runSteps(page, testCase.steps);
+    if (testCase.waitFor) await waitForScreen(page, [testCase.waitFor], "the teacher's menu");
+    let asked = false;
+    page.on("dialog", (dialog) => {
+      asked = dialog.type() === "beforeunload";
+      dialog.dismiss();
+    });
+    await page.close({ runBeforeUnload: true });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    check(asked === testCase.asks, `${testCase.name}: leaving ${asked ? "asked" : "did not ask"}`);
+    await page.context().close();
+  }
+}
+
+// Waiting at the title, the page sleeps: its tasks take well under 1% of the time.
+async function checkIdleCpu() {
+  const page = await startedPage(`${origin}/index.html`);
+  await passTitle(page);
+  const session = await page.context().newCDPSession(page);
+  await session.send("Performance.enable");
+  const taskSeconds = async () =>
+    (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "TaskDuration").value;
+  const before = await taskSeconds();
+  const started = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, 4000));
+  const share = (await taskSeconds() - before) / ((Date.now() - started) / 1000);
+  console.log(`task time while waiting at the title: ${(share * 100).toFixed(3)}% of the wall time`);
+  check(share < 0.01, `the page used ${(share * 100).toFixed(2)}% of the time while waiting at the title`);
+  await page.context().close();
+}
+
+// Opened from a folder, the page takes the code from its script and fetches nothing.
+async function checkOpenedFromFolder() {
+  const page = await openPage(`file://${path.resolve(site)}/index.html`);
+  await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice from a folder");
+  await page.context().close();
+}
+
+const checks = [checkFirstItem, checkTeacherMenuEndings, checkRefusedSave, checkLeaveQuestion, checkIdleCpu,
+                checkOpenedFromFolder];
+let status = 0;
+try {
+  for (const run of checks) {
+    const before = failures.length;
+    await run();
+    console.log(`${failures.length === before ? "ok  " : "FAIL"} ${run.name}`);
+  }
+  const foreign = served.filter((name) => !["/index.html", "/manyfold.js", "/manyfold.wasm", "/menu.html"].includes(name));
+  check(foreign.length === 0, `the page asked for ${foreign.join(", ")}`);
+} catch (error) {
+  failures.push(error.stack || String(error));
+} finally {
+  await browser.close();
+  server.close();
+}
+for (const failure of failures) console.log(`FAIL: ${failure}`);
+if (failures.length > 0) status = 1;
+process.exit(status);
