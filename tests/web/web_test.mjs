@@ -283,6 +283,38 @@ async function checkRefusedSave() {
   await page.context().close();
 }
 
+// A wrong answer rings the bell: a quarter second of an 800 Hz square tone through Web Audio.
+async function checkBell() {
+  const recordTones = () => {
+    window.tones = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...when) {
+      window.tones.push({ seconds: this.buffer.duration, samples: Array.from(this.buffer.getChannelData(0)) });
+      return start.apply(this, when);
+    };
+  };
+  const page = await startedPage(`${origin}/index.html`, { beforeLoad: recordTones });
+  const steps = readKeyScript().steps;
+  const marker = steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  await runSteps(page, steps.slice(0, marker));
+  await waitForScreen(page, [at(19, 12, "XXXXX")], "the marker on S");
+  await typeKeys(page, "k");
+  await waitForScreen(page, [at(15, 10, "WRONG")], "the flashing WRONG");
+  // The bell comes after the flashes, and the question comes again after it.
+  await page.waitForFunction(() => window.tones.length > 0, null, { timeout: kStepTimeoutMs }).catch(() => {});
+  await waitForScreen(page, [at(19, 2, "XXXXX")], "the question asked again");
+  const tones = await page.evaluate(() => window.tones);
+  check(tones.length === 1, `a wrong answer played ${tones.length} tones`);
+  if (tones.length === 1) {
+    const [{ seconds, samples }] = tones;
+    const halfPeriods = samples.filter((value, index) => index > 0 && value !== samples[index - 1]).length + 1;
+    check(Math.abs(seconds - 0.25) < 0.001, `the bell lasts ${seconds} s`);
+    check(halfPeriods === 400, `the bell has ${halfPeriods} half-periods in a quarter second, not 400 (800 Hz)`);
+    check(Math.abs(Math.max(...samples) - 8000 / 32768) < 1e-6, `the bell's level is ${Math.max(...samples)}`);
+  }
+  await page.context().close();
+}
+
 // Leaving asks while a signed-in lesson is not saved since its last stop, and not once it is.
 async function checkLeaveQuestion() {
   const script = readKeyScript();
@@ -332,8 +364,8 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkFirstItem, checkTeacherMenuEndings, checkRefusedSave, checkLeaveQuestion, checkIdleCpu,
-                checkOpenedFromFolder];
+const checks = [checkFirstItem, checkTeacherMenuEndings, checkRefusedSave, checkBell, checkLeaveQuestion,
+                checkIdleCpu, checkOpenedFromFolder];
 let status = 0;
 try {
   for (const run of checks) {

@@ -54,9 +54,10 @@ Module.page = (function () {
       if (wakeUp) wakeUp();
     }
   });
-  // The notice shows whenever the keys would not reach the screen: another element or window has them.
+  // The notice shows whenever the keys would not reach the screen (another element or window has them),
+  // but for the end of a lesson, which has a notice of its own.
   function showFocus() {
-    focusNotice.hidden = document.hasFocus() && document.activeElement === canvas;
+    focusNotice.hidden = !ending.hidden || (document.hasFocus() && document.activeElement === canvas);
   }
   for (const target of [canvas, window]) {
     target.addEventListener("focus", showFocus);
@@ -166,11 +167,13 @@ Module.page = (function () {
     endingText.textContent = notice;
     ending.hidden = false;
     startAgain.focus();
+    showFocus();
     return new Promise((resolve) => {
       startAgain.onclick = () => {
         ending.hidden = true;
         keys.length = 0;
         canvas.focus();
+        showFocus();
         resolve();
       };
     });
