@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/describe_input.h"
+#include "support/key_cases.h"
 
 namespace manyfold {
 namespace {
@@ -22,11 +22,6 @@ struct PageKeyCase {
   std::optional<InputEvent> input;
   Browser browser;
 };
-
-std::optional<InputEvent> character(char wanted) { return InputEvent::of(characterKey(wanted)); }
-std::optional<InputEvent> extended(int scanCode) {
-  return InputEvent::of(extendedKey(static_cast<std::uint8_t>(scanCode)));
-}
 
 const std::optional<InputEvent> kTeacher = InputEvent::teacherKey();
 const std::optional<InputEvent> kNothing = std::nullopt;

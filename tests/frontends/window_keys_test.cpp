@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/describe_input.h"
+#include "support/key_cases.h"
 
 namespace manyfold {
 namespace {
@@ -19,11 +19,6 @@ struct KeyDownCase {
   std::optional<InputEvent> input;
   WindowAction action;
 };
-
-std::optional<InputEvent> character(char wanted) { return InputEvent::of(characterKey(wanted)); }
-std::optional<InputEvent> extended(int scanCode) {
-  return InputEvent::of(extendedKey(static_cast<std::uint8_t>(scanCode)));
-}
 
 TEST(WindowKeysTest, EachKeyDownMeansOneThing) {
   const std::optional<InputEvent> teacher = InputEvent::teacherKey();

@@ -1,11 +1,18 @@
 #pragma once
-// An input event as a short text, so that tables of key cases print what they got and what they wanted.
+// For tables of key cases: the input events a case expects, and an input event as a short text, so that
+// a failing case prints what it got and what it wanted.
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "screen/keys.h"
 
 namespace manyfold {
+
+inline std::optional<InputEvent> character(char wanted) { return InputEvent::of(characterKey(wanted)); }
+inline std::optional<InputEvent> extended(int scanCode) {
+  return InputEvent::of(extendedKey(static_cast<std::uint8_t>(scanCode)));
+}
 
 inline std::string describe(const std::optional<InputEvent>& input) {
   if (!input) return "nothing";
