@@ -1,7 +1,7 @@
 // The browser build in Debian's chromium, driven through real key events: the title's frame on glass, a
 // student's first steps (first_item.keys) with the score file's download compared byte for byte with the
-// native program's, the teacher's menu's endings, a refused save, the question before leaving, the CPU
-// used while the page waits, and the page opened from a folder.
+// native program's, the teacher's menu's endings, a refused save, the typing cursor, the bell, the
+// question before leaving, the CPU used while the page waits, and the page opened from a folder.
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
@@ -175,10 +175,11 @@ async function passTitle(page) {
 }
 
 // A 1280x720 page shows the 4:3 picture 960x720 between black bars, each screen pixel 3 wide, 3.6 high.
+const pageX = (x) => Math.floor(160 + (x + 0.5) * 3);
+const pageY = (y) => Math.floor((y + 0.5) * 3.6);
+
 async function checkTitleFrame(page) {
   const shot = await screenshot(page, "title");
-  const pageX = (x) => Math.floor(160 + (x + 0.5) * 3);
-  const pageY = (y) => Math.floor((y + 0.5) * 3.6);
   const kCyan = 0x55ffff, kBlack = 0x000000;
   const points = [
     ["top edge", 100, 20, kCyan], ["top edge", 250, 20, kCyan], ["left edge", 60, 40, kCyan],
@@ -283,6 +284,26 @@ async function checkRefusedSave() {
   await page.context().close();
 }
 
+// While a line is typed, an underline stands in the cell of the next letter, and nowhere else.
+async function checkInputCursor() {
+  const page = await startedPage(`${origin}/index.html`);
+  const steps = readKeyScript().steps;
+  await runSteps(page, steps.slice(0, 2));
+  await waitForScreen(page, steps[2].conditions, "the login name's question");
+  const underline = async (column) => {
+    const shot = await screenshot(page, `cursor-${column}`);
+    return shot.rgbAt(pageX((column - 1) * 8 + 4), pageY(13 * 8 - 1));
+  };
+  await typeKeys(page, "BREN");
+  await waitForScreen(page, [at(13, 1, "? BREN")], "the typed letters");
+  check((await underline(7)) === 0xffffff, "no cursor after the typed letters");
+  await page.keyboard.press("Backspace");
+  await waitForScreen(page, [at(13, 1, "? BRE ")], "the erased letter");
+  check((await underline(6)) === 0xffffff, "no cursor after erasing a letter");
+  check((await underline(7)) === 0x000000, "the cursor stays behind where it was");
+  await page.context().close();
+}
+
 // A wrong answer rings the bell: a quarter second of an 800 Hz square tone through Web Audio.
 async function checkBell() {
   const recordTones = () => {
@@ -364,8 +385,8 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkFirstItem, checkTeacherMenuEndings, checkRefusedSave, checkBell, checkLeaveQuestion,
-                checkIdleCpu, checkOpenedFromFolder];
+const checks = [checkFirstItem, checkTeacherMenuEndings, checkRefusedSave, checkInputCursor, checkBell,
+                checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
 let status = 0;
 try {
   for (const run of checks) {

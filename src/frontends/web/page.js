@@ -194,8 +194,9 @@ Module.page = (function () {
   };
 
   return {
-    showScreen(rgba, text) {
-      picture.putImageData(new ImageData(new Uint8ClampedArray(rgba), canvas.width, canvas.height), 0, 0);
+    showScreen(rgba, firstRow, rowCount, text) {
+      const frame = new ImageData(new Uint8ClampedArray(rgba), canvas.width, canvas.height);
+      picture.putImageData(frame, 0, 0, 0, firstRow, canvas.width, rowCount);
       canvas.textContent = text;
     },
     placeScreen(x, y, width, height) {
