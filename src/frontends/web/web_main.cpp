@@ -33,8 +33,8 @@ namespace {
 
 constexpr const char* kLessonEnded = "The lesson has ended.";
 constexpr const char* kNoProgramMenu =
-    "There is no program menu in the browser. A page address ending in ?menu= and the menu's web address "
-    "opens it from here.";
+    "There is no program menu in the browser. Opened with ?menu= and the menu's web address after its own, "
+    "the page goes there instead.";
 
 std::string parameter(const char* name) {
   char* value = pageParameter(name);
