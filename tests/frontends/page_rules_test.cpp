@@ -72,6 +72,26 @@ TEST(PageRulesTest, TheStillClockTakesADateAndATimeToTheMillisecond) {
   }
 }
 
+TEST(PageRulesTest, OnlyAPageFromThisMachineTakesAStillClock) {
+  struct Case {
+    const char* hostName;
+    bool fromThisMachine;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", true},
+      {"localhost", true},
+      {"[::1]", true},
+      {"", false},
+      {"school.example", false},
+      {"127.0.0.1.example", false},
+      {"localhost.example", false},
+      {"10.0.0.1", false},
+  };
+  for (const Case& testCase : cases) {
+    EXPECT_EQ(servedFromThisMachine(testCase.hostName), testCase.fromThisMachine) << testCase.hostName;
+  }
+}
+
 TEST(PageRulesTest, ANameThatBrowsersWouldRenameIsDownloadedUnderOneTheyKeep) {
   struct Case {
     const char* fileName;

@@ -1,7 +1,8 @@
 // The browser build in Debian's chromium, driven through real key events: the title's frame on glass, a
 // student's first steps (first_item.keys) with the score file's download compared byte for byte with the
-// native program's, the teacher's menu's endings, a refused save, the typing cursor, the bell, the
-// question before leaving, the CPU used while the page waits, and the page opened from a folder.
+// native program's, the teacher's menu's endings, the still clock's limits, a refused save, the typing
+// cursor, the bell, the question before leaving, the CPU used while the page waits, and the page opened
+// from a folder.
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
@@ -81,8 +82,9 @@ function decodePng(png) {
 // --- the browser and the screen's text ------------------------------------------------------------------
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  // school.test stands for a school's server: the same page, from a host that is not this machine.
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync"],
+         "--disable-component-update", "--disable-sync", "--host-resolver-rules=MAP school.test 127.0.0.1"],
 });
 
 const kViewport = { width: 1280, height: 720 };
@@ -284,6 +286,22 @@ async function checkRefusedSave() {
   await page.context().close();
 }
 
+// Only a page from this machine takes a still clock; elsewhere a link cannot change a score file's date.
+async function checkClockOnlyFromThisMachine() {
+  const { clock } = readKeyScript();
+  const stillDate = `${clock.slice(5, 7)}-${clock.slice(8, 10)}-${clock.slice(0, 4)}`;
+  const cases = [
+    { host: "127.0.0.1", takesStillClock: true },
+    { host: "school.test", takesStillClock: false },
+  ];
+  for (const testCase of cases) {
+    const page = await startedPage(`${origin.replace("127.0.0.1", testCase.host)}/index.html?clock=${clock}`);
+    const header = readFileSync(await (await stopAtTitle(page)).path(), "latin1").split("\r\n")[0];
+    check(header.includes(stillDate) === testCase.takesStillClock, `from ${testCase.host}, the header is "${header}"`);
+    await page.context().close();
+  }
+}
+
 // While a line is typed, an underline stands in the cell of the next letter, and nowhere else.
 async function checkInputCursor() {
   const page = await startedPage(`${origin}/index.html`);
@@ -385,8 +403,8 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkFirstItem, checkTeacherMenuEndings, checkRefusedSave, checkInputCursor, checkBell,
-                checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
+const checks = [checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+                checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
 let status = 0;
 try {
   for (const run of checks) {

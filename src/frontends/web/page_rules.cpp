@@ -71,6 +71,10 @@ std::optional<LocalTime> stillClockTime(std::string_view parameter) {
          std::chrono::seconds{*seconds} + std::chrono::milliseconds{*milliseconds};
 }
 
+bool servedFromThisMachine(std::string_view hostName) {
+  return hostName == "127.0.0.1" || hostName == "localhost" || hostName == "[::1]";
+}
+
 std::string downloadName(std::string_view fileName) {
   if (fileName.starts_with('.')) return "_" + std::string(fileName);
   return std::string(fileName);

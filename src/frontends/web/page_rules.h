@@ -17,6 +17,10 @@ std::optional<std::string> programMenuAddress(std::string_view parameter);
 // The time of the page's `clock` parameter, "2026-03-09T08:30:15" with optional milliseconds (".250"): the
 // wall clock then stands still at it, so that a test knows the score file's bytes.
 std::optional<LocalTime> stillClockTime(std::string_view parameter);
+// Whether the page comes from the machine it runs on (the host name of 127.0.0.1, localhost or [::1]). Only
+// there does it take a still clock: on a school's server, or opened from a folder, a link cannot change the
+// date and time in a score file.
+bool servedFromThisMachine(std::string_view hostName);
 
 // Browsers rename a download whose name begins with a dot, so such a name (".KVX", a stop before sign-in)
 // is offered as "_.KVX"; every other name is kept.

@@ -1,7 +1,8 @@
 // The browser build's program: the lesson on the page, its score files kept by the page and downloaded,
 // and what the teacher's menu's endings mean on a page. "1" shows a notice with a button to start again;
 // "2" opens the program menu's address when the page was given one (`?menu=`), and says there is none
-// otherwise. `?clock=` stops the wall clock at a given time, for tests that compare score files.
+// otherwise. `?clock=` stops the wall clock at a given time, for tests on this machine that compare score
+// files.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -26,6 +27,7 @@ EM_JS(char*, pageParameter, (const char* name), {
 EM_ASYNC_JS(void, showEndingUntilStartAgain, (const char* notice), {
   await Module.page.showEnding(UTF8ToString(notice));
 });
+EM_JS(char*, pageHostName, (), { return allocateUTF8(location.hostname); });
 EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToString(address)); });
 // clang-format on
 
@@ -36,11 +38,17 @@ constexpr const char* kNoProgramMenu =
     "There is no program menu in the browser. Opened with ?menu= and the menu's web address after its own, "
     "the page goes there instead.";
 
-std::string parameter(const char* name) {
-  char* value = pageParameter(name);
-  std::string text = value;
-  std::free(value);
-  return text;
+// A string the page made, as a std::string.
+std::string taken(char* text) {
+  std::string copy = text;
+  std::free(text);
+  return copy;
+}
+
+// The still clock's time, for a page from this machine only.
+std::optional<manyfold::LocalTime> pageStillTime() {
+  if (!manyfold::servedFromThisMachine(taken(pageHostName()))) return std::nullopt;
+  return manyfold::stillClockTime(taken(pageParameter("clock")));
 }
 
 // Someone has signed in, and the lesson as it stands is not in a score file yet.
@@ -59,8 +67,8 @@ manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFold
 }  // namespace
 
 int main() {
-  const std::optional<std::string> programMenu = manyfold::programMenuAddress(parameter("menu"));
-  const std::optional<manyfold::LocalTime> stillTime = manyfold::stillClockTime(parameter("clock"));
+  const std::optional<std::string> programMenu = manyfold::programMenuAddress(taken(pageParameter("menu")));
+  const std::optional<manyfold::LocalTime> stillTime = pageStillTime();
   manyfold::SystemClock systemClock;
   manyfold::FixedClock stillClock;
   if (stillTime) stillClock.time = *stillTime;
