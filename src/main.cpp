@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   const manyfold::CommandLine line = manyfold::parseCommandLine(arguments);
   if (line.action != manyfold::CommandLine::Action::RunLesson) return answerWithoutLesson(line);
 
+  manyfold::ignoreFileSizeSignal();  // before any front end starts a thread that would not inherit it
   std::string error;
   FrontEnd frontEnd = openFrontEnd(line.frontEnd, error);
   if (!frontEnd.device) return report(error);
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     manyfold::ScreenServices screen(*frontEnd.device);
     manyfold::SystemClock clock;
     manyfold::CurrentFolder folder;
-    manyfold::Lesson lesson{screen, clock, folder, reports, {}};
+    manyfold::PathPrograms programs;
+    manyfold::Lesson lesson{screen, clock, folder, programs, reports, {}};
     end = manyfold::runLesson(lesson);
   } catch (const std::exception& caught) {
     failure = caught.what();
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
   if (!failure.empty()) return report(failure);
   switch (end) {
     case manyfold::LessonEnd::ReturnToSystem: return 0;
-    case manyfold::LessonEnd::ClosedUnsaved: return 1;
+    case manyfold::LessonEnd::FailureReported: return 1;
     case manyfold::LessonEnd::ProgramMenu: return report(manyfold::replaceProgram(manyfold::kProgramMenuName));
   }
   return 0;

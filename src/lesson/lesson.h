@@ -7,25 +7,28 @@
 
 #include "lesson/lesson_state.h"
 #include "screen/screen_services.h"
+#include "seams/program_finder.h"
 #include "seams/score_folder.h"
 #include "seams/wall_clock.h"
 
 namespace manyfold {
 
-// What the program is given to work with: the screen services over a front end, and the seams of the score file.
+// What the program is given to work with: the screen services over a front end, the seams of the score file,
+// and the finder of the program menu.
 struct Lesson {
   ScreenServices& screen;
   WallClock& clock;
   ScoreFolder& folder;
+  ProgramFinder& programs;
   std::ostream& errors;  // where a failure is also reported, besides the screen
   LessonState state;
 };
 
 enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu };
 
-// How the lesson ended: back to the operating system, replaced by the program menu, or closed with a score
-// file that could not be saved (the report is on the error stream).
-enum class LessonEnd { ReturnToSystem, ProgramMenu, ClosedUnsaved };
+// How the lesson ended: back to the operating system, replaced by the program menu, or by a failure whose
+// report is on the error stream (scores that could not be saved, a program menu that cannot be started).
+enum class LessonEnd { ReturnToSystem, ProgramMenu, FailureReported };
 
 // What a stage hands over to: the next stage, or the end of the lesson.
 using HandOver = std::variant<Stage, LessonEnd>;

@@ -3,9 +3,10 @@
 // nothing of the stop, the save or the menu can be interrupted by it.
 #include "lesson/stop_sequence.h"
 
-#include <cctype>
 #include <ostream>
 #include <string>
+
+#include "lesson/failure_screen.h"
 
 namespace manyfold {
 
@@ -37,24 +38,19 @@ void flashCallTheTeacher(ScreenServices& screen) {
 }
 
 void reportSaveFailure(std::ostream& errors, const SaveFailure& failure) {
-  errors << "manyfold: the score file \"" << failure.fileName << "\" was not saved: " << failure.reason << '\n';
+  errors << "manyfold: the score file \"" << failure.fileName << "\" was not saved in the folder " << failure.folder
+         << ": " << failure.reason << '\n';
 }
 
-std::string upperCase(std::string text) {
-  for (char& character : text) character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
-  return text;
-}
+// "FOLDER: " and the path on rows 8 and 9.
+constexpr std::size_t kFolderCells = 2 * kTextColumns - 8;
 
 void showSaveFailure(ScreenServices& screen, const SaveFailure& failure) {
-  screen.clearScreen();
-  screen.printAt(5, 1, "THE SCORES WERE NOT SAVED.");
-  screen.printAt(8, 1, "FILE: " + failure.fileName);
-  screen.printAt(10, 1, "REASON:");
-  screen.printText(upperCase(failure.reason));
-  screen.printAt(14, 1, "THE LESSON IS KEPT. TO TRY AGAIN,");
-  screen.printText("CHOOSE 4. SAVE SCORES IN THE MENU.");
-  screen.printAt(21, 1, "PRESS ANY KEY FOR THE TEACHER'S MENU.");
-  screen.waitForKey();
+  showFailure(screen, {.headline = "THE SCORES WERE NOT SAVED.",
+                       .facts = {"FILE: " + failure.fileName, "FOLDER: " + fittedText(failure.folder, kFolderCells)},
+                       .reason = failure.reason,
+                       .advice = {"THE LESSON IS KEPT. TO TRY AGAIN,", "CHOOSE 4. SAVE SCORES IN THE MENU."},
+                       .keyPrompt = "PRESS ANY KEY FOR THE TEACHER'S MENU."});
 }
 }  // namespace
 

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include "scorefile/folder_save.h"
@@ -59,6 +62,20 @@ std::string temporaryNameFor(const std::string& name, std::mt19937& random) {
 }
 }  // namespace
 
+std::string absoluteFolderPath(std::string_view workingFolder, std::string_view folder) {
+  std::string path = (std::filesystem::path(workingFolder) / folder).lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// A working folder that is gone already (removed while the shell stood in it) cannot be named; the folder is
+// then kept as given and reached through the working folder.
+CurrentFolder::CurrentFolder(const std::string& folder) : folder_(folder) {
+  std::error_code failure;
+  const std::filesystem::path working = std::filesystem::current_path(failure);
+  if (!failure) folder_ = absoluteFolderPath(working.string(), folder);
+}
+
 CreatedFile CurrentFolder::createTemporary(const std::string& name) {
   if (auto problem = fileNameProblem(name)) return {nullptr, *problem};
   std::mt19937 random{std::random_device{}()};
@@ -77,7 +94,6 @@ std::optional<std::string> CurrentFolder::renameOver(const std::string& from, co
     if (auto problem = fileNameProblem(*name)) return problem;
   }
   if (::rename(pathOf(from).c_str(), pathOf(to).c_str()) != 0) return lastError();
-  flushFolder();
   return std::nullopt;
 }
 
@@ -86,13 +102,18 @@ void CurrentFolder::remove(const std::string& name) {
   ::unlink(pathOf(name).c_str());
 }
 
-// Makes the rename itself safe on the disk. The file is in place already when this fails, so the save
-// has still succeeded.
-void CurrentFolder::flushFolder() const {
+// A file system that cannot flush a folder at all says so with EINVAL: it offers nothing more to wait for,
+// and refusing every save there would keep the teacher from ever saving.
+std::optional<std::string> CurrentFolder::flushFolder() {
   const int descriptor = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
+  if (descriptor < 0) return lastError();
+  const bool flushed = ::fsync(descriptor) == 0 || errno == EINVAL;
+  std::optional<std::string> failure;
+  if (!flushed) failure = lastError();
   ::close(descriptor);
+  return failure;
 }
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace manyfold

@@ -1,26 +1,39 @@
 #pragma once
-// The score files' folder on disk: the current folder (tests name another). A file is never written in
+// The score files' folder on disk: the current folder unless another is named. A file is never written in
 // place: it is created new under a temporary name beside the old one, flushed to disk and renamed over it.
+// The folder is kept by its absolute path, not by a handle, so that a folder removed and made again (a USB
+// stick pulled and put back, a share mounted again) takes the next save.
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "seams/score_folder.h"
 
 namespace manyfold {
 
+// `folder` as an absolute path, read from `workingFolder` when it is relative; "." and ".." are resolved as
+// names, so "." gives the working folder itself.
+std::string absoluteFolderPath(std::string_view workingFolder, std::string_view folder);
+
 class CurrentFolder : public ScoreFolder {
  public:
-  explicit CurrentFolder(std::string folder = ".") : folder_(std::move(folder)) {}
+  // A relative `folder` is resolved against the working folder once, now.
+  explicit CurrentFolder(const std::string& folder = ".");
 
+  const std::string& path() const override { return folder_; }
   CreatedFile createTemporary(const std::string& name) override;
   std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
+  std::optional<std::string> flushFolder() override;
   void remove(const std::string& name) override;
 
  private:
   std::string pathOf(const std::string& name) const { return folder_ + "/" + name; }
-  void flushFolder() const;
 
   std::string folder_;
 };
+
+// A write past the process's limit on file size raises SIGXFSZ, whose default ends the program and loses the
+// lesson. Ignored, the write fails with "File too large" and the save reports it like a full disk. For main,
+// before any front end starts; a program started in this one's place gets the default back.
+void ignoreFileSizeSignal();
 
 }  // namespace manyfold

@@ -27,7 +27,7 @@ LessonEnd runLesson(Lesson& lesson) {
       next = runStage(lesson, *stage);
     } catch (const LessonInterrupt& interrupt) {
       if (interrupt.reason == LessonInterrupt::Reason::CloseRequest) {
-        return saveBeforeClosing(lesson) ? LessonEnd::ReturnToSystem : LessonEnd::ClosedUnsaved;
+        return saveBeforeClosing(lesson) ? LessonEnd::ReturnToSystem : LessonEnd::FailureReported;
       }
       next = Stage::StopSequence;
     }

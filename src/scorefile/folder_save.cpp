@@ -1,8 +1,12 @@
-// The order of a safe replacement: temporary file, write, flush, rename over; the temporary file is
-// removed after any failure.
+// The order of a safe replacement: temporary file, write, flush, rename over, flush the folder; the
+// temporary file is removed after any failure before the rename.
 #include "scorefile/folder_save.h"
 
 namespace manyfold {
+
+namespace {
+constexpr const char* kNotFlushed = "the new file is in place but may not survive a power cut: ";
+}  // namespace
 
 std::optional<std::string> fileNameProblem(std::string_view name) {
   if (name.find('/') != std::string_view::npos) return "a file name may not hold \"/\"";
@@ -26,8 +30,11 @@ std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::strin
   if (failure) {
     created.file.reset();  // closed before it is removed
     folder.remove(temporaryName);
+    return failure;
   }
-  return failure;
+  // The new file is whole under its name by now; only a power cut could still take the rename back.
+  if (auto unflushed = folder.flushFolder()) return kNotFlushed + *unflushed;
+  return std::nullopt;
 }
 
 }  // namespace manyfold

@@ -14,7 +14,8 @@ namespace manyfold {
 std::optional<std::string> fileNameProblem(std::string_view name);
 
 // Replaces the file `name` in the folder by `bytes`. Returns why that failed, or nothing when the file now
-// holds exactly `bytes`; after a failure the folder holds what it held before.
+// holds exactly `bytes`, safe on the disk. After a failure the folder holds what it held before, except when
+// only the folder's flush failed: the new file is then in place, whole, but may not outlast a power cut.
 std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes);
 
 }  // namespace manyfold

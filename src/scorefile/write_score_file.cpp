@@ -16,7 +16,7 @@ std::optional<SaveFailure> writeScoreFile(const Roster& roster, const ItemLog& i
   const ScoreHeader header{fileName, saveStamp(clock.now()), grown};
   std::ostringstream text;
   writeScoreText(text, header, itemLog);
-  if (auto reason = replaceInFolder(folder, fileName, text.str())) return SaveFailure{fileName, *reason};
+  if (auto reason = replaceInFolder(folder, fileName, text.str())) return SaveFailure{fileName, folder.path(), *reason};
   summaries = std::move(grown);
   return std::nullopt;
 }

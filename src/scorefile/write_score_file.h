@@ -11,9 +11,11 @@
 
 namespace manyfold {
 
-// A save that did not happen: the file it was for and why, in words a teacher can act on.
+// A save that did not happen: the file it was for, the folder it was to go into, and why, in words a teacher
+// can act on.
 struct SaveFailure {
   std::string fileName;
+  std::string folder;
   std::string reason;
   friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
 };

@@ -85,18 +85,11 @@ void ScreenServices::collectInput(Ticks deadline) {
   }
   for (const InputEvent& event : device_.waitForInput(deadline)) {
     switch (event.kind) {
-      case InputEvent::Kind::Key: keys_.push_back(event.key); break;
+      case InputEvent::Kind::Key: keys_.push(event.key); break;  // dropped when 15 keys wait already
       case InputEvent::Kind::TeacherKey: teacherKey_.press(); break;
       case InputEvent::Kind::CloseRequest: closeRequested_ = true; break;
     }
   }
-}
-
-std::optional<Key> ScreenServices::takeKey() {
-  if (keys_.empty()) return std::nullopt;
-  const Key key = keys_.front();
-  keys_.pop_front();
-  return key;
 }
 
 // A teacher-key press that comes in with the keys is served before any of them is taken.
@@ -106,7 +99,7 @@ std::optional<Key> ScreenServices::pollKey() {
     collectInput(device_.now());
     pollingPoint();
   }
-  return takeKey();
+  return keys_.take();
 }
 
 Key ScreenServices::waitForKey() {
@@ -144,7 +137,7 @@ Key ScreenServices::nextLineKey() {
     if (closeRequested_) pollingPoint();
     collectInput(kNoDeadline);
   }
-  return *takeKey();
+  return *keys_.take();
 }
 
 std::string ScreenServices::inputLine(std::string_view prompt) {

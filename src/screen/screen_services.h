@@ -2,7 +2,6 @@
 // The services every screen of the lesson is made of: printing, drawing, keys, typed lines, pauses, the
 // bell and the teacher key. Each call starts with a polling point, where a pending teacher-key press (or a
 // request to close) is served by throwing LessonInterrupt; the stage loop catches it.
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/teacher_key.h"
 #include "screen/ticks.h"
+#include "screen/type_ahead.h"
 #include "screen/virtual_screen.h"
 
 namespace manyfold {
@@ -64,13 +64,12 @@ class ScreenServices {
 
  private:
   void collectInput(Ticks deadline);
-  std::optional<Key> takeKey();
   Key nextLineKey();
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
 
   Device& device_;
   VirtualScreen screen_;
-  std::deque<Key> keys_;
+  TypeAhead keys_;
   TeacherKey teacherKey_;
   bool closeRequested_ = false;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};

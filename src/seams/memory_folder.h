@@ -1,6 +1,6 @@
 #pragma once
 // The score folder's in-memory twin: its files are a map that a test reads directly, and the faults of a
-// real disk (read-only, full, a failing flush or rename) can be switched on one by one.
+// real disk (read-only, full, a failing flush, rename or flush of the folder) can be switched on one by one.
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -17,9 +17,13 @@ class MemoryFolder : public ScoreFolder {
   std::optional<std::size_t> freeBytes;      // the disk is full once this many more bytes are written
   std::optional<std::string> flushFailure;
   std::optional<std::string> renameFailure;
+  std::optional<std::string> folderFlushFailure;  // the rename is done, but not known to be safe on the disk
+  std::string folderPath = "/school/class";
 
+  const std::string& path() const override { return folderPath; }
   CreatedFile createTemporary(const std::string& name) override;
   std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
+  std::optional<std::string> flushFolder() override { return folderFlushFailure; }
   void remove(const std::string& name) override;
 };
 

@@ -196,7 +196,7 @@ TEST(SentenceQuestion, AWrongAnswerRingsFlashesFiveTimesAndShowsTheHint) {
   reachSentence(run.device, 1);
   run.device.when(script::noteTick(script::sentencePrompt(), run.device, answered)).type("BEACH\r");
   run.device.when(script::noteTick(script::capture(shows("PRESS RETURN/ENTER TO CONTINUE"), hint), run.device, hinted))
-      .type("ANYTHING, AT ALL\r");
+      .typeKeyByKey("ANYTHING, AT ALL\r");
   run.device.when(script::noteTick(script::sentencePrompt(), run.device, askedAgain)).type("");
   run.run();
 

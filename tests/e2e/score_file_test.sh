@@ -32,16 +32,6 @@ readonly stderr_file="$work/stderr.txt"
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
 ended() { [[ -s "$work/status.txt" ]]; }
 
-readonly spelling_legend="  ES        S          IES       OTHER"
-readonly sound_legend="   S         Z          EZ       OTHER"
-
-# Waits until the marker stands under `choice` (1 to 4) below the legend, then stops it with a key.
-stop_marker_on() {
-  local legend=$1 choice=$2
-  marker_on() { shows_at 20 1 "$legend" && shows_at 19 $((10 * choice - 8)) "XXXXX"; }
-  wait_until "the marker on $choice" marker_on
-  keys k
-}
 # The typed answer's prompt with nothing typed yet (the pane drops trailing blanks).
 sentence_prompt() { shows_at 21 1 "  AND COMPLETE THE SENTENCE." && [[ "$(text_at 22 1 40 | sed 's/ *$//')" == "?" ]]; }
 
@@ -50,18 +40,7 @@ tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$lesson" \
   "'$program' --terminal 2>'$work/stderr.txt'; echo \$? >'$work/status.txt'; exec sleep 600"
 
 echo "the lesson: sign in, item 1 wrong then right on each question, F10 at item 2"
-wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
-keys q
-wait_until "the title screen" shows "PRESS S TO START THE LESSON"
-keys S
-wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
-keys BRENAX.03 Enter
-wait_until "the class section" shows "(OPA, OPB ...)"
-keys OPA Enter
-wait_until "the instructions" shows "PRESS C TO CONTINUE."
-keys C
-wait_until "the speeds" shows "3. FAST"
-keys 1 Enter  # slow: the marker stays 1.8 seconds on each answer, time enough to stop it where wanted
+begin_lesson 1  # slow: the marker stays 1.8 seconds on each answer, time enough to stop it where wanted
 
 # BEACH: spelling ES (1), ending EZ (3), sentence answer BEACHES.
 stop_marker_on "$spelling_legend" 2

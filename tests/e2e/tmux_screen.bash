@@ -33,3 +33,31 @@ wait_until() {
   done
   fail "timed out waiting for $description"
 }
+
+# Steps of a lesson, for the tests that run one.
+readonly spelling_legend="  ES        S          IES       OTHER"
+readonly sound_legend="   S         Z          EZ       OTHER"
+
+# From the caps-lock notice to the first item: signs in as BRENAX.03 in OPA at `speed` (1 slow to 3 fast).
+begin_lesson() {
+  wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
+  keys q
+  wait_until "the title screen" shows "PRESS S TO START THE LESSON"
+  keys S
+  wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
+  keys BRENAX.03 Enter
+  wait_until "the class section" shows "(OPA, OPB ...)"
+  keys OPA Enter
+  wait_until "the instructions" shows "PRESS C TO CONTINUE."
+  keys C
+  wait_until "the speeds" shows "3. FAST"
+  keys "$1" Enter
+}
+
+# Waits until the marker stands under `choice` (1 to 4) below the legend, then stops it with a key.
+stop_marker_on() {
+  local legend=$1 choice=$2
+  marker_on() { shows_at 20 1 "$legend" && shows_at 19 $((10 * choice - 8)) "XXXXX"; }
+  wait_until "the marker on $choice" marker_on
+  keys k
+}

@@ -55,7 +55,10 @@ TEST(SignIn, ALoginNameKeepsItsFirstEightCharacters) {
     ScriptedLesson run;
     run.device.setIdleLimit(kShortIdle);
     script::startProgram(run.device);
-    script::signInAs(run.device, typed);
+    run.device.when(showsAt(12, 1, "FOR EXAMPLE: BRENAX.03 ")).typeKeyByKey(std::string(typed) + "\r");
+    script::typeClassSection(run.device, "OPA");
+    script::continueFromInstructions(run.device);
+    script::typeSpeed(run.device, "2");
     run.run();
     EXPECT_EQ(run.state().roster.entry(1).loginName, stored) << typed;
     EXPECT_EQ(run.state().roster.studentCount, 1) << typed;

@@ -21,6 +21,7 @@ using manyfold::HandOver;
 using manyfold::LessonEnd;
 using manyfold::ScriptedLesson;
 using manyfold::Stage;
+using manyfold::script::screenWith;
 
 const std::string kMessage = "STOP! CALL THE TEACHER.";
 
@@ -36,16 +37,6 @@ void startLessonAt(ScriptedLesson& run, int item, const std::string& login, long
   run.lesson.state.roster.entry(1) = {login, "OPC", score};
   run.lesson.state.roster.studentCount = 1;
   run.lesson.state.currentItem = item;
-}
-
-// The whole screen as text, with the given rows and every other row blank.
-std::string screenWith(const std::map<int, std::string>& rows) {
-  std::string text;
-  for (int row = 1; row <= 25; ++row) {
-    const std::string shown = rows.contains(row) ? rows.at(row) : "";
-    text += shown + std::string(40 - shown.size(), ' ') + "\n";
-  }
-  return text;
 }
 
 TEST(StopSequenceTest, TheStopScreenShowsTheItemAndEveryScore) {
@@ -135,20 +126,49 @@ TEST(StopSequenceTest, FromTheEndOfTheBankTheKeyIsBlockedAtTheFirstStepToo) {
 }
 
 TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson) {
+  const std::string longFolder = "/media/teacher/" + std::string(60, 'x') + "/class-4b";
   struct Case {
     std::string fault;
     std::function<void(ScriptedLesson&)> arrange;
     std::string fileName;
-    std::string reasonRow;
+    std::map<int, std::string> reasonRows;
     std::string report;
+    std::map<int, std::string> folderRows = {{8, "FOLDER: /school/class"}};
+    bool newFileInPlace = false;
   };
   const Case cases[] = {
-      {"read-only folder", [](ScriptedLesson& run) { run.folder.createFailure = "Read-only file system"; },
-       "CBRENAX.KVX", "READ-ONLY FILE SYSTEM", "Read-only file system"},
-      {"full disk", [](ScriptedLesson& run) { run.folder.freeBytes = 100; }, "CBRENAX.KVX", "NO SPACE LEFT ON DEVICE",
+      {"read-only folder",
+       [](ScriptedLesson& run) { run.folder.createFailure = "Read-only file system"; },
+       "CBRENAX.KVX",
+       {{11, "READ-ONLY FILE SYSTEM"}},
+       "Read-only file system"},
+      {"full disk",
+       [](ScriptedLesson& run) { run.folder.freeBytes = 100; },
+       "CBRENAX.KVX",
+       {{11, "NO SPACE LEFT ON DEVICE"}},
        "No space left on device"},
-      {"a \"/\" in the name", [](ScriptedLesson& run) { run.lesson.state.roster.entry(1).loginName = "/ETC/P"; },
-       "C/ETC/P.KVX", "A FILE NAME MAY NOT HOLD \"/\"", "a file name may not hold \"/\""},
+      {"a \"/\" in the name",
+       [](ScriptedLesson& run) { run.lesson.state.roster.entry(1).loginName = "/ETC/P"; },
+       "C/ETC/P.KVX",
+       {{11, "A FILE NAME MAY NOT HOLD \"/\""}},
+       "a file name may not hold \"/\""},
+      {"the folder's flush after the rename",
+       [](ScriptedLesson& run) { run.folder.folderFlushFailure = "Input/output error"; },
+       "CBRENAX.KVX",
+       {{11, "THE NEW FILE IS IN PLACE BUT MAY NOT"}, {12, "SURVIVE A POWER CUT: INPUT/OUTPUT ERROR"}},
+       "the new file is in place but may not survive a power cut: Input/output error",
+       {{8, "FOLDER: /school/class"}},
+       true},
+      {"a folder too long for two rows, shown by its end",
+       [&](ScriptedLesson& run) {
+         run.folder.folderPath = longFolder;
+         run.folder.createFailure = "No such file or directory";
+       },
+       "CBRENAX.KVX",
+       {{11, "NO SUCH FILE OR DIRECTORY"}},
+       "No such file or directory",
+       {{8, "FOLDER: ..." + longFolder.substr(longFolder.size() - 69, 29)},
+        {9, longFolder.substr(longFolder.size() - 40)}}},
   };
   for (const Case& c : cases) {
     ScriptedLesson run;
@@ -166,16 +186,24 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
 
     EXPECT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu) << c.fault;
     EXPECT_TRUE(run.device.scriptDone()) << c.fault << ": the failure screen did not wait for a key";
-    EXPECT_EQ(shown, screenWith({{5, "THE SCORES WERE NOT SAVED."},
-                                 {8, "FILE: " + c.fileName},
-                                 {10, "REASON:"},
-                                 {11, c.reasonRow},
-                                 {14, "THE LESSON IS KEPT. TO TRY AGAIN,"},
-                                 {15, "CHOOSE 4. SAVE SCORES IN THE MENU."},
-                                 {21, "PRESS ANY KEY FOR THE TEACHER'S MENU."}}))
+    std::map<int, std::string> rows{{5, "THE SCORES WERE NOT SAVED."},
+                                    {7, "FILE: " + c.fileName},
+                                    {10, "REASON:"},
+                                    {14, "THE LESSON IS KEPT. TO TRY AGAIN,"},
+                                    {15, "CHOOSE 4. SAVE SCORES IN THE MENU."},
+                                    {21, "PRESS ANY KEY FOR THE TEACHER'S MENU."}};
+    rows.insert(c.folderRows.begin(), c.folderRows.end());
+    rows.insert(c.reasonRows.begin(), c.reasonRows.end());
+    EXPECT_EQ(shown, screenWith(rows)) << c.fault;
+    EXPECT_EQ(run.errors.str(), "manyfold: the score file \"" + c.fileName + "\" was not saved in the folder " +
+                                    run.folder.folderPath + ": " + c.report + "\n")
         << c.fault;
-    EXPECT_EQ(run.errors.str(), "manyfold: the score file \"" + c.fileName + "\" was not saved: " + c.report + "\n");
-    EXPECT_EQ(run.folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE"}})) << c.fault;
+    ASSERT_EQ(run.folder.files.size(), 1u) << c.fault;
+    const std::string& file = run.folder.files.at("CBRENAX.KVX");
+    EXPECT_EQ(file == "THE LAST GOOD FILE", !c.newFileInPlace) << c.fault;
+    if (c.newFileInPlace) {
+      EXPECT_EQ(file.substr(file.size() - 2), "\r\n") << c.fault << ": not whole";
+    }
     EXPECT_EQ(run.lesson.state.itemLog.line(7), " 7. KEPT") << c.fault;
     EXPECT_EQ(run.lesson.state.roster.entry(1).score, 12) << c.fault;
     EXPECT_FALSE(run.lesson.state.savedSinceStop) << c.fault;
@@ -209,9 +237,10 @@ TEST(StopSequenceTest, ClosingAfterAFailedSaveTriesAgainAndReportsIt) {
   stopAtTitle(run.device);
   run.device.when("THE SCORES WERE NOT SAVED.").closeRequest();
   run.folder.createFailure = "Permission denied";
-  EXPECT_EQ(run.run(), LessonEnd::ClosedUnsaved);
+  EXPECT_EQ(run.run(), LessonEnd::FailureReported);
   EXPECT_EQ(run.clock.readings, 2);
-  const std::string report = "manyfold: the score file \".KVX\" was not saved: Permission denied\n";
+  const std::string report =
+      "manyfold: the score file \".KVX\" was not saved in the folder /school/class: Permission denied\n";
   EXPECT_EQ(run.errors.str(), report + report);
 }
 

@@ -1,5 +1,7 @@
 // The teacher's menu: its screen, the four choices (end, the program menu, a fresh start, save again), and
 // every other answer showing the menu again.
+#include "lesson/teacher_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +10,7 @@
 #include "frontends/scripted/scripted_lesson.h"
 #include "lesson/lesson.h"
 #include "lesson/stop_sequence.h"
+#include "support/lesson_script.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ using manyfold::HandOver;
 using manyfold::LessonEnd;
 using manyfold::ScriptedLesson;
 using manyfold::Stage;
+using manyfold::script::screenWith;
 
 void stopAtTitle(manyfold::ScriptedDevice& device) {
   device.when("CAPS LOCK").type("X").when("PRESS S TO START").teacherKey();
@@ -34,6 +38,7 @@ std::string headerOf(const std::string& file) { return file.substr(0, file.find(
 
 TEST(TeacherMenuTest, TheMenuAsksOnRowTwentyOne) {
   ScriptedLesson run;
+  run.lesson.state.savedSinceStop = true;
   run.device.type("1\r");
   EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{LessonEnd::ReturnToSystem});
   const std::map<int, std::string> rows{{5, "TEACHER'S MENU"},         {12, "1. RETURN TO DOS"},
@@ -72,6 +77,24 @@ TEST(TeacherMenuTest, OneEndsTheProgramAndTwoAsksForTheProgramMenu) {
     EXPECT_TRUE(run.device.scriptDone()) << c.choice;
   }
   EXPECT_STREQ(manyfold::kProgramMenuName, "VORNEXA");
+}
+
+TEST(TeacherMenuTest, TwoWithoutAProgramMenuSaysSoOnTheScreenUntilAKeyThenEndsWithTheReport) {
+  ScriptedLesson run;
+  run.programs.files.clear();
+  stopAtTitle(run.device);
+  run.device.when("YOUR CHOICE").type("2\r");
+  manyfold::script::SeenScreen shown;
+  run.device.when(manyfold::script::capture(manyfold::shows("CANNOT BE STARTED"), shown)).type("x");
+  EXPECT_EQ(run.run(), LessonEnd::FailureReported);
+  EXPECT_TRUE(run.device.scriptDone()) << "the report did not wait for a key";
+  EXPECT_EQ(shown.text(), screenWith({{5, "THE PROGRAM MENU CANNOT BE STARTED."},
+                                      {7, "PROGRAM: VORNEXA"},
+                                      {10, "REASON:"},
+                                      {11, "NO PROGRAM OF THAT NAME IS INSTALLED"},
+                                      {21, "PRESS ANY KEY TO END THE PROGRAM."}}));
+  EXPECT_EQ(run.errors.str(),
+            "manyfold: cannot start the program menu VORNEXA: no program of that name is installed\n");
 }
 
 TEST(TeacherMenuTest, ThreeStartsAgainWithTheTeacherKeyArmedAfresh) {
@@ -134,7 +157,9 @@ TEST(TeacherMenuTest, AFailedFourShowsWhyAndTheMenuComesBackForAnotherTry) {
   run.device.type("X");
   EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::TeacherMenu});
   EXPECT_TRUE(run.device.scriptDone());
-  EXPECT_EQ(run.errors.str(), "manyfold: the score file \"CBRENAX.KVX\" was not saved: No space left on device\n");
+  EXPECT_EQ(run.errors.str(),
+            "manyfold: the score file \"CBRENAX.KVX\" was not saved in the folder /school/class: No space left on "
+            "device\n");
   EXPECT_EQ(run.folder.files.at("CBRENAX.KVX"), "THE LAST GOOD FILE");
 
   // The teacher frees the disk and chooses "4" again.
@@ -143,6 +168,90 @@ TEST(TeacherMenuTest, AFailedFourShowsWhyAndTheMenuComesBackForAnotherTry) {
   EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::TeacherMenu});
   EXPECT_EQ(headerOf(run.folder.files.at("CBRENAX.KVX")).substr(0, 11), "CBRENAX.KVX");
   EXPECT_TRUE(run.lesson.state.savedSinceStop);
+}
+
+TEST(TeacherMenuTest, OnlyTheChoicesThatLeaveTheLessonAreAskedForAgain) {
+  for (const std::string choice : {"1", "2", "3"}) EXPECT_TRUE(manyfold::leavesTheLesson(choice)) << choice;
+  for (const std::string choice : {"4", "", "0", "5", "1 ", "11", "X"}) {
+    EXPECT_FALSE(manyfold::leavesTheLesson(choice)) << '[' << choice << ']';
+  }
+  EXPECT_EQ(manyfold::notSavedPrompt("3"), "SCORES NOT SAVED. TYPE 3 AGAIN");
+}
+
+// A stop whose save fails in a read-only folder, the failure screen left with a key.
+void stopWithAFailedSave(ScriptedLesson& run) {
+  run.folder.createFailure = "Read-only file system";
+  stopAtTitle(run.device);
+  run.device.when("THE SCORES WERE NOT SAVED.").type(" ");
+}
+
+const std::string kFailureReport =
+    "manyfold: the score file \".KVX\" was not saved in the folder /school/class: Read-only file system\n";
+const std::string kEndedUnsaved = "manyfold: the lesson ended with its scores not saved\n";
+
+TEST(TeacherMenuTest, AfterAFailedSaveLeavingAsksOnceMoreOnRowTwentyThree) {
+  ScriptedLesson run;
+  stopWithAFailedSave(run);
+  manyfold::script::SeenScreen asked;
+  run.device.when("YOUR CHOICE").type("1\r");
+  run.device.when(manyfold::script::capture(manyfold::shows("AGAIN?"), asked)).type("1\r");
+  EXPECT_EQ(run.run(), LessonEnd::FailureReported);
+  EXPECT_EQ(asked.text(), screenWith({{5, "TEACHER'S MENU"},
+                                      {12, "1. RETURN TO DOS"},
+                                      {14, "2. GO TO PROGRAM MENU"},
+                                      {16, "3. RUN THIS PROGRAM AGAIN"},
+                                      {18, "4. SAVE SCORES"},
+                                      {21, "YOUR CHOICE: ? 1"},
+                                      {23, "SCORES NOT SAVED. TYPE 1 AGAIN? "}}));
+  EXPECT_EQ(run.textAt(23, 1), "SCORES NOT SAVED. TYPE 1 AGAIN? 1");
+  EXPECT_EQ(run.errors.str(), kFailureReport + kEndedUnsaved);
+}
+
+TEST(TeacherMenuTest, WhileTheScoresAreNotSavedEachLeavingChoiceIsConfirmedOrGoesBackToTheMenu) {
+  struct Case {
+    std::string choice;
+    std::string second;
+    std::optional<LessonEnd> end;  // nothing: the menu came back, then the script ended
+    bool startsAgain;
+    int saves;
+    std::string reports;
+  };
+  const Case cases[] = {
+      {"1", "1", LessonEnd::FailureReported, false, 1, kFailureReport + kEndedUnsaved},
+      {"2", "2", LessonEnd::ProgramMenu, false, 1, kFailureReport + kEndedUnsaved},
+      {"3", "3", std::nullopt, true, 2, kFailureReport + kFailureReport},
+      {"1", "2", std::nullopt, false, 1, kFailureReport},
+      {"1", "4", std::nullopt, false, 1, kFailureReport},  // back to the menu, not a save
+      {"2", "", std::nullopt, false, 1, kFailureReport},
+      {"3", "33", std::nullopt, false, 1, kFailureReport},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.choice + " then [" + c.second + "]";
+    ScriptedLesson run;
+    stopWithAFailedSave(run);
+    run.device.when("YOUR CHOICE").type(c.choice + "\r");
+    run.device.when("AGAIN?").type(c.second + "\r");
+    if (c.startsAgain) stopWithAFailedSave(run);  // the caps-lock notice and the title, and a stop there
+    run.device.when("YOUR CHOICE").type("5\r");   // the menu is there, asking again
+    EXPECT_EQ(run.run(), c.end) << name;
+    EXPECT_EQ(run.clock.readings, c.saves) << name;
+    EXPECT_EQ(run.errors.str(), c.reports) << name;
+  }
+}
+
+TEST(TeacherMenuTest, OnceSavedAgainLeavingIsNotAskedForTwice) {
+  ScriptedLesson run;
+  startLesson(run);
+  run.folder.createFailure = "Read-only file system";
+  run.device.when("THE SCORES WERE NOT SAVED.").type(" ");
+  ASSERT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu);
+  run.folder.createFailure.reset();
+  run.device.when("YOUR CHOICE").type("4\r");
+  ASSERT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::TeacherMenu});
+  run.device.when("YOUR CHOICE").type("1\r");
+  EXPECT_EQ(manyfold::teacherMenu(run.lesson), HandOver{LessonEnd::ReturnToSystem});
+  EXPECT_TRUE(run.device.scriptDone());
+  EXPECT_EQ(run.folder.files.count(".KVX"), 1u);
 }
 
 }  // namespace

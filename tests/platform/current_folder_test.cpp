@@ -1,6 +1,7 @@
 // The score files' folder on a real disk, in a temporary folder: files are replaced whole, links are
-// replaced and never written through, names that would leave the folder are refused, and a save that
-// fails (a read-only folder, a disk that fills in the middle of the write) keeps the last good file.
+// replaced and never written through, names that would leave the folder are refused, a save that fails (a
+// read-only folder, a disk that fills in the middle of the write, a limit on file size) keeps the last good
+// file, and a folder removed and made again takes the next save.
 #include "platform/current_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,15 @@
 #include <set>
 #include <string>
 
+#include "frontends/scripted/scripted_lesson.h"
 #include "scorefile/folder_save.h"
+#include "support/child_process.h"
 #include "support/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using manyfold::testing::inChildProcess;
 
 class CurrentFolderTest : public ::testing::Test {
  protected:
@@ -51,28 +55,6 @@ std::string contentsOf(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// Runs `body` in a child process, so that what it changes about the process (its user, its limits) stays
-// there; returns what the body returned.
-std::string inChildProcess(const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    const std::string result = body();
-    const ssize_t written = ::write(channel[1], result.data(), result.size());
-    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buffer[256];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, count);
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return result;
-}
 
 TEST_F(CurrentFolderTest, TheFileIsCreatedAndThenReplacedWholeWithNothingLeftBeside) {
   ASSERT_EQ(save("CBRENAX.KVX", std::string(5000, 'O') + "\r\n"), std::nullopt);
@@ -134,10 +116,12 @@ TEST_F(CurrentFolderTest, AReadOnlyFolderFailsTheSaveAndKeepsTheLastGoodFile) {
   fs::permissions(root, readAndEnter | fs::perms::owner_write);
   fs::permissions(folder, readAndEnter);
   const std::string reason = inChildProcess([&] {
-    // The superuser writes into any folder, so the save runs as an ordinary user.
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
-    return save("CBRENAX.KVX", "NEW\r\n").value_or("saved");
-  });
+                               // The superuser writes into any folder, so the save runs as an ordinary user.
+                               if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                                 return std::string("cannot drop root");
+                               }
+                               return save("CBRENAX.KVX", "NEW\r\n").value_or("saved");
+                             }).said;
   EXPECT_EQ(reason, "Permission denied");
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THE LAST GOOD FILE\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
@@ -146,15 +130,98 @@ TEST_F(CurrentFolderTest, AReadOnlyFolderFailsTheSaveAndKeepsTheLastGoodFile) {
 TEST_F(CurrentFolderTest, ADiskThatFillsInTheMiddleOfTheWriteKeepsTheLastGoodFile) {
   writeFile(folder / "CBRENAX.KVX", "THE LAST GOOD FILE\r\n");
   const std::string reason = inChildProcess([&] {
-    // A limit on the size of a file makes the write stop part way, as a full disk does.
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
-    return save("CBRENAX.KVX", std::string(20000, 'N')).value_or("saved");
-  });
+                               // A limit on the size of a file makes the write stop part way, as a full disk does.
+                               ::signal(SIGXFSZ, SIG_IGN);
+                               const rlimit limit{4096, 4096};
+                               if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+                               return save("CBRENAX.KVX", std::string(20000, 'N')).value_or("saved");
+                             }).said;
   EXPECT_EQ(reason, "File too large");
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THE LAST GOOD FILE\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
+}
+
+TEST(AbsoluteFolderPath, ARelativeFolderIsReadFromTheWorkingFolder) {
+  struct Case {
+    std::string working;
+    std::string folder;
+    std::string absolute;
+  };
+  const Case cases[] = {
+      {"/home/teacher", ".", "/home/teacher"},
+      {"/home/teacher", "", "/home/teacher"},
+      {"/home/teacher", "class", "/home/teacher/class"},
+      {"/home/teacher", "./class/", "/home/teacher/class"},
+      {"/home/teacher", "../shared", "/home/shared"},
+      {"/home/teacher", "/media/stick", "/media/stick"},
+      {"/", ".", "/"},
+      {"/", "..", "/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(manyfold::absoluteFolderPath(c.working, c.folder), c.absolute) << c.working << " + " << c.folder;
+  }
+}
+
+// The records of a lesson stopped at the title, saved through the real folder on the scripted front end.
+class LessonOnDiskTest : public CurrentFolderTest {
+ protected:
+  void stopAtTitle(manyfold::ScriptedLesson& run) {
+    run.device.when("CAPS LOCK").type("X").when("PRESS S TO START").teacherKey();
+  }
+};
+
+// With the program's own signal set-up, a write past the limit fails as a full disk does: the save is
+// reported, the lesson goes on to the menu, and the program ends as the teacher asks, not by the signal.
+TEST_F(LessonOnDiskTest, AFileSizeLimitIsAFailedSaveAndTheProgramLivesOn) {
+  writeFile(folder / ".KVX", "THE LAST GOOD FILE\r\n");
+  const auto outcome = inChildProcess([&] {
+    manyfold::ignoreFileSizeSignal();
+    const rlimit limit{200, 200};  // the file of a stop at the title is about 300 bytes
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+    manyfold::CurrentFolder disk(folder.string());
+    manyfold::ScriptedLesson run(disk);
+    stopAtTitle(run);
+    run.device.when("THE SCORES WERE NOT SAVED.").type(" ");
+    run.device.when("YOUR CHOICE").type("1\r").when("AGAIN?").type("1\r");
+    const auto end = run.run();
+    return run.errors.str() + (end == manyfold::LessonEnd::FailureReported ? "ended unsaved" : "did not end");
+  });
+  EXPECT_EQ(outcome.signal, 0) << "the child was killed";
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.said, "manyfold: the score file \".KVX\" was not saved in the folder " +
+                              fs::canonical(folder).string() +
+                              ": File too large\nmanyfold: the lesson ended with its scores not saved\nended unsaved");
+  EXPECT_EQ(contentsOf(folder / ".KVX"), "THE LAST GOOD FILE\r\n");
+  EXPECT_EQ(namesInFolder(), std::set<std::string>{".KVX"});
+}
+
+// The program runs in the folder; the folder is removed (a USB stick pulled) and made again (put back).
+TEST_F(LessonOnDiskTest, AFolderRemovedAndMadeAgainTakesTheNextSave) {
+  const auto outcome = inChildProcess([&] {
+    if (::chdir(folder.c_str()) != 0) return std::string("cannot enter the folder");
+    manyfold::CurrentFolder disk;
+    manyfold::ScriptedLesson run(disk);
+    std::string said = disk.path() + "\n";
+    run.device.when("CAPS LOCK").type("X").when("PRESS S").type("S");
+    manyfold::startUp(run.lesson);
+    manyfold::stopSequence(run.lesson);
+    said += fs::exists(folder / ".KVX") ? "saved at the stop\n" : "not saved at the stop\n";
+
+    fs::remove_all(folder);
+    run.device.when("YOUR CHOICE").type("4\r").when("THE SCORES WERE NOT SAVED.").type(" ");
+    manyfold::teacherMenu(run.lesson);
+    said += run.errors.str();
+
+    fs::create_directory(folder);
+    run.device.when("YOUR CHOICE").type("4\r");
+    manyfold::teacherMenu(run.lesson);
+    said += run.lesson.state.savedSinceStop && fs::exists(folder / ".KVX") ? "saved again" : "not saved again";
+    return said;
+  });
+  const std::string path = fs::canonical(folder).string();
+  EXPECT_EQ(outcome.said, path + "\nsaved at the stop\nmanyfold: the score file \".KVX\" was not saved in the folder " +
+                              path + ": No such file or directory\nsaved again");
+  EXPECT_EQ(namesInFolder(), std::set<std::string>{".KVX"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The safe replacement over a folder in memory: names that would leave the folder are refused, and a save
-// that fails at any step leaves the previous file whole and no temporary file behind.
+// The safe replacement over a folder in memory: names that would leave the folder are refused, a save that
+// fails at any step before the rename leaves the previous file whole and no temporary file behind, and one
+// whose folder flush fails after it says so.
 #include "scorefile/folder_save.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,17 @@ TEST(ReplaceInFolderTest, AFailureAtAnyStepKeepsThePreviousFileWhole) {
     EXPECT_EQ(manyfold::replaceInFolder(folder, "CBRENAX.KVX", newBytes), c.reason) << c.fault;
     EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "THE LAST GOOD FILE\r\n"}})) << c.fault;
   }
+}
+
+// The rename is done when the folder's flush fails: the new file is in place and whole, but the save is not
+// known to outlast a power cut, and is reported as failed.
+TEST(ReplaceInFolderTest, AFailedFlushOfTheFolderLeavesTheNewFileWholeAndSaysWhatIsAtStake) {
+  MemoryFolder folder;
+  folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE\r\n";
+  folder.folderFlushFailure = "Input/output error";
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "CBRENAX.KVX", "NEW\r\n"),
+            "the new file is in place but may not survive a power cut: Input/output error");
+  EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "NEW\r\n"}}));
 }
 
 TEST(ReplaceInFolderTest, ASaveThatFitsTheDiskExactlySucceeds) {

@@ -156,7 +156,8 @@ TEST_F(WriteScoreFileTest, OnlyASuccessfulSaveGrowsTheSummariesAndAFailureKeepsT
   signIn("BRENAX.0", "OPC", 12);
   state().itemLog.append(1, " 1. BEACH");
   run.folder.createFailure = "Permission denied";
-  EXPECT_EQ(write(), (manyfold::SaveFailure{"CBRENAX.KVX", "Permission denied"}));
+  run.folder.folderPath = "/media/stick";
+  EXPECT_EQ(write(), (manyfold::SaveFailure{"CBRENAX.KVX", "/media/stick", "Permission denied"}));
   EXPECT_EQ(state().roster.entry(1).score, 12);
   EXPECT_EQ(state().itemLog.line(1), " 1. BEACH");
   EXPECT_EQ(state().summaries.namesSummary, "");

@@ -1,7 +1,11 @@
-// Printing, wrapping, scrolling, numbers, the bell and the pen, on the scripted front end.
+// Printing, wrapping, scrolling, numbers, the bell and the pen, keys and the type-ahead, on the scripted
+// front end.
 #include "screen/screen_services.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "frontends/scripted/scripted_device.h"
 
@@ -166,6 +170,52 @@ TEST_F(ScreenServicesTest, TheScreenIsPresentedBeforeAWaitOnlyWhenItChanged) {
   services.pause(10);
   services.pause(10);
   EXPECT_EQ(device.presentCount(), 2) << "two changes, one frame";
+}
+
+// "A" to "T": twenty keys in one burst, as a key held down or a flood comes.
+const std::string kTwentyKeys = "ABCDEFGHIJKLMNOPQRST";
+
+TEST_F(ScreenServicesTest, AtMostFifteenKeysWaitAndTheSixteenthOnwardsAreDropped) {
+  device.at(0).type(kTwentyKeys).at(100).type("XY");
+  services.pause(50);  // the burst comes while nothing reads
+  std::string taken;
+  while (auto key = services.pollKey()) taken += key->character;
+  EXPECT_EQ(taken, kTwentyKeys.substr(0, 15));
+  services.pause(100);  // read empty, the buffer takes keys again
+  EXPECT_EQ(services.pollKey(), characterKey('X'));
+  EXPECT_EQ(services.pollKey(), characterKey('Y'));
+}
+
+TEST_F(ScreenServicesTest, TeacherKeyPressesAndCloseRequestsAreNeverDroppedBehindAFullBuffer) {
+  struct Case {
+    const char* event;
+    std::function<void(ScriptedDevice&)> comes;
+    LessonInterrupt::Reason reason;
+  };
+  const Case cases[] = {
+      {"the teacher key", [](ScriptedDevice& d) { d.teacherKey(); }, LessonInterrupt::Reason::TeacherKey},
+      {"a request to close", [](ScriptedDevice& d) { d.closeRequest(); }, LessonInterrupt::Reason::CloseRequest},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice flooded;
+    ScreenServices flooding{flooded};
+    flooding.armTeacherKey();
+    flooded.at(0).type(kTwentyKeys);
+    c.comes(flooded.at(5));
+    try {
+      flooding.pause(10);
+      ADD_FAILURE() << c.event << " was dropped";
+    } catch (const LessonInterrupt& interrupt) {
+      EXPECT_EQ(interrupt.reason, c.reason) << c.event;
+      EXPECT_EQ(flooded.now(), 5) << c.event;
+    }
+  }
+}
+
+TEST_F(ScreenServicesTest, KeysTypedAheadOfALineAreItsFirstFifteen) {
+  device.at(0).type(kTwentyKeys).at(200).type("\r");
+  services.pause(100);
+  EXPECT_EQ(services.inputLine(""), kTwentyKeys.substr(0, 15));
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ TEST(MemoryFolder, EachFaultFailsItsOwnStep) {
   EXPECT_EQ(created.file->flushAndClose(), "Input/output error");
   EXPECT_EQ(failing.renameOver(created.file->name(), "BAL.KVX"), "Is a directory");
   EXPECT_FALSE(failing.files.contains("BAL.KVX"));
+
+  MemoryFolder unflushed;
+  unflushed.folderFlushFailure = "Input/output error";
+  CreatedFile renamed = unflushed.createTemporary("BAL.KVX");
+  EXPECT_EQ(unflushed.renameOver(renamed.file->name(), "BAL.KVX"), std::nullopt);
+  EXPECT_EQ(unflushed.flushFolder(), "Input/output error");
+  EXPECT_TRUE(unflushed.files.contains("BAL.KVX")) << "the rename stands";
+  EXPECT_EQ(MemoryFolder{}.flushFolder(), std::nullopt);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Steps of a person at the keyboard, for scripts of whole lessons: start the program, sign in, stop the
 // marker on a choice, type a sentence answer, answer whole items right. Each step waits for the screen that
 // asks for it, so a script reads as the lesson goes.
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,16 @@ inline ScreenCondition sentencePrompt() {
   return allOf(showsAt(21, 1, "  AND COMPLETE THE SENTENCE."), showsAt(22, 1, "? " + std::string(38, ' ')));
 }
 
+// The whole screen as text, as screenText gives it: the given rows, every other row blank.
+inline std::string screenWith(const std::map<int, std::string>& rows) {
+  std::string text;
+  for (int row = 1; row <= kTextRows; ++row) {
+    const std::string shown = rows.contains(row) ? rows.at(row) : "";
+    text += shown + std::string(kTextColumns - shown.size(), ' ') + "\n";
+  }
+  return text;
+}
+
 // The text rows of a screen as a step saw it.
 struct SeenScreen {
   std::vector<std::string> rows;
@@ -55,6 +66,12 @@ struct SeenScreen {
   }
   // The text of a row from a column on, with the trailing blanks removed.
   std::string textAt(int number, int column) const { return textFrom(row(number), column); }
+  // The whole screen as screenText gives it.
+  std::string text() const {
+    std::string all;
+    for (const std::string& shown : rows) all += shown + "\n";
+    return all;
+  }
 };
 
 // Keeps the screen's text the first time the condition holds.

@@ -49,6 +49,12 @@ ScriptedDevice& ScriptedDevice::type(std::string_view keys) {
   return addStep(std::move(events));
 }
 
+// The first key keeps the step's moment; each of the others comes at the next wait for input after it.
+ScriptedDevice& ScriptedDevice::typeKeyByKey(std::string_view keys) {
+  for (char character : keys) addStep({InputEvent::of(characterKey(character))});
+  return *this;
+}
+
 ScriptedDevice& ScriptedDevice::press(Key key) { return addStep({InputEvent::of(key)}); }
 ScriptedDevice& ScriptedDevice::teacherKey() { return addStep({InputEvent::teacherKey()}); }
 ScriptedDevice& ScriptedDevice::closeRequest() { return addStep({InputEvent::closeRequest()}); }

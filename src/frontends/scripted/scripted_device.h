@@ -40,8 +40,10 @@ class ScriptedDevice : public Device {
   ScriptedDevice& after(Ticks delay);
 
   // Steps. Keys are characters ("\r" is ENTER, "\b" Backspace, "\x1b" Esc); a step without a moment comes at
-  // the next time the program looks for input.
+  // the next time the program looks for input. The keys of one step come at once, so only the first 15 of
+  // them find room to wait (as a flood typed ahead); typeKeyByKey types a longer text one key per wait.
   ScriptedDevice& type(std::string_view keys);
+  ScriptedDevice& typeKeyByKey(std::string_view keys);
   ScriptedDevice& press(Key key);
   ScriptedDevice& teacherKey();
   ScriptedDevice& closeRequest();
