@@ -242,9 +242,9 @@ async function stopAtTitle(page) {
 async function checkTeacherMenuEndings() {
   const cases = [
     { name: "1 ends the lesson", query: "", choice: "1", notice: "The lesson has ended." },
-    { name: "2 without a menu", query: "", choice: "2", notice: "There is no program menu in the browser." },
-    { name: "2 with a script for a menu", query: "?menu=javascript:alert(1)", choice: "2",
-      notice: "There is no program menu in the browser." },
+    { name: "2 without a menu", query: "", choice: "2", noMenu: true, notice: "The lesson has ended." },
+    { name: "2 with a script for a menu", query: "?menu=javascript:alert(1)", choice: "2", noMenu: true,
+      notice: "The lesson has ended." },
     { name: "2 with a menu", query: `?menu=${encodeURIComponent(origin + "/menu.html")}`, choice: "2",
       opens: `${origin}/menu.html` },
   ];
@@ -257,6 +257,11 @@ async function checkTeacherMenuEndings() {
       check(page.url() === testCase.opens, `${testCase.name}: the page went to ${page.url()}`);
     } else {
       await typeKeys(page, `${testCase.choice}\r`);
+      if (testCase.noMenu) {
+        await waitForScreen(page, [at(5, 1, "THE PROGRAM MENU CANNOT BE STARTED."),
+          at(11, 1, "THERE IS NO PROGRAM MENU IN THE BROWSER")], `${testCase.name}: the report on the screen`);
+        await typeKeys(page, " ");
+      }
       await page.locator("#ending").waitFor({ state: "visible", timeout: kStepTimeoutMs });
       const notice = await page.locator("#ending-text").textContent();
       check(notice.startsWith(testCase.notice), `${testCase.name}: the notice says "${notice}"`);

@@ -12,11 +12,15 @@ namespace manyfold {
 
 class BrowserFolder : public ScoreFolder {
  public:
+  const std::string& path() const override { return path_; }
   CreatedFile createTemporary(const std::string& name) override;
   std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
+  // The page's storage keeps a file whole once it has taken it: there is nothing more to wait for.
+  std::optional<std::string> flushFolder() override { return std::nullopt; }
   void remove(const std::string& name) override;
 
  private:
+  std::string path_ = "THE PAGE'S STORAGE";
   std::map<std::string, std::string> drafts_;  // the files being written, by their temporary names
 };
 

@@ -1,14 +1,15 @@
 // The browser build's program: the lesson on the page, its score files kept by the page and downloaded,
 // and what the teacher's menu's endings mean on a page. "1" shows a notice with a button to start again;
-// "2" opens the program menu's address when the page was given one (`?menu=`), and says there is none
-// otherwise. `?clock=` stops the wall clock at a given time, for tests on this machine that compare score
-// files.
+// "2" opens the program menu's address when the page was given one (`?menu=`); otherwise the teacher's menu
+// says there is none, and the notice follows. `?clock=` stops the wall clock at a given time, for tests on this machine
+// that compare score files.
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "frontends/web/browser_folder.h"
 #include "frontends/web/page_rules.h"
@@ -17,6 +18,7 @@
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
 #include "seams/fixed_clock.h"
+#include "seams/program_finder.h"
 
 // clang-format off
 // The page address's parameter of that name, or the empty text (a string the caller frees).
@@ -34,9 +36,20 @@ EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToStri
 namespace {
 
 constexpr const char* kLessonEnded = "The lesson has ended.";
-constexpr const char* kNoProgramMenu =
-    "There is no program menu in the browser. Opened with ?menu= and the menu's web address after its own, "
-    "the page goes there instead.";
+
+// The program menu of a page: the address it was given, if any. Without one, the teacher's menu says so on
+// the screen before the lesson ends.
+class PageProgramMenu : public manyfold::ProgramFinder {
+ public:
+  explicit PageProgramMenu(std::optional<std::string> address) : address_(std::move(address)) {}
+  manyfold::FoundProgram find(const std::string& /*name*/) override {
+    if (!address_) return {"", "there is no program menu in the browser"};
+    return {*address_, ""};
+  }
+
+ private:
+  std::optional<std::string> address_;
+};
 
 // A string the page made, as a std::string.
 std::string taken(char* text) {
@@ -56,10 +69,11 @@ bool lessonUnsaved(const manyfold::LessonState& state) {
   return state.roster.studentCount > 0 && !state.savedSinceStop;
 }
 
-manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFolder& folder) {
+manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFolder& folder,
+                                 manyfold::ProgramFinder& programs) {
   manyfold::WebDevice device;
   manyfold::ScreenServices screen(device);
-  manyfold::Lesson lesson{screen, clock, folder, std::cerr, {}};
+  manyfold::Lesson lesson{screen, clock, folder, programs, std::cerr, {}};
   device.askBeforeLeavingWhile([&lesson] { return lessonUnsaved(lesson.state); });
   return manyfold::runLesson(lesson);
 }
@@ -74,12 +88,12 @@ int main() {
   if (stillTime) stillClock.time = *stillTime;
   manyfold::WallClock& clock = stillTime ? static_cast<manyfold::WallClock&>(stillClock) : systemClock;
   manyfold::BrowserFolder folder;
+  PageProgramMenu programs(programMenu);
   while (true) {
-    const manyfold::LessonEnd end = runOneLesson(clock, folder);
-    if (end == manyfold::LessonEnd::ProgramMenu && programMenu) {
+    if (runOneLesson(clock, folder, programs) == manyfold::LessonEnd::ProgramMenu) {
       openPageAddress(programMenu->c_str());
       return 0;
     }
-    showEndingUntilStartAgain(end == manyfold::LessonEnd::ProgramMenu ? kNoProgramMenu : kLessonEnded);
+    showEndingUntilStartAgain(kLessonEnded);
   }
 }
