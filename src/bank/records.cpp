@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "screen/number_text.h"
+
 namespace manyfold {
 
 StudentEntry& Roster::entry(int number) {
@@ -18,6 +20,10 @@ const StudentEntry& Roster::entry(int number) const {
 int nextTurn(int turnIndex, int studentCount) {
   if (studentCount == 1) return turnIndex;
   return turnIndex == studentCount ? 1 : turnIndex + 1;
+}
+
+std::string logSeed(int slot, const NounItem& item) {
+  return numberText(slot) + ". " + item.singular + " " + item.sentence + " ";
 }
 
 void ItemLog::append(int slot, std::string_view text) {

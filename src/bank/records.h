@@ -28,6 +28,10 @@ struct Roster {
 // The turn after `turnIndex`: the next entry, back to entry 1 after the last; one student keeps the turn.
 int nextTurn(int turnIndex, int studentCount);
 
+// The start of every item's log line, appended when the item starts: its number, the singular and the
+// sentence with its blank, each followed by its separator.
+std::string logSeed(int slot, const NounItem& item);
+
 // One line per slot 1 to 100, only ever appended to within a run.
 class ItemLog {
  public:

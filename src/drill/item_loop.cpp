@@ -7,16 +7,8 @@
 #include "drill/category_question.h"
 #include "drill/question_steps.h"
 #include "drill/sentence_question.h"
-#include "screen/number_text.h"
 
 namespace manyfold {
-
-namespace {
-// The start of every item's log line: its number, the singular and the sentence with its blank.
-std::string logSeed(int slot, const NounItem& item) {
-  return numberText(slot) + ". " + item.singular + " " + item.sentence + " ";
-}
-}  // namespace
 
 Stage runItemLoop(Lesson& lesson) {
   LessonState& state = lesson.state;
