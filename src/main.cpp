@@ -16,6 +16,7 @@
 #include "platform/program_menu.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
+#include "scorefile/folder_save.h"
 
 namespace {
 
@@ -57,6 +58,16 @@ int main(int argc, char** argv) {
   if (line.action != manyfold::CommandLine::Action::RunLesson) return answerWithoutLesson(line);
 
   manyfold::ignoreFileSizeSignal();  // before any front end starts a thread that would not inherit it
+
+  // A class folder that cannot take the score file is told before the lesson, not after it. The folder is
+  // made absolute at once, so that it stays the same folder whatever the current folder becomes.
+  manyfold::CurrentFolder folder(line.classFolder.empty() ? "." : line.classFolder);
+  if (!line.classFolder.empty()) {
+    if (auto problem = manyfold::folderSaveProblem(folder)) {
+      return report("cannot save score files in " + folder.path() + ": " + *problem);
+    }
+  }
+
   std::string error;
   FrontEnd frontEnd = openFrontEnd(line.frontEnd, error);
   if (!frontEnd.device) return report(error);
@@ -69,7 +80,6 @@ int main(int argc, char** argv) {
   try {
     manyfold::ScreenServices screen(*frontEnd.device);
     manyfold::SystemClock clock;
-    manyfold::CurrentFolder folder;
     manyfold::PathPrograms programs;
     manyfold::Lesson lesson{screen, clock, folder, programs, reports, {}};
     end = manyfold::runLesson(lesson);

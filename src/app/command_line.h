@@ -1,6 +1,7 @@
 #pragma once
 // What the program is asked to do by its command line: run the lesson in a window, in the terminal, or
-// wherever a display allows; show its help or its version; or refuse a command line it does not understand.
+// wherever a display allows, saving into the current folder or a class folder; show its help or its
+// version; or refuse a command line it does not understand.
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ struct CommandLine {
   enum class Action { RunLesson, ShowHelp, ShowVersion, Refuse };
   Action action = Action::RunLesson;
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
-  std::string problem;  // why the command line is refused
+  std::string problem;      // why the command line is refused
+  std::string classFolder;  // the folder --folder names, as given; empty for the current folder
 };
 
 // The usage text that --help prints, and that follows the problem of a refused command line.

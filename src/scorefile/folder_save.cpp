@@ -1,5 +1,6 @@
 // The order of a safe replacement: temporary file, write, flush, rename over, flush the folder; the
-// temporary file is removed after any failure before the rename.
+// temporary file is removed after any failure before the rename. The check of a folder takes the first step
+// of a save and undoes it.
 #include "scorefile/folder_save.h"
 
 namespace manyfold {
@@ -34,6 +35,15 @@ std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::strin
   }
   // The new file is whole under its name by now; only a power cut could still take the rename back.
   if (auto unflushed = folder.flushFolder()) return kNotFlushed + *unflushed;
+  return std::nullopt;
+}
+
+std::optional<std::string> folderSaveProblem(ScoreFolder& folder) {
+  CreatedFile created = folder.createTemporary("manyfold-check");
+  if (!created.file) return created.failure;
+  const std::string temporaryName = created.file->name();
+  created.file.reset();  // closed before it is removed
+  folder.remove(temporaryName);
   return std::nullopt;
 }
 

@@ -18,4 +18,8 @@ std::optional<std::string> fileNameProblem(std::string_view name);
 // only the folder's flush failed: the new file is then in place, whole, but may not outlast a power cut.
 std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes);
 
+// Why no score file can be saved in the folder (it is missing, not a folder, or not writable), or nothing
+// when one can: a temporary file is created there and removed again, as a save would create one.
+std::optional<std::string> folderSaveProblem(ScoreFolder& folder);
+
 }  // namespace manyfold

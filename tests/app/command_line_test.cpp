@@ -17,6 +17,7 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
     Action action;
     FrontEndChoice frontEnd;
     std::string_view problem;
+    std::string_view classFolder = "";
   };
   const Case cases[] = {
       {{}, Action::RunLesson, FrontEndChoice::Automatic, ""},
@@ -38,6 +39,23 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
        Action::Refuse,
        FrontEndChoice::Automatic,
        "--window and --terminal cannot both be given"},
+      {{"--folder", "/srv/class/7b"}, Action::RunLesson, FrontEndChoice::Automatic, "", "/srv/class/7b"},
+      {{"--folder=USB STICK/7b"}, Action::RunLesson, FrontEndChoice::Automatic, "", "USB STICK/7b"},
+      {{"--window", "--folder", "7b"}, Action::RunLesson, FrontEndChoice::Window, "", "7b"},
+      {{"--folder", "7b", "--terminal"}, Action::RunLesson, FrontEndChoice::Terminal, "", "7b"},
+      {{"--folder", "7b", "--folder=7b"}, Action::RunLesson, FrontEndChoice::Automatic, "", "7b"},
+      {{"--folder", "-h"}, Action::RunLesson, FrontEndChoice::Automatic, "", "-h"},
+      {{"--folder"}, Action::Refuse, FrontEndChoice::Automatic, "--folder needs the folder to save the score file in"},
+      {{"--folder="}, Action::Refuse, FrontEndChoice::Automatic, "--folder needs the folder to save the score file in"},
+      {{"--folder", ""},
+       Action::Refuse,
+       FrontEndChoice::Automatic,
+       "--folder needs the folder to save the score file in"},
+      {{"--folder", "7a", "--folder", "7b"},
+       Action::Refuse,
+       FrontEndChoice::Automatic,
+       "--folder can name one folder only"},
+      {{"--folder7b"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option --folder7b"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -46,11 +64,13 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
     EXPECT_EQ(parsed.action, c.action) << line;
     EXPECT_EQ(parsed.frontEnd, c.frontEnd) << line;
     EXPECT_EQ(parsed.problem, c.problem) << line;
+    EXPECT_EQ(parsed.classFolder, c.classFolder) << line;
   }
 }
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheTeacherKey) {
-  for (std::string_view option : {"--window", "--terminal", "--help", "-h", "--version", "F10", "Ctrl+T"}) {
+  for (std::string_view option :
+       {"--window", "--terminal", "--folder DIR", "--help", "-h", "--version", "F10", "Ctrl+T"}) {
     EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
   }
 }

@@ -224,4 +224,27 @@ TEST_F(LessonOnDiskTest, AFolderRemovedAndMadeAgainTakesTheNextSave) {
   EXPECT_EQ(namesInFolder(), std::set<std::string>{".KVX"});
 }
 
+// The check made before a lesson that saves into a class folder, on a real disk.
+TEST_F(CurrentFolderTest, TheCheckOfAClassFolderNamesWhatIsWrongAndLeavesNothingBehind) {
+  writeFile(root / "a-file", "NOT A FOLDER");
+  manyfold::CurrentFolder missing((root / "missing").string());
+  EXPECT_EQ(manyfold::folderSaveProblem(missing), "No such file or directory");
+  manyfold::CurrentFolder notAFolder((root / "a-file").string());
+  EXPECT_EQ(manyfold::folderSaveProblem(notAFolder), "Not a directory");
+  manyfold::CurrentFolder good(folder.string());
+  EXPECT_EQ(manyfold::folderSaveProblem(good), std::nullopt);
+  EXPECT_TRUE(fs::is_empty(folder));
+
+  const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(root, readAndEnter | fs::perms::owner_write);
+  fs::permissions(folder, readAndEnter);
+  const std::string reason = inChildProcess([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+    manyfold::CurrentFolder readOnly(folder.string());
+    return manyfold::folderSaveProblem(readOnly).value_or("takes files");
+  }).said;
+  EXPECT_EQ(reason, "Permission denied");
+}
+
 }  // namespace

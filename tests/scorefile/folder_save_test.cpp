@@ -88,4 +88,13 @@ TEST(ReplaceInFolderTest, ASaveThatFitsTheDiskExactlySucceeds) {
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"BAL.KVX", "12345"}}));
 }
 
+TEST(FolderSaveProblemTest, AFolderThatTakesAFileIsLeftAsItWasAndOneThatDoesNotSaysWhy) {
+  MemoryFolder folder;
+  folder.files["CBRENAX.KVX"] = "OLD";
+  EXPECT_EQ(manyfold::folderSaveProblem(folder), std::nullopt);
+  EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "OLD"}}));
+  folder.createFailure = "Read-only file system";
+  EXPECT_EQ(manyfold::folderSaveProblem(folder), "Read-only file system");
+}
+
 }  // namespace

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The class folder option of the real program: a folder that cannot take the score file is told on standard
+# error before the lesson starts; a relative one is taken from the folder the program starts in, and the
+# lesson's file lands there (under tmux: sign in, F10 at the first item, end the program).
+# Usage: class_folder_test.sh path/to/manyfold
+set -euo pipefail
+
+program=$(realpath "$1")
+export LC_ALL=C
+unset TMUX
+work=$(mktemp -d)
+socket="$work/tmux.socket"
+cleanup() {
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+readonly screen_top=2 screen_left=20
+readonly session=folder
+stderr_file="$work/stderr.txt"
+# shellcheck source=tmux_screen.bash
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
+
+echo "folders that cannot take the score file"
+touch "$work/a-file"
+check_refused() {
+  local expected_status=$1 expected_message=$2
+  shift 2
+  local status=0
+  "$program" --terminal "$@" </dev/null >"$work/out.txt" 2>"$stderr_file" || status=$?
+  [[ $status -eq $expected_status ]] || fail "$* gave status $status, expected $expected_status"
+  grep -qF -- "$expected_message" "$stderr_file" || fail "$* said: $(cat "$stderr_file")"
+}
+check_refused 1 "manyfold: cannot save score files in $work/missing: No such file or directory" --folder "$work/missing"
+check_refused 1 "manyfold: cannot save score files in $work/a-file: Not a directory" --folder="$work/a-file"
+check_refused 2 "manyfold: --folder needs the folder to save the score file in" --folder
+[[ -z "$(ls -A "$work" | grep -v -e a-file -e out.txt -e stderr.txt)" ]] || fail "something was left: $(ls -A "$work")"
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
+  exit 77
+fi
+echo "a lesson saved into a relative class folder"
+mkdir -p "$work/start" "$work/start/class"
+tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$work/start" \
+  "'$program' --terminal --folder class 2>'$stderr_file'; echo \$? >'$work/status.txt'; exec sleep 600"
+wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
+keys q
+wait_until "the title screen" shows "PRESS S TO START THE LESSON"
+keys S
+wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
+keys AL Enter
+wait_until "the class section" shows "(OPA, OPB ...)"
+keys OPB Enter
+wait_until "the instructions" shows "PRESS C TO CONTINUE."
+keys C
+wait_until "the speeds" shows "3. FAST"
+keys 3 Enter
+wait_until "the first item" shows "BEACH"
+keys F10
+wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
+keys 1 Enter
+wait_until "the end of the program" test -s "$work/status.txt"
+[[ "$(cat "$work/status.txt")" == 0 ]] || fail "exit status $(cat "$work/status.txt")"
+[[ "$(ls -A "$work/start/class")" == "BAL.KVX" ]] || fail "the class folder holds: $(ls -A "$work/start/class")"
+[[ "$(ls -A "$work/start")" == "class" ]] || fail "the start folder holds: $(ls -A "$work/start")"
+head -c 14 "$work/start/class/BAL.KVX" | grep -qx "BAL.KVX       " || fail "the file's header: $(head -c 60 "$work/start/class/BAL.KVX")"
+echo "PASS"
