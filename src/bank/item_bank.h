@@ -17,6 +17,10 @@ struct NounItem {
   friend bool operator==(const NounItem&, const NounItem&) = default;
 };
 
+// The words of the classes, by code 1 to 4.
+inline constexpr std::array<std::string_view, 4> kSpellingClassWords{"ES", "S", "IES", "OTHER"};
+inline constexpr std::array<std::string_view, 4> kSoundClassWords{"S", "Z", "EZ", "OTHER"};
+
 inline constexpr int kBankSlots = 100;
 inline constexpr std::string_view kEndMarker = "EOF";
 

@@ -51,7 +51,7 @@ const CategoryQuestion kSpellingQuestion{
     .secondInstruction = "SPELLING/WRITING",
     .secondInstructionAt = CellPosition{6, 11},
     .keyboardFlush = KeyboardFlush::BeforeMarker,
-    .classWords = {"ES", "S", "IES", "OTHER"},
+    .classWords = kSpellingClassWords,
     .pauseAfterWrong = 1000,
     .afterRight = AfterRight::ReturnAtOnce,
 };
@@ -69,7 +69,7 @@ const CategoryQuestion kPronunciationQuestion{
     .secondInstruction = "        PRONUNCIATION",
     .secondInstructionAt = std::nullopt,
     .keyboardFlush = KeyboardFlush::None,
-    .classWords = {"S", "Z", "EZ", "OTHER"},
+    .classWords = kSoundClassWords,
     .pauseAfterWrong = 0,
     .afterRight = AfterRight::ShowCorrect,
 };

@@ -1,0 +1,98 @@
+// Fitting the columns to the width, then writing each row line by line, cell by cell.
+#include "report/text_table.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace manyfold {
+
+namespace {
+constexpr std::size_t kGap = 2;
+
+std::string padded(const std::string& text, std::size_t width, Align align) {
+  const std::string padding(width > text.size() ? width - text.size() : 0, ' ');
+  return align == Align::Left ? text + padding : padding + text;
+}
+
+// The lines a cell takes in a column of `width`.
+std::vector<std::string> cellLines(const std::string& cell, std::size_t width, Overflow overflow) {
+  if (cell.size() <= width) return {cell};
+  if (overflow == Overflow::Wrap) return wrappedLines(cell, width);
+  return {width == 0 ? "" : cell.substr(0, width - 1) + "~"};
+}
+
+std::string rowLines(const std::vector<std::string>& cells, const std::vector<TableColumn>& columns,
+                     const std::vector<std::size_t>& widths) {
+  std::vector<std::vector<std::string>> lines;
+  std::size_t height = 1;
+  for (std::size_t column = 0; column < columns.size(); ++column) {
+    lines.push_back(cellLines(column < cells.size() ? cells[column] : "", widths[column], columns[column].overflow));
+    height = std::max(height, lines.back().size());
+  }
+  std::string text;
+  for (std::size_t at = 0; at < height; ++at) {
+    std::string line;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      if (column > 0) line += std::string(kGap, ' ');
+      const std::string part = at < lines[column].size() ? lines[column][at] : "";
+      line += padded(part, widths[column], columns[column].align);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  return text;
+}
+}  // namespace
+
+std::vector<std::string> wrappedLines(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  width = std::max<std::size_t>(width, 1);
+  while (text.size() > width) {
+    const std::string_view fitting = text.substr(0, width + 1);
+    // A list ("S x4, IES x1") is broken between its entries, unless that leaves less than half a line.
+    const std::size_t comma = fitting.rfind(", ");
+    std::size_t space = comma != std::string_view::npos && 2 * (comma + 1) >= width ? comma + 1 : fitting.rfind(' ');
+    if (space == std::string_view::npos || space == 0) space = width;
+    lines.emplace_back(text.substr(0, space));
+    text.remove_prefix(space < text.size() && text[space] == ' ' ? space + 1 : space);
+  }
+  lines.emplace_back(text);
+  return lines;
+}
+
+std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
+                                      const std::vector<std::vector<std::string>>& rows, std::size_t width) {
+  std::vector<std::size_t> widths;
+  for (std::size_t column = 0; column < columns.size(); ++column) {
+    std::size_t widest = columns[column].heading.size();
+    for (const auto& row : rows) {
+      if (column < row.size()) widest = std::max(widest, row[column].size());
+    }
+    widths.push_back(widest);
+  }
+  const std::size_t gaps = columns.empty() ? 0 : kGap * (columns.size() - 1);
+  std::size_t total = std::accumulate(widths.begin(), widths.end(), gaps);
+  while (total > width) {
+    std::size_t widest = columns.size();
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      const bool narrowable = columns[column].narrowest > 0 && widths[column] > columns[column].narrowest;
+      if (narrowable && (widest == columns.size() || widths[column] > widths[widest])) widest = column;
+    }
+    if (widest == columns.size()) break;
+    --widths[widest];
+    --total;
+  }
+  return widths;
+}
+
+std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
+                      std::size_t width) {
+  const std::vector<std::size_t> widths = columnWidths(columns, rows, width);
+  std::vector<std::string> headings;
+  for (const TableColumn& column : columns) headings.push_back(column.heading);
+  std::string table = rowLines(headings, columns, widths);
+  for (const auto& row : rows) table += rowLines(row, columns, widths);
+  return table;
+}
+
+}  // namespace manyfold

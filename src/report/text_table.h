@@ -1,0 +1,36 @@
+#pragma once
+// A table of text for the terminal: columns as wide as their widest cell, two spaces apart, and narrowed,
+// widest first, when the table is wider than the terminal. A narrowed cell is wrapped onto more lines, or
+// cut to fit with a "~" at its end.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace manyfold {
+
+enum class Align { Left, Right };
+enum class Overflow { Cut, Wrap };
+
+struct TableColumn {
+  std::string heading;
+  Align align = Align::Left;
+  std::size_t narrowest = 0;  // how narrow the column may become; 0 keeps it as wide as its cells
+  Overflow overflow = Overflow::Cut;
+};
+
+// The heading line and the lines of each row (each cell one character per byte), each ended by a newline
+// and without trailing blanks; no line is wider than `width` when the columns can be narrowed that far.
+std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
+                      std::size_t width);
+
+// The widths the columns get: as wide as their cells, then narrowed one character at a time, the widest
+// column that may still be narrowed first, until the table fits or none may be narrowed further.
+std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
+                                      const std::vector<std::vector<std::string>>& rows, std::size_t width);
+
+// `text` in lines of at most `width` characters, broken after the last ", " that fits when that fills at
+// least half the line, else at the last space (the space is dropped), else inside a word longer than a line.
+std::vector<std::string> wrappedLines(std::string_view text, std::size_t width);
+
+}  // namespace manyfold
