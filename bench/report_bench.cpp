@@ -1,7 +1,6 @@
 // The class report over a folder of 1,000 score files on disk (a dozen made-up lessons, each saved under
 // many names): reading and parsing them, and the whole report with its tables and page.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "report/html_page.h"
 #include "report/terminal_report.h"
 #include "support/made_up_class.h"
+#include "support/temporary_folder.h"
 
 namespace manyfold {
 namespace {
@@ -22,29 +22,21 @@ constexpr int kFiles = 1000;
 class ThousandFiles {
  public:
   ThousandFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "manyfold-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
     const auto lessons = script::scoreFilesOf(script::madeUpClass(12, 1000));
     int number = 0;
     while (number < kFiles) {
       for (const auto& [name, bytes] : lessons) {
         if (number == kFiles) break;
-        std::ofstream(folder_ / ("S" + std::to_string(number++) + name), std::ios::binary) << bytes;
+        std::ofstream(folder_.path() / ("S" + std::to_string(number++) + name), std::ios::binary) << bytes;
       }
     }
     loadItemBank(bank_);
   }
-  ThousandFiles(const ThousandFiles&) = delete;
-  ThousandFiles& operator=(const ThousandFiles&) = delete;
-  ~ThousandFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::filesystem::path& path() const { return folder_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
   const ItemBank& bank() const { return bank_; }
 
  private:
-  std::filesystem::path folder_;
+  testing::TemporaryFolder folder_{"manyfold-bench"};
   ItemBank bank_;
 };
 

@@ -67,39 +67,45 @@ std::string tallyList(const std::vector<Tally>& tallies) {
   return html;
 }
 
+std::string table(const std::string& headingRows, const std::string& bodyRows) {
+  return "<table>\n<thead>\n" + headingRows + "</thead>\n<tbody>\n" + bodyRows + "</tbody>\n</table>\n";
+}
+
 std::string studentsTable(const std::vector<StudentRow>& students) {
-  std::string html =
-      "<table>\n<thead>\n<tr><th rowspan=\"2\">Login name</th><th rowspan=\"2\">Class</th><th rowspan=\"2\">Date</th>"
+  const std::string headings =
+      "<tr><th rowspan=\"2\">Login name</th><th rowspan=\"2\">Class</th><th rowspan=\"2\">Date</th>"
       "<th rowspan=\"2\">Time</th><th class=\"number\" rowspan=\"2\">Score</th><th class=\"group\" colspan=\"2\">"
       "Items</th><th class=\"group\" colspan=\"3\">Right at the first try</th></tr>\n"
       "<tr><th class=\"number\">reached</th><th class=\"number\">finished</th><th class=\"number\">spelling</th>"
-      "<th class=\"number\">sound</th><th class=\"number\">sentence</th></tr>\n</thead>\n<tbody>\n";
+      "<th class=\"number\">sound</th><th class=\"number\">sentence</th></tr>\n";
+  std::string rows;
   for (const StudentRow& student : students) {
-    html += "<tr>" + cell(htmlText(shownLogin(student))) + cell(htmlText(student.classSection)) +
+    rows += "<tr>" + cell(htmlText(shownLogin(student))) + cell(htmlText(student.classSection)) +
             cell(htmlText(student.date), "nowrap") + cell(htmlText(student.time), "nowrap") +
             numberCell(student.lastScore ? std::to_string(*student.lastScore) : "-") +
             numberCell(std::to_string(student.itemsReached)) + numberCell(std::to_string(student.itemsFinished)) +
             numberCell(percentText(student.spelling)) + numberCell(percentText(student.pronunciation)) +
             numberCell(percentText(student.sentence)) + "</tr>\n";
   }
-  return html + "</tbody>\n</table>\n";
+  return table(headings, rows);
 }
 
 std::string itemsTable(const std::vector<ItemRow>& items) {
-  std::string html =
-      "<table>\n<thead>\n<tr><th class=\"number\" rowspan=\"2\">#</th><th rowspan=\"2\">Item</th>"
+  const std::string headings =
+      "<tr><th class=\"number\" rowspan=\"2\">#</th><th rowspan=\"2\">Item</th>"
       "<th class=\"number\" rowspan=\"2\">Reached</th><th class=\"group\" colspan=\"3\">Missed at the first try"
       "</th><th class=\"group\" colspan=\"3\">Wrong answers, most often first</th></tr>\n"
       "<tr><th class=\"number\">spelling</th><th class=\"number\">sound</th><th class=\"number\">sentence"
-      "</th><th>spelling picked</th><th>sound picked</th><th>words typed</th></tr>\n</thead>\n<tbody>\n";
+      "</th><th>spelling picked</th><th>sound picked</th><th>words typed</th></tr>\n";
+  std::string rows;
   for (const ItemRow& item : items) {
-    html += "<tr>" + numberCell(std::to_string(item.slot)) + cell(htmlText(item.singular)) +
+    rows += "<tr>" + numberCell(std::to_string(item.slot)) + cell(htmlText(item.singular)) +
             numberCell(std::to_string(item.reached)) + numberCell(missedText(item.spelling)) +
             numberCell(missedText(item.pronunciation)) + numberCell(missedText(item.sentence)) +
             cell(tallyList(item.wrongSpellings)) + cell(tallyList(item.wrongSounds)) +
             cell(tallyList(item.wrongWords)) + "</tr>\n";
   }
-  return html + "</tbody>\n</table>\n";
+  return table(headings, rows);
 }
 
 std::string skippedList(const std::vector<SkippedFile>& skipped) {

@@ -38,6 +38,14 @@ class CurrentFolderTest : public ::testing::Test {
     return manyfold::replaceInFolder(disk, name, bytes);
   }
 
+  // Everyone may read the folder and enter it, and no one but the superuser may write in it.
+  void makeFolderReadOnly() {
+    const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root, readAndEnter | fs::perms::owner_write);
+    fs::permissions(folder, readAndEnter);
+  }
+
   std::set<std::string> namesInFolder() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -55,6 +63,16 @@ std::string contentsOf(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The body run as an ordinary user: the superuser writes into any folder.
+std::string asOrdinaryUser(const std::function<std::string()>& body) {
+  return inChildProcess([&] {
+           if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+             return std::string("cannot drop root");
+           return body();
+         })
+      .said;
+}
 
 TEST_F(CurrentFolderTest, TheFileIsCreatedAndThenReplacedWholeWithNothingLeftBeside) {
   ASSERT_EQ(save("CBRENAX.KVX", std::string(5000, 'O') + "\r\n"), std::nullopt);
@@ -111,17 +129,8 @@ TEST_F(CurrentFolderTest, AFolderAtTheNameFailsTheSaveAndLeavesNoTemporaryFile) 
 
 TEST_F(CurrentFolderTest, AReadOnlyFolderFailsTheSaveAndKeepsTheLastGoodFile) {
   writeFile(folder / "CBRENAX.KVX", "THE LAST GOOD FILE\r\n");
-  const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(root, readAndEnter | fs::perms::owner_write);
-  fs::permissions(folder, readAndEnter);
-  const std::string reason = inChildProcess([&] {
-                               // The superuser writes into any folder, so the save runs as an ordinary user.
-                               if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-                                 return std::string("cannot drop root");
-                               }
-                               return save("CBRENAX.KVX", "NEW\r\n").value_or("saved");
-                             }).said;
+  makeFolderReadOnly();
+  const std::string reason = asOrdinaryUser([&] { return save("CBRENAX.KVX", "NEW\r\n").value_or("saved"); });
   EXPECT_EQ(reason, "Permission denied");
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THE LAST GOOD FILE\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
@@ -235,15 +244,11 @@ TEST_F(CurrentFolderTest, TheCheckOfAClassFolderNamesWhatIsWrongAndLeavesNothing
   EXPECT_EQ(manyfold::folderSaveProblem(good), std::nullopt);
   EXPECT_TRUE(fs::is_empty(folder));
 
-  const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(root, readAndEnter | fs::perms::owner_write);
-  fs::permissions(folder, readAndEnter);
-  const std::string reason = inChildProcess([&] {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+  makeFolderReadOnly();
+  const std::string reason = asOrdinaryUser([&] {
     manyfold::CurrentFolder readOnly(folder.string());
     return manyfold::folderSaveProblem(readOnly).value_or("takes files");
-  }).said;
+  });
   EXPECT_EQ(reason, "Permission denied");
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A folder of the test's own under the system's temporary folder, removed with everything in it at the end.
-#include <gtest/gtest.h>
+// Tests and benchmarks both use it.
 #include <stdlib.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -13,7 +14,7 @@ class TemporaryFolder {
  public:
   explicit TemporaryFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder " + pattern);
     path_ = pattern;
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
