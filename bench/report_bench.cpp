@@ -27,7 +27,7 @@ class ThousandFiles {
     while (number < kFiles) {
       for (const auto& [name, bytes] : lessons) {
         if (number == kFiles) break;
-        std::ofstream(folder_.path() / ("S" + std::to_string(number++) + name), std::ios::binary) << bytes;
+        std::ofstream(folder_.path() / (std::to_string(number++) + name), std::ios::binary) << bytes;
       }
     }
     loadItemBank(bank_);
