@@ -29,6 +29,7 @@ std::string sortableTime(const StudentRow& row) {
 // Most often first, then in the order of the texts.
 std::vector<Tally> talliesOf(const std::map<std::string, int>& counts, std::size_t most) {
   std::vector<Tally> tallies;
+  tallies.reserve(counts.size());
   for (const auto& [text, count] : counts) tallies.push_back({text, count});
   std::stable_sort(tallies.begin(), tallies.end(), [](const Tally& a, const Tally& b) { return a.count > b.count; });
   if (tallies.size() > most) tallies.resize(most);
@@ -77,6 +78,7 @@ StudentRow studentRow(const ClassFile& file) {
 
 std::vector<StudentRow> studentRows(const std::vector<ClassFile>& files) {
   std::vector<StudentRow> rows;
+  rows.reserve(files.size());
   for (const ClassFile& file : files) rows.push_back(studentRow(file));
   std::sort(rows.begin(), rows.end(), [](const StudentRow& a, const StudentRow& b) {
     return std::tuple(a.classSection, a.loginName, sortableTime(a), a.fileName) <

@@ -70,19 +70,18 @@ std::string hardestItemsChart(const std::vector<ItemRow>& hardestFirst) {
   }
   const double barRoom = kChartWidth - kLabelWidth - kCountWidth;
   const double groupHeight = 3 * kBarHeight + kItemGap;
-  std::string svg = svgStart(kLegendHeight + shown * groupHeight,
-                             "The hardest items: students who missed each "
-                             "question at the first try");
+  std::string svg = svgStart(kLegendHeight + static_cast<double>(shown) * groupHeight,
+                             "The hardest items: students who missed each question at the first try");
   svg += legend();
   for (std::size_t index = 0; index < shown; ++index) {
     const ItemRow& item = hardestFirst[index];
-    const double top = kLegendHeight + index * groupHeight;
+    const double top = kLegendHeight + static_cast<double>(index) * groupHeight;
     const std::string name = std::to_string(item.slot) + " " + htmlText(item.singular);
     svg += text(kLabelWidth - 6, top + 1.5 * kBarHeight + 4, "end", name);
     for (std::size_t question = 0; question < std::size(kQuestionBars); ++question) {
       const QuestionBar& bar = kQuestionBars[question];
       const FirstTries& tries = item.*bar.tries;
-      const double y = top + question * kBarHeight;
+      const double y = top + static_cast<double>(question) * kBarHeight;
       const double width = barRoom * tries.missed() / largest;
       svg += rect(bar.name, tries.missed(), kLabelWidth, y, width, kBarHeight - 1,
                   name + ": " + std::to_string(tries.missed()) + " of " + std::to_string(tries.judged) + " missed " +
@@ -107,7 +106,7 @@ std::string scoreSpreadChart(const std::vector<ScoreBin>& bins) {
   for (std::size_t index = 0; index < bins.size(); ++index) {
     const ScoreBin& bin = bins[index];
     const double height = (kBarsBottom - kBarsTop) * bin.students / largest;
-    const double x = 10 + index * slot;
+    const double x = 10 + static_cast<double>(index) * slot;
     const std::string students = std::to_string(bin.students) + (bin.students == 1 ? " student" : " students");
     svg += rect("scores", bin.students, x + slot * 0.15, kBarsBottom - height, slot * 0.7, height,
                 students + " scored " + binText(bin));

@@ -41,6 +41,7 @@ std::string studentsTable(const std::vector<StudentRow>& students, std::size_t w
       {"Score", Align::Right},   {"Reached", Align::Right}, {"Done", Align::Right}, {"Spell", Align::Right},
       {"Sound", Align::Right},   {"Sent.", Align::Right}};
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(students.size());
   for (const StudentRow& student : students) {
     rows.push_back({cellText(shownLogin(student)), cellText(student.classSection), student.date, student.time,
                     student.lastScore ? std::to_string(*student.lastScore) : "-", std::to_string(student.itemsReached),
@@ -61,6 +62,7 @@ std::string itemsTable(const std::vector<ItemRow>& items, std::size_t width) {
                                             {"Wrong sounds", Align::Left, 9, Overflow::Wrap},
                                             {"Wrong words typed", Align::Left, 9, Overflow::Wrap}};
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(items.size());
   for (const ItemRow& item : items) {
     rows.push_back({std::to_string(item.slot), item.singular, std::to_string(item.reached), triesText(item.spelling),
                     triesText(item.pronunciation), triesText(item.sentence), talliesText(item.wrongSpellings),

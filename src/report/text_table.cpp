@@ -89,6 +89,7 @@ std::string textTable(const std::vector<TableColumn>& columns, const std::vector
                       std::size_t width) {
   const std::vector<std::size_t> widths = columnWidths(columns, rows, width);
   std::vector<std::string> headings;
+  headings.reserve(columns.size());
   for (const TableColumn& column : columns) headings.push_back(column.heading);
   std::string table = rowLines(headings, columns, widths);
   for (const auto& row : rows) table += rowLines(row, columns, widths);

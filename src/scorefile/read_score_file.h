@@ -11,7 +11,7 @@
 namespace manyfold {
 
 // Larger files are not score files: even a lesson of many wrong answers stays far below this.
-inline constexpr std::size_t kScoreFileByteLimit = 1024 * 1024;
+inline constexpr std::size_t kScoreFileByteLimit = std::size_t{1024} * 1024;
 
 // The records of the score file `bytes`, its items read with the lesson's `bank`, or why it is not one.
 ReadResult<ScoreFileRecords> parseScoreFile(std::string_view bytes, const ItemBank& bank);

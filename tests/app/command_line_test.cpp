@@ -17,7 +17,6 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
     Action action;
     FrontEndChoice frontEnd;
     std::string_view problem;
-    std::string_view classFolder = "";
   };
   const Case cases[] = {
       {{}, Action::RunLesson, FrontEndChoice::Automatic, ""},
@@ -39,23 +38,6 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
        Action::Refuse,
        FrontEndChoice::Automatic,
        "--window and --terminal cannot both be given"},
-      {{"--folder", "/srv/class/7b"}, Action::RunLesson, FrontEndChoice::Automatic, "", "/srv/class/7b"},
-      {{"--folder=USB STICK/7b"}, Action::RunLesson, FrontEndChoice::Automatic, "", "USB STICK/7b"},
-      {{"--window", "--folder", "7b"}, Action::RunLesson, FrontEndChoice::Window, "", "7b"},
-      {{"--folder", "7b", "--terminal"}, Action::RunLesson, FrontEndChoice::Terminal, "", "7b"},
-      {{"--folder", "7b", "--folder=7b"}, Action::RunLesson, FrontEndChoice::Automatic, "", "7b"},
-      {{"--folder", "-h"}, Action::RunLesson, FrontEndChoice::Automatic, "", "-h"},
-      {{"--folder"}, Action::Refuse, FrontEndChoice::Automatic, "--folder needs the folder to save the score file in"},
-      {{"--folder="}, Action::Refuse, FrontEndChoice::Automatic, "--folder needs the folder to save the score file in"},
-      {{"--folder", ""},
-       Action::Refuse,
-       FrontEndChoice::Automatic,
-       "--folder needs the folder to save the score file in"},
-      {{"--folder", "7a", "--folder", "7b"},
-       Action::Refuse,
-       FrontEndChoice::Automatic,
-       "--folder can name one folder only"},
-      {{"--folder7b"}, Action::Refuse, FrontEndChoice::Automatic, "unknown option --folder7b"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -64,7 +46,39 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
     EXPECT_EQ(parsed.action, c.action) << line;
     EXPECT_EQ(parsed.frontEnd, c.frontEnd) << line;
     EXPECT_EQ(parsed.problem, c.problem) << line;
+    EXPECT_EQ(parsed.classFolder, "") << line;
+  }
+}
+
+TEST(CommandLine, TheClassFolderIsTheArgumentAfterFolderOrTheTextAfterItsEqualsSign) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    FrontEndChoice frontEnd;
+    std::string_view classFolder;
+    std::string_view problem;  // none: the lesson runs
+  };
+  const std::string_view noFolder = "--folder needs the folder to save the score file in";
+  const Case cases[] = {
+      {{"--folder", "/srv/class/7b"}, FrontEndChoice::Automatic, "/srv/class/7b", ""},
+      {{"--folder=USB STICK/7b"}, FrontEndChoice::Automatic, "USB STICK/7b", ""},
+      {{"--window", "--folder", "7b"}, FrontEndChoice::Window, "7b", ""},
+      {{"--folder", "7b", "--terminal"}, FrontEndChoice::Terminal, "7b", ""},
+      {{"--folder", "7b", "--folder=7b"}, FrontEndChoice::Automatic, "7b", ""},
+      {{"--folder", "-h"}, FrontEndChoice::Automatic, "-h", ""},
+      {{"--folder"}, FrontEndChoice::Automatic, "", noFolder},
+      {{"--folder="}, FrontEndChoice::Automatic, "", noFolder},
+      {{"--folder", ""}, FrontEndChoice::Automatic, "", noFolder},
+      {{"--folder", "7a", "--folder", "7b"}, FrontEndChoice::Automatic, "", "--folder can name one folder only"},
+      {{"--folder7b"}, FrontEndChoice::Automatic, "", "unknown option --folder7b"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (std::string_view argument : c.arguments) line += std::string(argument) + " ";
+    const CommandLine parsed = parseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.action, c.problem.empty() ? Action::RunLesson : Action::Refuse) << line;
+    EXPECT_EQ(parsed.frontEnd, c.frontEnd) << line;
     EXPECT_EQ(parsed.classFolder, c.classFolder) << line;
+    EXPECT_EQ(parsed.problem, c.problem) << line;
   }
 }
 

@@ -78,6 +78,7 @@ TEST_F(SmallClassTest, EachItemsRowCountsTheClassesMissesAndWrongAnswers) {
   ASSERT_EQ(rows.size(), 80u);
   // Items 1 to 3 were missed at every question by one of two students; then the others by number.
   std::vector<int> order;
+  order.reserve(rows.size());
   for (const ItemRow& row : rows) order.push_back(row.slot);
   std::vector<int> expectedOrder;
   for (int slot = 1; slot <= 80; ++slot) expectedOrder.push_back(slot);
@@ -148,7 +149,7 @@ TEST(PercentTextTest, WholePercentRoundedHalfUp) {
 }
 
 TEST(ScoreSpreadTest, BinsOfOneTwoFiveTimesATenFromTheLowestScoreToTheHighest) {
-  auto students = [](std::vector<std::optional<long long>> scores) {
+  auto students = [](const std::vector<std::optional<long long>>& scores) {
     std::vector<StudentRow> rows;
     for (auto score : scores) {
       rows.emplace_back();

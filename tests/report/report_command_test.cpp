@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "scorefile/read_score_file.h"
 #include "support/made_up_class.h"
 #include "support/temporary_folder.h"
 
@@ -99,7 +100,7 @@ TEST_F(ReportCommandTest, FilesThatAreNotScoreFilesAreNamedWithTheReasonAndTheOt
       {"EMPTY.KVX", "", "the file is empty"},
       {"PICTURE.KVX", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a text file (byte 0x1a at offset 6)"},
       {"CUT.KVX", good.substr(0, 60), "the file ends inside its header line"},
-      {"HUGE.KVX", good + std::string(1024 * 1024, 'W'), "the file is larger than 1 MB"},
+      {"HUGE.KVX", good + std::string(kScoreFileByteLimit, 'W'), "the file is larger than 1 MB"},
       {"LETTER.kvx", "Dear parents,\r\nthe class trip is on Monday.\r\n", "the header line is too short"},
       {"SHORT.KVX", lessLines, "the file ends after line 96 of 101"},
       {"EDITED.KVX", std::string(good).replace(good.find(" 1 RIGHT//"), 3, " 9 "),

@@ -79,7 +79,9 @@ TEST(ParseHeaderLineTest, ASectionEndingInABlankIsReadWithoutIt) {
 
 TEST(ParseHeaderLineTest, HeadersThatAreNotAScoreFilesGiveTheReason) {
   const std::string good = writtenHeader("AL", "OPB", {2});
-  auto changed = [&](std::size_t at, std::string piece) { return std::string(good).replace(at, piece.size(), piece); };
+  auto changed = [&](std::size_t at, const std::string& piece) {
+    return std::string(good).replace(at, piece.size(), piece);
+  };
   struct Case {
     std::string line;
     std::string problem;
