@@ -44,14 +44,17 @@ InputEvent extended(std::uint8_t scanCode) { return InputEvent::of(extendedKey(s
 const InputEvent kTeacher = InputEvent::teacherKey();
 
 // Everything typed at once, then every wait left to run out.
-std::vector<InputEvent> decodeAll(const std::string& bytes) {
-  KeyDecoder decoder;
+std::vector<InputEvent> decodeAll(KeyDecoder& decoder, const std::string& bytes) {
   std::vector<InputEvent> events = decoder.feed(bytes, 0);
   while (decoder.nextExpiry() != kNoDeadline) {
     const std::vector<InputEvent> late = decoder.expire(decoder.nextExpiry());
     events.insert(events.end(), late.begin(), late.end());
   }
   return events;
+}
+std::vector<InputEvent> decodeAll(const std::string& bytes) {
+  KeyDecoder decoder;
+  return decodeAll(decoder, bytes);
 }
 
 struct Case {
@@ -72,7 +75,7 @@ TEST(TerminalKeysTest, BytesAndSequencesBecomeTheirKeys) {
       {"Ctrl+C, Ctrl+Z, Ctrl+\\ are ordinary keys", "\x03\x1a\x1c", {key('\x03'), key('\x1a'), key('\x1c')}},
       {"Ctrl+@ is character 0 with scan code 3", std::string(1, '\0'), {extended(3)}},
       {"a lone Esc", "\x1b", {key('\x1b')}},
-      {"Esc then a letter keeps the letter", "\x1bx", {key('\x1b'), key('x')}},
+      {"Esc then a letter at once is Alt with it, dropped", "\x1bx", {}},
       {"Esc Esc", "\x1b\x1b", {key('\x1b'), key('\x1b')}},
       {"Esc then ENTER", "\x1b\r", {key('\x1b'), key('\r')}},
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
@@ -109,13 +112,61 @@ TEST(TerminalKeysTest, BytesAndSequencesBecomeTheirKeys) {
       {"Ctrl+T then a letter", "\x14t", {key('\x14'), key('t')}},
       {"keys around a sequence", "ab\x1b[Ac", {key('a'), key('b'), extended(scan::kUp), key('c')}},
       {"unknown sequences are dropped whole", "\x1b[200~x\x1b[<0;3;4M\x1b[I\x1b[99~y", {key('x'), key('y')}},
-      {"a sequence broken by a control byte", "\x1b[2\r", {key('\x1b'), key('['), key('2'), key('\r')}},
-      {"an unfinished sequence gives its bytes", "\x1b[21", {key('\x1b'), key('['), key('2'), key('1')}},
+      {"a sequence broken by a control byte is dropped, the byte kept", "\x1b[2\r", {key('\r')}},
+      {"an unfinished sequence is dropped", "\x1b[21", {}},
       {"bytes of other alphabets pass as they are", "\xc3\xa9", {key('\xc3'), key('\xa9')}},
   };
   // clang-format on
   for (const Case& testCase : cases) {
     EXPECT_EQ(describe(decodeAll(testCase.bytes)), describe(testCase.expected)) << testCase.name;
+  }
+}
+
+// What terminals send besides keys (answers, mouse reports, strings, paste markers) and Alt with a character
+// never reaches the lesson as typed text: each sequence is dropped whole, and every byte is accounted for.
+TEST(TerminalKeysTest, SequencesThatAreNoKeyAreDroppedWhole) {
+  struct Dropped {
+    const char* name;
+    std::string bytes;
+    std::vector<InputEvent> expected;
+    std::uint64_t droppedBytes;
+  };
+  const std::string overlong = "\x1b[" + std::string(100, '1') + "~";
+  // clang-format off
+  const Dropped cases[] = {
+      {"a device's answer", "\x1b[?1;2cx", {key('x')}, 7},
+      {"an answer with an intermediate byte", "\x1b[?2004;2$yx", {key('x')}, 11},
+      {"a cursor shape with a space", "\x1b[2 qx", {key('x')}, 5},
+      {"focus in and out", "\x1b[I\x1b[Ox", {key('x')}, 6},
+      {"an unknown single shift", "\x1bOzx", {key('x')}, 3},
+      {"a mouse report, oldest form", "\x1b[M !!x", {key('x')}, 6},
+      {"a mouse report, SGR form", "\x1b[<0;3;4Mx\x1b[<0;3;4m", {key('x')}, 18},
+      {"a mouse report, urxvt form", "\x1b[32;3;4Mx", {key('x')}, 9},
+      {"an OSC string ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07x", {key('x')}, 24},
+      {"an OSC string ended by Esc \\", "\x1b]0;title\x1b\\x", {key('x')}, 11},
+      {"a DCS string, where BEL does not end it", "\x1bP1$r\x07m\x1b\\x", {key('x')}, 9},
+      {"APC, PM and SOS strings", "\x1b_Gi=1\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\x", {key('x')}, 21},
+      {"an Esc inside a string begins a sequence of its own", "\x1b]0;a\x1b[Ax", {extended(scan::kUp), key('x')}, 5},
+      {"a string terminator on its own", "\x1b\\x", {key('x')}, 2},
+      {"a bracketed paste types its text", "\x1b[200~OPA\r\x1b[201~", {key('O'), key('P'), key('A'), key('\r')}, 12},
+      {"Alt with a letter, a digit, a sign", "\x1b" "a\x1b" "7\x1b" "?x", {key('x')}, 6},
+      {"Alt with [ or O, waited out", "\x1b[", {}, 2},
+      {"Alt with a space, waited out", "\x1b ", {}, 2},
+      {"Esc, Esc and a letter", "\x1b\x1bqx", {key('x')}, 3},
+      {"a sequence with too many parameters", overlong + "z", {key('z')}, overlong.size()},
+      {"a sequence broken off by a character of another alphabet", "\x1b[\xc3\xa9", {key('\xc3'), key('\xa9')}, 2},
+      {"Esc before a character of another alphabet is the Esc key", "\x1b\xc3\xa9", {key('\x1b'), key('\xc3'), key('\xa9')}, 0},
+      {"Esc before a control byte is the Esc key", "\x1b\x7f", {key('\x1b'), key('\b')}, 0},
+  };
+  // clang-format on
+  for (const Dropped& testCase : cases) {
+    KeyDecoder decoder;
+    EXPECT_EQ(describe(decodeAll(decoder, testCase.bytes)), describe(testCase.expected)) << testCase.name;
+    const manyfold::ByteAccount& account = decoder.account();
+    EXPECT_EQ(account.read, testCase.bytes.size()) << testCase.name;
+    EXPECT_EQ(account.dropped, testCase.droppedBytes) << testCase.name;
+    EXPECT_EQ(account.keyed + account.dropped, account.read) << testCase.name;
+    EXPECT_EQ(account.held, 0U) << testCase.name;
   }
 }
 
@@ -129,23 +180,26 @@ TEST(TerminalKeysTest, LoneEscArrivesWhenItsWaitRunsOut) {
 }
 
 // A terminal sends a key's sequence in one go, but a slow link may split it: the rest is waited for a tenth of
-// a second, short enough that a lone Esc still feels immediate.
+// a second, short enough that a lone Esc still feels immediate. A character within that time is Alt with it.
 TEST(TerminalKeysTest, TheRestOfASequenceIsWaitedForATenthOfASecond) {
   using std::chrono::milliseconds;
   const auto ticksOf = [](milliseconds time) { return static_cast<Ticks>(time / manyfold::kTickDuration); };
   struct Case {
     milliseconds gap;
+    std::string rest;
     std::string expected;
   };
-  for (const Case& c : {Case{milliseconds(99), describe({extended(scan::kUp)})},
-                        Case{milliseconds(100), describe({key('\x1b'), key('['), key('A')})}}) {
+  for (const Case& c :
+       {Case{milliseconds(99), "[A", describe({extended(scan::kUp)})},
+        Case{milliseconds(100), "[A", describe({key('\x1b'), key('['), key('A')})}, Case{milliseconds(50), "a", ""},
+        Case{milliseconds(100), "a", describe({key('\x1b'), key('a')})}}) {
     KeyDecoder decoder;
     std::vector<InputEvent> events = decoder.feed("\x1b", 0);
     const std::vector<InputEvent> expired = decoder.expire(ticksOf(c.gap));
     events.insert(events.end(), expired.begin(), expired.end());
-    const std::vector<InputEvent> rest = decoder.feed("[A", ticksOf(c.gap));
+    const std::vector<InputEvent> rest = decoder.feed(c.rest, ticksOf(c.gap));
     events.insert(events.end(), rest.begin(), rest.end());
-    EXPECT_EQ(describe(events), c.expected) << c.gap.count() << " ms";
+    EXPECT_EQ(describe(events), c.expected) << c.rest << " after " << c.gap.count() << " ms";
   }
 }
 
@@ -157,10 +211,15 @@ TEST(TerminalKeysTest, SequenceSplitAcrossReadsStaysOneKey) {
   EXPECT_EQ(decoder.nextExpiry(), kNoDeadline);
 }
 
-TEST(TerminalKeysTest, SequenceThatNeverEndsGivesBackItsKeys) {
-  KeyDecoder decoder;
-  EXPECT_TRUE(decoder.feed("\x1b[1", 0).empty());
-  EXPECT_EQ(describe(decoder.expire(kEscapeWait)), describe({key('\x1b'), key('['), key('1')}));
+TEST(TerminalKeysTest, SequenceThatNeverEndsIsDroppedAndWhatFollowsIsRead) {
+  for (const std::string& start : {std::string("\x1b[1"), std::string("\x1b]0;") + std::string(100'000, 'a')}) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed(start, 0).empty());
+    EXPECT_EQ(decoder.account().held, start.size());
+    EXPECT_EQ(describe(decoder.feed("ok", kEscapeWait)), describe({key('o'), key('k')})) << start.substr(0, 8);
+    EXPECT_EQ(decoder.account().dropped, start.size());
+    EXPECT_EQ(decoder.account().held, 0U);
+  }
 }
 
 TEST(TerminalKeysTest, CtrlTTwiceMustComeWithinItsWait) {

@@ -1,8 +1,10 @@
 // The key tables of the terminal front end: the escape sequences that xterm, tmux, the Linux console and
-// rxvt send for keys without a character, each mapped to its PC scan code. Modifiers are read past: Shift,
-// Ctrl or Alt with a key give the key itself, so F10 with any of them is the teacher key.
+// rxvt send for keys without a character, each mapped to its PC scan code, and a byte-by-byte reader of
+// escape sequences by the terminal's grammar (control sequences, single shifts, control strings). Modifiers
+// are read past: Shift, Ctrl or Alt with a key give the key itself, so F10 with any of them is the teacher key.
 #include "frontends/terminal/terminal_keys.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,28 +74,17 @@ std::optional<std::uint8_t> letteredKey(const LetteredKey (&table)[size], char l
   return std::nullopt;
 }
 
-enum class Match { Complete, Incomplete, NotASequence };
-
-struct SequenceMatch {
-  Match match = Match::NotASequence;
-  std::size_t length = 0;
-  std::optional<std::uint8_t> scanCode;  // none for a complete sequence of no key we know: it is dropped
-};
-constexpr SequenceMatch kIncomplete{Match::Incomplete, 0, std::nullopt};
-constexpr SequenceMatch kNotASequence{Match::NotASequence, 0, std::nullopt};
-
-// Longer parameter strings are not keys: the Esc was a key of its own.
-constexpr std::size_t kLongestParameters = 16;
-
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
-// "$" ends rxvt's shifted editing keys, so it is read as a final byte, not as an intermediate one.
-bool isParameterByte(char byte) { return byte >= 0x20 && byte <= 0x3f && byte != '$'; }
-bool isFinalByte(char byte) { return (byte >= 0x40 && byte <= 0x7e) || byte == '$'; }
+bool isParameterByte(char byte) { return byte >= 0x30 && byte <= 0x3f; }
+bool isIntermediateByte(char byte) { return byte >= 0x20 && byte <= 0x2f; }
+bool isFinalByte(char byte) { return byte >= 0x40 && byte <= 0x7e; }
 
+// The first parameter's number; any number past the keys' numbers counts as one past them.
 int firstNumber(std::string_view parameters) {
+  constexpr int kPastEveryKey = 100;
   int number = 0;
   for (std::size_t at = 0; at < parameters.size() && isDigit(parameters[at]); ++at) {
-    number = number * 10 + (parameters[at] - '0');
+    number = std::min(number * 10 + (parameters[at] - '0'), kPastEveryKey);
   }
   return number;
 }
@@ -105,48 +96,6 @@ std::optional<std::uint8_t> controlSequenceKey(std::string_view parameters, char
     return numberedKey(firstNumber(parameters));
   }
   return letteredKey(kLetteredKeys, finalByte);
-}
-
-// "Esc [", parameters, a final byte; or the console's "Esc [ [" and one letter.
-SequenceMatch matchControlSequence(std::string_view bytes) {
-  if (bytes.size() < 3) return kIncomplete;
-  if (bytes[2] == '[') {
-    if (bytes.size() < 4) return kIncomplete;
-    return {Match::Complete, 4, letteredKey(kConsoleFunctionKeys, bytes[3])};
-  }
-  std::size_t end = 2;
-  while (end < bytes.size() && isParameterByte(bytes[end])) ++end;
-  if (end - 2 > kLongestParameters) return kNotASequence;
-  if (end == bytes.size()) return kIncomplete;
-  if (!isFinalByte(bytes[end])) return kNotASequence;
-  return {Match::Complete, end + 1, controlSequenceKey(bytes.substr(2, end - 2), bytes[end])};
-}
-
-// "Esc O", maybe a modifier number (older xterms: "Esc O 2 P" for Shift+F1), a letter.
-SequenceMatch matchSingleShiftSequence(std::string_view bytes) {
-  std::size_t end = 2;
-  while (end < bytes.size() && (isDigit(bytes[end]) || bytes[end] == ';')) ++end;
-  if (end - 2 > kLongestParameters) return kNotASequence;
-  if (end == bytes.size()) return kIncomplete;
-  if (bytes[end] < 0x40 || bytes[end] > 0x7e) return kNotASequence;
-  return {Match::Complete, end + 1, letteredKey(kLetteredKeys, bytes[end])};
-}
-
-// `bytes` starts with Esc.
-SequenceMatch matchSequence(std::string_view bytes) {
-  if (bytes.size() < 2) return kIncomplete;
-  switch (bytes[1]) {
-    case '[': return matchControlSequence(bytes);
-    case 'O': return matchSingleShiftSequence(bytes);
-    case kEscapeByte: {
-      // Alt sent as an Esc before the key's own sequence.
-      const SequenceMatch inner = matchSequence(bytes.substr(1));
-      if (inner.match == Match::Incomplete) return inner;
-      if (inner.match == Match::Complete && inner.scanCode) return {Match::Complete, inner.length + 1, inner.scanCode};
-      return kNotASequence;
-    }
-    default: return kNotASequence;
-  }
 }
 
 InputEvent eventForScanCode(std::uint8_t scanCode) {
@@ -168,64 +117,240 @@ InputEvent eventForByte(char byte) {
   }
 }
 
+// The bytes that begin a control string after Esc: OSC, DCS, SOS, PM and APC.
+constexpr char kOperatingSystemCommand = ']';
+bool beginsControlString(char byte) { return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_'; }
+constexpr char kBell = '\x07';
+constexpr char kStringTerminatorEnd = '\\';  // "Esc \"
+// A mouse report in the oldest form, "Esc [ M", is followed by three bytes of button and place.
+constexpr int kMouseReportBytes = 3;
+
 }  // namespace
 
 std::vector<InputEvent> KeyDecoder::feed(std::string_view bytes, Ticks now) {
   std::vector<InputEvent> events = expire(now);
-  held_.append(bytes);
-  decode(events, now);
+  account_.read += bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); ++at) decode(bytes, at, events, now);
   return events;
 }
 
 std::vector<InputEvent> KeyDecoder::expire(Ticks now) {
   std::vector<InputEvent> events;
-  if (waiting_ && now >= nextExpiry()) {
-    releaseFirstByte(events);
-    decode(events, now);
+  if (state_ == State::Ground || now < nextExpiry()) return events;
+  if (state_ == State::Escape) {
+    finishAsKeys(events, InputEvent::of(characterKey(kEscape)));
+  } else if (state_ == State::Chord) {
+    finishAsKey(events, InputEvent::of(characterKey(kTeacherChordKey)));
+  } else {
+    finishDropped();
   }
   return events;
 }
 
 Ticks KeyDecoder::nextExpiry() const {
-  if (!waiting_) return kNoDeadline;
-  return heldSince_ + (held_.front() == kEscapeByte ? kEscapeWait : kTeacherChordWait);
+  if (state_ == State::Ground) return kNoDeadline;
+  return startedAt_ + (state_ == State::Chord ? kTeacherChordWait : kEscapeWait);
 }
 
-void KeyDecoder::decode(std::vector<InputEvent>& events, Ticks now) {
-  const auto waitForMore = [&] {
-    if (!waiting_) heldSince_ = now;
-    waiting_ = true;
-  };
-  while (!held_.empty()) {
-    if (held_.front() == kEscapeByte) {
-      const SequenceMatch sequence = matchSequence(held_);
-      if (sequence.match == Match::Incomplete) return waitForMore();
-      if (sequence.match == Match::NotASequence) {
-        releaseFirstByte(events);
-        continue;
+// One byte, `bytes[at]`, in the state the bytes before it left. A byte that breaks a sequence off ends it
+// and is then read afresh.
+void KeyDecoder::decode(std::string_view bytes, std::size_t at, std::vector<InputEvent>& events, Ticks now) {
+  const char byte = bytes[at];
+  bool taken = true;
+  switch (state_) {
+    case State::Ground: inGround(byte, events, now); break;
+    case State::Escape: inEscape(byte, events, now); break;
+    case State::EscapeIntermediate:
+      taken = isIntermediateByte(byte) || (byte >= 0x30 && byte <= 0x7e);
+      if (taken) hold();
+      if (taken && !isIntermediateByte(byte)) finishDropped();
+      break;
+    case State::ControlSequence: taken = inControlSequence(bytes, at, events); break;
+    case State::ConsoleKey:
+      taken = isFinalByte(byte);
+      if (taken) {
+        hold();
+        finishWith(events, letteredKey(kConsoleFunctionKeys, byte));
       }
-      if (sequence.scanCode) events.push_back(eventForScanCode(*sequence.scanCode));
-      held_.erase(0, sequence.length);
-      waiting_ = false;
-    } else if (held_.front() == kTeacherChordKey) {
-      if (held_.size() < 2) return waitForMore();
-      if (held_[1] != kTeacherChordKey) {
-        releaseFirstByte(events);
-        continue;
-      }
-      events.push_back(InputEvent::teacherKey());
-      held_.erase(0, 2);
-      waiting_ = false;
-    } else {
-      releaseFirstByte(events);
+      break;
+    case State::SingleShift: taken = inSingleShift(byte, events); break;
+    case State::MouseReport:
+      hold();
+      if (--mouseBytesLeft_ == 0) finishDropped();
+      break;
+    case State::ControlString: inControlString(byte, events, now); break;
+    case State::Chord: taken = inChord(byte, events); break;
+  }
+  if (taken) return;
+  if (state_ != State::Ground) finishDropped();
+  decode(bytes, at, events, now);
+}
+
+void KeyDecoder::inGround(char byte, std::vector<InputEvent>& events, Ticks now) {
+  if (byte == kEscapeByte || byte == kTeacherChordKey) {
+    begin(byte == kEscapeByte ? State::Escape : State::Chord, now);
+    hold();
+    return;
+  }
+  events.push_back(eventForByte(byte));
+  ++account_.keyed;
+}
+
+// After Esc: the introducer of a longer sequence, a second Esc (Alt before a key's sequence), a character
+// (Alt with it: dropped, as xterm does), or a control byte, after which the Esc was a key of its own.
+void KeyDecoder::inEscape(char byte, std::vector<InputEvent>& events, Ticks now) {
+  if (byte == '[' || byte == 'O') {
+    hold();
+    moveTo(byte == '[' ? State::ControlSequence : State::SingleShift);
+  } else if (beginsControlString(byte)) {
+    hold();
+    moveTo(State::ControlString);
+    stringEnd_ = byte == kOperatingSystemCommand ? StringEnd::TerminatorOrBell : StringEnd::TerminatorOnly;
+  } else if (byte == kEscapeByte) {
+    if (account_.held > 1) {  // a third Esc: the first one was the Esc key
+      events.push_back(InputEvent::of(characterKey(kEscape)));
+      ++account_.keyed;
+      --account_.held;
+      startedAt_ = now;
     }
+    hold();
+  } else if (isIntermediateByte(byte)) {
+    hold();
+    moveTo(State::EscapeIntermediate);
+  } else if (byte >= 0x30 && byte <= 0x7e) {
+    hold();
+    finishDropped();
+  } else {
+    finishAsKeys(events, InputEvent::of(characterKey(kEscape)));
+    inGround(byte, events, now);
   }
 }
 
-void KeyDecoder::releaseFirstByte(std::vector<InputEvent>& events) {
-  events.push_back(eventForByte(held_.front()));
-  held_.erase(0, 1);
-  waiting_ = false;
+// "Esc [", parameter bytes, intermediate bytes, a final byte; or the console's "Esc [ [" and a letter. rxvt
+// ends its shifted editing keys in "$", read as a final byte unless a final byte follows it at once.
+bool KeyDecoder::inControlSequence(std::string_view bytes, std::size_t at, std::vector<InputEvent>& events) {
+  const char byte = bytes[at];
+  const bool dollarEnds = byte == '$' && !hasIntermediate_ && !(at + 1 < bytes.size() && isFinalByte(bytes[at + 1]));
+  if (byte == '[' && bodyLength_ == 0) {
+    hold();
+    moveTo(State::ConsoleKey);
+  } else if (isParameterByte(byte)) {
+    hold();
+    ++bodyLength_;
+    notAKey_ = notAKey_ || hasIntermediate_;
+    collectParameter(byte);
+  } else if (isIntermediateByte(byte) && !dollarEnds) {
+    hold();
+    ++bodyLength_;
+    hasIntermediate_ = true;
+  } else if (byte == 'M' && bodyLength_ == 0) {
+    hold();
+    moveTo(State::MouseReport);
+    mouseBytesLeft_ = kMouseReportBytes;
+  } else if (isFinalByte(byte) || dollarEnds) {
+    hold();
+    finishWith(events, hasIntermediate_ ? std::nullopt : controlSequenceKey(parameters_, byte));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// "Esc O" and one character; older xterms put a modifier number before it ("Esc O 2 P" for Shift+F1).
+bool KeyDecoder::inSingleShift(char byte, std::vector<InputEvent>& events) {
+  if (byte < 0x20 || byte > 0x7e) return false;
+  hold();
+  if (isDigit(byte) || byte == ';') {
+    collectParameter(byte);
+  } else {
+    finishWith(events, isFinalByte(byte) ? letteredKey(kLetteredKeys, byte) : std::nullopt);
+  }
+  return true;
+}
+
+// A string runs to "Esc \" (or BEL, for the strings that allow it); nothing of it is kept. An Esc followed
+// by anything else ends the string and begins a sequence of its own.
+void KeyDecoder::inControlString(char byte, std::vector<InputEvent>& events, Ticks now) {
+  if (stringEscape_) {
+    if (byte == kStringTerminatorEnd) {
+      hold();
+      finishDropped();
+      return;
+    }
+    --account_.held;
+    finishDropped();
+    begin(State::Escape, now);
+    hold();
+    inEscape(byte, events, now);
+    return;
+  }
+  hold();
+  if (byte == kEscapeByte) {
+    stringEscape_ = true;
+  } else if (byte == kBell && stringEnd_ == StringEnd::TerminatorOrBell) {
+    finishDropped();
+  }
+}
+
+bool KeyDecoder::inChord(char byte, std::vector<InputEvent>& events) {
+  if (byte != kTeacherChordKey) {
+    finishAsKey(events, InputEvent::of(characterKey(kTeacherChordKey)));
+    return false;
+  }
+  hold();
+  finishAsKey(events, InputEvent::teacherKey());
+  return true;
+}
+
+void KeyDecoder::begin(State state, Ticks now) {
+  moveTo(state);
+  startedAt_ = now;
+}
+
+void KeyDecoder::moveTo(State state) {
+  state_ = state;
+  parameters_.clear();
+  notAKey_ = false;
+  hasIntermediate_ = false;
+  stringEscape_ = false;
+  bodyLength_ = 0;
+}
+
+void KeyDecoder::collectParameter(char byte) {
+  if (parameters_.size() < kLongestParameters) {
+    parameters_ += byte;
+  } else {
+    notAKey_ = true;
+  }
+}
+
+void KeyDecoder::finishWith(std::vector<InputEvent>& events, std::optional<std::uint8_t> scanCode) {
+  if (scanCode && !notAKey_) {
+    finishAsKey(events, eventForScanCode(*scanCode));
+  } else {
+    finishDropped();
+  }
+}
+
+void KeyDecoder::finishAsKey(std::vector<InputEvent>& events, InputEvent event) {
+  events.push_back(event);
+  account_.keyed += account_.held;
+  account_.held = 0;
+  moveTo(State::Ground);
+}
+
+// Each held Esc is the Esc key.
+void KeyDecoder::finishAsKeys(std::vector<InputEvent>& events, InputEvent event) {
+  events.insert(events.end(), account_.held, event);
+  account_.keyed += account_.held;
+  account_.held = 0;
+  moveTo(State::Ground);
+}
+
+void KeyDecoder::finishDropped() {
+  account_.dropped += account_.held;
+  account_.held = 0;
+  moveTo(State::Ground);
 }
 
 }  // namespace manyfold
