@@ -8,7 +8,7 @@ const std::string_view kUsage =
     "Usage: manyfold [--window | --terminal] [--folder DIR]\n"
     "A classroom drill in the plurals of English nouns.\n"
     "  --window       run in a window (the default when a display can be opened)\n"
-    "  --terminal     run in this terminal (40x25 at least)\n"
+    "  --terminal     run in this terminal (40x24 at least)\n"
     "  --folder DIR   save the score file in DIR (a class folder) instead of the current folder\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"

@@ -6,34 +6,18 @@
 set -euo pipefail
 
 program=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
-  exit 77
-fi
+# shellcheck source=tmux_screen.bash
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
+begin_tmux_test
 export LC_ALL=C
-
-unset TMUX
-work=$(mktemp -d)
-socket="$work/tmux.socket"  # a server of our own, gone with the folder
 lesson="$work/lesson"  # the program's current folder: the score file is to be the only thing in it
 mkdir "$lesson"
-cleanup() {
-  tmux -S "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # The terminal is 80x30, so the 40x25 screen stands 2 rows down and 20 columns in.
 readonly screen_top=2 screen_left=20
 readonly session=score
-
 readonly stderr_file="$work/stderr.txt"
-# shellcheck source=tmux_screen.bash
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
 ended() { [[ -s "$work/status.txt" ]]; }
-
-# The typed answer's prompt with nothing typed yet (the pane drops trailing blanks).
-sentence_prompt() { shows_at 21 1 "  AND COMPLETE THE SENTENCE." && [[ "$(text_at 22 1 40 | sed 's/ *$//')" == "?" ]]; }
 
 date_before=$(date +%m-%d-%Y)
 tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$lesson" \
@@ -53,16 +37,8 @@ wait_until "the hint" shows "PRESS RETURN/ENTER TO CONTINUE"
 keys Enter
 wait_until "the sentence question again" sentence_prompt
 keys BEACHES Enter
-wait_until "the completed sentence" shows "PRESS <ENTER> PLEASE."
-keys Enter
-wait_until "the scores" shows "PRESS ANY KEY TO CONTINUE."
-keys Space
-wait_until "the second item" shows_at 20 1 "$spelling_legend"
-keys F10
-wait_until "the stop screen" shows "STOPPED AT QUESTION  2"
-wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
-keys 1 Enter
-wait_until "the end of the program" ended
+leave_item
+stop_and_end 2
 [[ "$(cat "$work/status.txt")" == 0 ]] || fail "exit status $(cat "$work/status.txt")"
 date_after=$(date +%m-%d-%Y)
 

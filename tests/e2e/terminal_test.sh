@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The real program in a terminal: runs `manyfold --terminal` under tmux, types with send-keys and reads the
 # screen with capture-pane. Each run starts in its own session and folder and records `stty -a` before and
-# after, so every way the program ends is checked to give the terminal back as it was.
+# after, so every way the program ends is checked to give the terminal back as it was; the ways it ends
+# normally leave the cursor at the start of the last line.
 # Usage: terminal_test.sh path/to/manyfold
 set -euo pipefail
 
 program=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
-  exit 77
-fi
+# shellcheck source=tmux_screen.bash
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
+begin_tmux_test
+trap 'exit 1' INT TERM HUP
 
 # Box-drawing characters need a UTF-8 locale; without one the frame is drawn in + - |.
 if locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then
@@ -22,16 +23,6 @@ else
   horizontal="-" vertical="|"
 fi
 
-unset TMUX
-work=$(mktemp -d)
-socket="$work/tmux.socket"  # a server of our own, gone with the folder
-cleanup() {
-  tmux -S "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
 # The terminal is 80x30, so the 40x25 screen stands 2 rows down and 20 columns in.
 readonly terminal_columns=80 terminal_rows=30
 readonly screen_top=$(((terminal_rows - 25) / 2)) screen_left=$(((terminal_columns - 40) / 2))
@@ -40,8 +31,6 @@ session=""
 run_folder=""
 
 stderr_file=""
-# shellcheck source=tmux_screen.bash
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
 ended() { [[ -s "$run_folder/stty-after.txt" ]]; }
 
 # Starts the program in a new session; `environment` settings go before it (for example TERM=...).
@@ -70,19 +59,17 @@ expect_terminal_given_back() {
     fail "the terminal's mode changed: $(diff "$run_folder/stty-before.txt" "$run_folder/stty-after.txt")"
 }
 
+# Wherever resizes have left the terminal's cursor, the shell's prompt comes on the last line.
+expect_cursor_on_last_line() {
+  local cursor
+  cursor=$(tmux_ display -p -t "$session" '#{cursor_x},#{cursor_y}')
+  [[ "$cursor" == "0,$((terminal_rows - 1))" ]] || fail "the cursor is left at $cursor, not at the start of the last line"
+}
+
 expect_status() {
   local status
   status=$(cat "$run_folder/status.txt")
   [[ "$status" == "$1" ]] || fail "exit status $status, expected $1"
-}
-
-# The caps-lock notice, any key, and the title screen.
-reach_title() {
-  # The notice is located at row 10, column 10; too long for the rest of that row, it starts on the next.
-  wait_until "the caps-lock notice" shows_at 11 1 "CAPS LOCK ON, THEN PRESS ANY KEY."
-  [[ -z "$(text_at 10 1 40 | tr -d ' ')" ]] || fail "row 10 should stay empty"
-  keys q
-  wait_until "the title screen" shows_at 21 2 "PRESS S TO START THE LESSON"
 }
 
 expect_title_screen() {
@@ -106,6 +93,7 @@ expect_teacher_key_stops_the_lesson() {
   wait_until "the end of the program" ended
   expect_terminal_given_back
   expect_status 0
+  expect_cursor_on_last_line
 }
 
 echo "run: the lesson, the keys that cannot break it off, resizing, F10"
@@ -117,11 +105,21 @@ sleep 0.3
 ended && fail "Ctrl+C, Ctrl+Z or Ctrl+\\ ended the program"
 expect_title_screen
 tmux_ resize-window -t "$session" -x 30 -y 15
-wait_until "the size message" shows "at least 40x25"
+wait_until "the size message" shows "at least 40x24"
 tmux_ resize-window -t "$session" -x "$terminal_columns" -y "$terminal_rows"
 wait_until "the title screen again" shows_at 21 2 "PRESS S TO START THE LESSON"
 expect_title_screen
 keys F10
+expect_teacher_key_stops_the_lesson
+
+echo "run: a terminal too small holds the lesson: keys are dropped, F10 is served once it is large enough"
+start_run hold
+reach_title
+tmux_ resize-window -t "$session" -x 40 -y 23
+wait_until "the size message" shows "(It is 40x23 now.)"
+keys S F10
+sleep 0.3
+tmux_ resize-window -t "$session" -x "$terminal_columns" -y "$terminal_rows"
 expect_teacher_key_stops_the_lesson
 
 echo "run: Ctrl+T twice as the teacher key"
@@ -136,6 +134,17 @@ reach_title
 kill -TERM "$(program_pid)"
 expect_terminal_given_back
 expect_status 0
+expect_cursor_on_last_line
+
+echo "run: SIGQUIT saves the lesson like SIGTERM"
+start_run quit
+reach_title
+sign_in
+kill -QUIT "$(program_pid)"
+expect_terminal_given_back
+expect_status 0
+expect_cursor_on_last_line
+[[ -f "$run_folder/ABRENAX.KVX" ]] || fail "no score file after SIGQUIT; the folder holds: $(ls "$run_folder" | tr '\n' ' ')"
 
 echo "run: SIGHUP"
 start_run hang-up

@@ -1,5 +1,19 @@
-# Sourced by the terminal's end-to-end tests: a tmux server of the test's own, and reads of the program's
-# 40x25 screen in a pane. The test sets `socket`, `session`, `screen_top`, `screen_left` and `stderr_file`.
+# Sourced by the terminal's end-to-end tests: a tmux server and a folder of the test's own, reads of the
+# program's 40x25 screen in a pane, and the steps of a student. The test sets `session`, `screen_top`,
+# `screen_left` and `stderr_file`.
+
+# Makes `work`, the test's folder, with `socket`, its tmux server's, inside; both go when the test ends.
+# Without tmux the test is skipped (exit 77).
+begin_tmux_test() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+  unset TMUX
+  work=$(mktemp -d)
+  socket="$work/tmux.socket"
+  trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+}
 
 tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
 pane_text() { tmux_ capture-pane -p -t "$session"; }
@@ -38,17 +52,29 @@ wait_until() {
 readonly spelling_legend="  ES        S          IES       OTHER"
 readonly sound_legend="   S         Z          EZ       OTHER"
 
-# From the caps-lock notice to the first item: signs in as BRENAX.03 in OPA at `speed` (1 slow to 3 fast).
-begin_lesson() {
-  wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
+# The caps-lock notice, any key, and the title screen.
+reach_title() {
+  # The notice is located at row 10, column 10; too long for the rest of that row, it starts on the next.
+  wait_until "the caps-lock notice" shows_at 11 1 "CAPS LOCK ON, THEN PRESS ANY KEY."
+  [[ -z "$(text_at 10 1 40 | tr -d ' ')" ]] || fail "row 10 should stay empty"
   keys q
-  wait_until "the title screen" shows "PRESS S TO START THE LESSON"
+  wait_until "the title screen" shows_at 21 2 "PRESS S TO START THE LESSON"
+}
+
+# From the title: signs in as BRENAX.03 of OPA, up to the instructions.
+sign_in() {
   keys S
   wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
   keys BRENAX.03 Enter
   wait_until "the class section" shows "(OPA, OPB ...)"
   keys OPA Enter
   wait_until "the instructions" shows "PRESS C TO CONTINUE."
+}
+
+# From the caps-lock notice to the first item: signs in as BRENAX.03 in OPA at `speed` (1 slow to 3 fast).
+begin_lesson() {
+  reach_title
+  sign_in
   keys C
   wait_until "the speeds" shows "3. FAST"
   keys "$1" Enter
@@ -60,4 +86,24 @@ stop_marker_on() {
   marker_on() { shows_at 20 1 "$legend" && shows_at 19 $((10 * choice - 8)) "XXXXX"; }
   wait_until "the marker on $choice" marker_on
   keys k
+}
+# The typed answer's prompt with nothing typed yet (the pane drops trailing blanks).
+sentence_prompt() { shows_at 21 1 "  AND COMPLETE THE SENTENCE." && [[ "$(text_at 22 1 40 | sed 's/ *$//')" == "?" ]]; }
+
+# After a right sentence answer: the completed sentence, the scores, and the next item's first question.
+leave_item() {
+  wait_until "the completed sentence" shows "PRESS <ENTER> PLEASE."
+  keys Enter
+  wait_until "the scores" shows "PRESS ANY KEY TO CONTINUE."
+  keys Space
+  wait_until "the next item" shows_at 20 1 "$spelling_legend"
+}
+
+# F10 at item $1: the stop screen, the teacher's menu, and "1" ends the program (the test's `ended` tells).
+stop_and_end() {
+  keys F10
+  wait_until "the stop screen" shows "STOPPED AT QUESTION  $1"
+  wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
+  keys 1 Enter
+  wait_until "the end of the program" ended
 }

@@ -1,4 +1,5 @@
-// The real front ends' clock: ticks that never go back, and waits that never end before their deadline.
+// The real front ends' clock: ticks that never go back, the moments deadlines come, and waits that never end
+// before their deadline.
 #include "frontends/shared/tick_clock.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,20 @@ TEST(TickClock, CountsForwardAndGivesTheTimeLeftUntilADeadline) {
   ASSERT_TRUE(left.has_value());
   EXPECT_LE(*left, std::chrono::seconds(1));
   EXPECT_GT(*left, std::chrono::milliseconds(900));
+}
+
+TEST(TickClock, GivesTheMomentATickComes) {
+  const TickClock clock;
+  EXPECT_EQ(clock.momentOf(kNoDeadline), std::nullopt);
+  const auto first = clock.momentOf(100);
+  const auto later = clock.momentOf(100 + kTicksPerSecond);
+  ASSERT_TRUE(first && later);
+  EXPECT_EQ(*later - *first, std::chrono::seconds(1));
+  // The tick now came at or before this moment, and the next one comes after it.
+  const Ticks now = clock.now();
+  const auto moment = std::chrono::steady_clock::now();
+  EXPECT_LE(*clock.momentOf(now), moment);
+  EXPECT_GT(*clock.momentOf(clock.now() + 1), moment);
 }
 
 TEST(MillisecondsCovering, RoundsUpAndCapsAnHour) {

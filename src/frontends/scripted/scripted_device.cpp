@@ -62,6 +62,7 @@ ScriptedDevice& ScriptedDevice::closeRequest() { return addStep({InputEvent::clo
 void ScriptedDevice::present(const VirtualScreen& screen) {
   screen_ = &screen;
   ++presentCount_;
+  if (presentHook_) presentHook_(screen);
   if (!recordingFrames_) return;
   std::vector<std::string> rows;
   for (int row = 1; row <= kTextRows; ++row) rows.push_back(screen.rowText(row));

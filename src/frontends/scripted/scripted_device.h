@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/device.h"
@@ -52,6 +53,8 @@ class ScriptedDevice : public Device {
   void setIdleLimit(Ticks ticks) { idleLimit_ = ticks; }
   // Keep the text rows of every presented frame.
   void recordFrames() { recordingFrames_ = true; }
+  // Calls `hook` with every presented frame while its damage is still there, as a real front end sees it.
+  void onPresent(std::function<void(const VirtualScreen&)> hook) { presentHook_ = std::move(hook); }
 
   int bellCount() const { return bellCount_; }
   int presentCount() const { return presentCount_; }
@@ -86,6 +89,7 @@ class ScriptedDevice : public Device {
   int presentCount_ = 0;
   bool recordingFrames_ = false;
   std::vector<std::vector<std::string>> frames_;
+  std::function<void(const VirtualScreen&)> presentHook_;
 };
 
 // A row's text from a column on, with the trailing blanks removed.

@@ -1,5 +1,7 @@
 #include "frontends/shared/tick_clock.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 
 namespace manyfold {
@@ -13,6 +15,16 @@ std::optional<std::chrono::microseconds> TickClock::timeUntil(Ticks deadline) co
   if (deadline == kNoDeadline) return std::nullopt;
   const Ticks left = std::max<Ticks>(0, deadline - now());
   return left * kTickDuration;
+}
+
+std::optional<std::chrono::steady_clock::time_point> TickClock::momentOf(Ticks tick) const {
+  if (tick == kNoDeadline) return std::nullopt;
+  return start_ + tick * kTickDuration;
+}
+
+void lowerTimerSlack() {
+  constexpr unsigned long kSlackNanoseconds = 1000;
+  prctl(PR_SET_TIMERSLACK, kSlackNanoseconds);
 }
 
 int millisecondsCovering(std::optional<std::chrono::microseconds> wait) {

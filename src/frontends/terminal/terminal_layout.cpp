@@ -3,6 +3,8 @@
 #include "frontends/terminal/terminal_layout.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace manyfold {
 
@@ -57,26 +59,32 @@ int crossedSides(const VirtualScreen& screen, int left, int top) {
   return sides;
 }
 
-Colour firstLitColour(const VirtualScreen& screen, int left, int top) {
+// The colour of the cell's first lit pixel; nothing when the cell is all black.
+std::optional<Colour> firstLitColour(const VirtualScreen& screen, int left, int top) {
   for (int y = top; y < top + kCellSize; ++y) {
     for (int x = left; x < left + kCellSize; ++x) {
       if (screen.pixel(x, y) != Colour::Black) return screen.pixel(x, y);
     }
   }
-  return Colour::White;
+  return std::nullopt;
 }
 
 TerminalCell cellFor(const VirtualScreen& screen, int row, int column, Charset charset) {
   const char character = screen.cell(row, column);
   if (isPrintableText(character)) return {std::string(1, character), Colour::White};
-  // A blank or a character that cannot be shown: only lines drawn over it are seen.
+  // A blank or a character that cannot be shown: only lines drawn over it are seen. A line joins only lit
+  // pixels, so an all-black cell is blank whatever lies around it.
   const int left = (column - 1) * kCellSize;
   const int top = (row - 1) * kCellSize;
+  const std::optional<Colour> colour = firstLitColour(screen, left, top);
+  if (!colour) return {};
   const int sides = crossedSides(screen, left, top);
   if (sides == 0) return {};
   const BoxCharacter& box = kBoxCharacters[sides];
-  return {charset == Charset::Utf8 ? box.utf8 : box.ascii, firstLitColour(screen, left, top)};
+  return {charset == Charset::Utf8 ? box.utf8 : box.ascii, *colour};
 }
+
+int rowsNeeded(BottomRow bottomRow) { return bottomRow == BottomRow::Blank ? kLastScrollingRow : kTextRows; }
 
 }  // namespace
 
@@ -84,21 +92,60 @@ TerminalCells terminalCells(const VirtualScreen& screen, Charset charset) {
   TerminalCells cells;
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kTextColumns; ++column) {
-      cells[(row - 1) * kTextColumns + (column - 1)] = cellFor(screen, row, column, charset);
+      cells[ScreenDamage::cellIndex(row, column)] = cellFor(screen, row, column, charset);
     }
   }
   return cells;
 }
 
-std::optional<ScreenPlacement> placeScreen(int terminalRows, int terminalColumns) {
-  if (terminalRows < kTextRows || terminalColumns < kTextColumns) return std::nullopt;
-  return ScreenPlacement{(terminalRows - kTextRows) / 2, (terminalColumns - kTextColumns) / 2};
+CellSet cellsToRebuild(const ScreenDamage& damage) {
+  CellSet rebuild = damage.cells;
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      if (!damage.cell(row, column)) continue;
+      if (row > 1) rebuild.set(ScreenDamage::cellIndex(row - 1, column));
+      if (row < kTextRows) rebuild.set(ScreenDamage::cellIndex(row + 1, column));
+      if (column > 1) rebuild.set(ScreenDamage::cellIndex(row, column - 1));
+      if (column < kTextColumns) rebuild.set(ScreenDamage::cellIndex(row, column + 1));
+    }
+  }
+  return rebuild;
 }
 
-std::vector<PlacedLine> sizeMessage(int terminalRows, int terminalColumns) {
+CellSet updateTerminalCells(TerminalCells& cells, const VirtualScreen& screen, Charset charset,
+                            const CellSet& rebuild) {
+  CellSet changed;
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      const std::size_t index = ScreenDamage::cellIndex(row, column);
+      if (!rebuild[index]) continue;
+      TerminalCell cell = cellFor(screen, row, column, charset);
+      if (cell == cells[index]) continue;
+      cells[index] = std::move(cell);
+      changed.set(index);
+    }
+  }
+  return changed;
+}
+
+BottomRow bottomRowOf(const TerminalCells& cells) {
+  for (int column = 1; column <= kTextColumns; ++column) {
+    if (cellAt(cells, kTextRows, column).text != " ") return BottomRow::InUse;
+  }
+  return BottomRow::Blank;
+}
+
+// A terminal of 25 rows or more shows all of them; one of 24 shows rows 1 to 24.
+std::optional<ScreenPlacement> placeScreen(int terminalRows, int terminalColumns, BottomRow bottomRow) {
+  if (terminalRows < rowsNeeded(bottomRow) || terminalColumns < kTextColumns) return std::nullopt;
+  const int rows = std::min(terminalRows, kTextRows);
+  return ScreenPlacement{(terminalRows - rows) / 2, (terminalColumns - kTextColumns) / 2, rows};
+}
+
+std::vector<PlacedLine> sizeMessage(int terminalRows, int terminalColumns, BottomRow bottomRow) {
   const std::vector<std::string> lines = {
       "Please enlarge this terminal",
-      "to at least 40x25.",
+      "to at least " + std::to_string(kTextColumns) + "x" + std::to_string(rowsNeeded(bottomRow)) + ".",
       "(It is " + std::to_string(terminalColumns) + "x" + std::to_string(terminalRows) + " now.)",
   };
   std::vector<PlacedLine> placed;

@@ -17,8 +17,9 @@ namespace {
 
 constexpr char kResizeByte = 'w';
 constexpr char kCloseByte = 'c';
-constexpr int kNoticeSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// SIGQUIT can only come from outside (Ctrl+\ is an ordinary key in raw mode): a close, like SIGTERM.
+constexpr int kNoticeSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct Rescue {
   volatile std::sig_atomic_t armed = 0;

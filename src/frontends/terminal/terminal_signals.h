@@ -1,5 +1,5 @@
 #pragma once
-// The signals the terminal front end answers: SIGTERM, SIGHUP and SIGINT ask the lesson to close and
+// The signals the terminal front end answers: SIGTERM, SIGHUP, SIGINT and SIGQUIT ask the lesson to close and
 // SIGWINCH asks for a redraw, both passed through a pipe that the input wait watches; a crash, or an exit
 // that never reaches the device's destructor, still gives the terminal its former mode back.
 #include <termios.h>
