@@ -33,10 +33,12 @@ lint: setup
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_SANITIZE=ON -DMANYFOLD_WERROR=ON >/dev/null
 	bash scripts/lint.sh build-test $(JOBS)
 
-bench: setup
+# The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind.
+bench: setup build
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMANYFOLD_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/manyfold_bench
+	./build-bench/manyfold_bench_table --program build/manyfold
 
 web: setup
 	$(BUILD_WEB)

@@ -3,9 +3,11 @@
 # and the browser test's npm package (playwright-core, which drives Debian's chromium) into tests/web/.
 set -euo pipefail
 
+# libxtst-dev and libxdamage-dev: the bench driver, which the test build compiles, presses keys and watches
+# windows through them.
 packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang-format clang-tidy tmux xvfb xdotool x11-utils imagemagick locales
-          emscripten node-acorn chromium python3)
+          emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev)
 
 missing=()
 for package in "${packages[@]}"; do
