@@ -25,8 +25,8 @@ struct Programs {
 // How many samples each figure takes; a quick run takes fewer.
 struct SampleCounts {
   int startUps = 20;
-  int echoedKeys = 200;
-  int markerStops = 40;
+  int echoedKeys = 400;
+  int markerStops = 60;
   int windowKeys = 100;
   int restSeconds = 5;
   int dwellSeconds = 6;
