@@ -41,7 +41,9 @@ std::string valueCell(const Row& row, const Measurement& measurement) {
   return cell;
 }
 
+// Ours to the baseline's, for the figures whose goal is such a ratio.
 std::optional<double> ratioOf(const Row& row) {
+  if (row.goal.kind != Goal::Kind::RatioAtMost) return std::nullopt;
   const auto ours = valueOf(*row.ours, row.statistic);
   const auto baseline = valueOf(*row.baseline, row.statistic);
   if (!ours || !baseline || *baseline == 0) return std::nullopt;
@@ -71,7 +73,8 @@ std::string samplesCell(const Row& row) {
 }  // namespace
 
 void printTable(std::ostream& out, const std::vector<Row>& rows) {
-  out << "| figure | manyfold: median [5th to 95th percentile] | baseline | ratio | goal | meets it | samples |\n"
+  out << "| figure | manyfold: median [5th to 95th percentile] | baseline | ratio | goal | meets it | samples "
+         "(manyfold / baseline) |\n"
       << "|---|---|---|---|---|---|---|\n";
   for (const Row& row : rows) {
     const auto ratio = ratioOf(row);
