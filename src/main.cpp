@@ -1,5 +1,6 @@
 // Picks a front end, runs the lesson on it, and carries out how the lesson ended: back to the operating
 // system, or the program menu in place of this program.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -10,7 +11,7 @@
 
 #include "app/command_line.h"
 #include "frontends/terminal/terminal_device.h"
-#include "frontends/window/window_device.h"
+#include "frontends/window/window_loader.h"
 #include "lesson/lesson.h"
 #include "platform/current_folder.h"
 #include "platform/program_menu.h"
@@ -26,10 +27,13 @@ struct FrontEnd {
   bool drawsOnTheTerminal = false;
 };
 
+// Without a display in sight the window is not even loaded, so the terminal path stays free of its libraries.
 FrontEnd openFrontEnd(manyfold::FrontEndChoice choice, std::string& error) {
   using manyfold::FrontEndChoice;
-  if (choice != FrontEndChoice::Terminal) {
-    auto window = manyfold::openWindowDevice(error);
+  const bool tryWindow = choice == FrontEndChoice::Window ||
+                         (choice == FrontEndChoice::Automatic && manyfold::displayMayBeThere(std::getenv));
+  if (tryWindow) {
+    auto window = manyfold::loadWindowDevice(error);
     if (window || choice == FrontEndChoice::Window) return {std::move(window), false};
   }
   return {manyfold::openTerminalDevice(error), true};

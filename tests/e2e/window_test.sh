@@ -2,7 +2,9 @@
 # The real program in a window: runs `manyfold --window` under Xvfb, presses keys with xdotool, and checks
 # screenshots pixel by pixel against what the screen must show, drawn here with the core's own font: the
 # caps-lock notice, the framed title at 4:3, letterboxed after a resize, in square pixels after Ctrl+P, and
-# the stop screen after F10. SIGTERM and SIGHUP each close the program cleanly.
+# the stop screen after F10; the login prompt with its blinking cursor, also in the smallest window. At rest no thread of the program wakes. SIGTERM, SIGHUP and SIGQUIT each close the program cleanly;
+# so does losing the window or the display (xdotool windowclose and windowkill, the X server ended), and a
+# lesson under way is saved first.
 # Usage: window_test.sh path/to/manyfold    (MANYFOLD_SHOTS=folder keeps the screenshots)
 set -euo pipefail
 
@@ -17,7 +19,7 @@ for tool in xdotool import convert; do
 done
 
 export LC_ALL=C
-# No sound device is needed: the bell stays silent.
+# No sound device is needed: the bell stays silent (one run tries the machine's own sound, or none).
 export SDL_AUDIODRIVER=dummy
 # The desktop's libraries (D-Bus, the GL driver SDL loads and unloads) keep allocations at exit that are not
 # the program's; the unit tests check the program's own code for leaks.
@@ -49,6 +51,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 # --- the program and its window --------------------------------------------------------------------------
 window=""
 start_program() {
+  rm -rf "$work/lesson"
   mkdir -p "$work/lesson"
   (cd "$work/lesson" && exec "$program" --window) >"$work/stdout" 2>"$work/stderr" &
   program_pid=$!
@@ -283,14 +286,20 @@ xdotool key --clearmodifiers s Left F1
 sleep 0.3
 expect_screen "title after keys that do not start the lesson" "$(classic_area "$width" "$height")" "$title"
 
-# Waiting for a key, the program sleeps: its main thread uses next to no processor time (a busy wait would
-# use all of the two seconds).
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/task/$program_pid/stat"; }
-before=$(cpu_ticks)
-sleep 2
-used=$(($(cpu_ticks) - before))
-[ "$used" -le $(($(getconf CLK_TCK) / 5)) ] || fail "waiting at the title used $used clock ticks of processor time in 2 s"
-echo "ok: waiting at the title, the program sleeps"
+# Waiting for a key, every thread of the program sleeps: none is switched in or out (a busy wait, a timer
+# or a polling thread would be).
+context_switches() {
+  cat /proc/"$program_pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { total += $2 } END { print total }'
+}
+expect_at_rest() {  # what the program is waiting at
+  local before
+  sleep 0.5
+  before=$(context_switches)
+  sleep 2
+  [ "$(context_switches)" -eq "$before" ] || fail "waiting at $1, threads woke $(($(context_switches) - before)) times in 2 s"
+  echo "ok: waiting at $1, every thread sleeps"
+}
+expect_at_rest "the title"
 
 # The stop screen may last only a moment before the teacher's menu follows it. The program is stopped
 # (SIGSTOP) for every screenshot and let run for a few milliseconds between them, so none of it is missed.
@@ -324,5 +333,125 @@ for signal in HUP TERM; do
   [ "$status" = 0 ] || fail "after SIG$signal the program ended with: $status"
   echo "ok: SIG$signal closes the program"
 done
+
+# --- run 4: the login prompt's blinking cursor, also in the smallest window ---------------------------------
+login_prompt="$work/login_prompt"
+expected_map >"$login_prompt" <<'EOF'
+text 10 2 WRITE YOUR LOGIN NAME, PLEASE.
+text 12 1 FOR EXAMPLE: BRENAX.03
+text 13 1 ?
+ignore 13 3 3
+EOF
+typed_name="$work/typed_name"
+expected_map >"$typed_name" <<'EOF'
+text 10 2 WRITE YOUR LOGIN NAME, PLEASE.
+text 12 1 FOR EXAMPLE: BRENAX.03
+text 13 1 ? BREN
+ignore 13 7 7
+EOF
+
+# The lowest pixel row of a text cell in the last screenshot, as 8 letters: wwwwwwww is the underline cursor.
+cell_underline() {  # area row column
+  picture_map "$shot" $1 | sed -n "$(($2 * 8))p" | cut -c "$(($3 * 8 - 7))-$(($3 * 8))"
+}
+
+# Screenshots until the underline has been seen both shown and hidden.
+expect_blinking_cursor() {  # name area row column
+  local shown="" hidden="" underline
+  for _ in $(seq 40); do
+    take_shot "$1"
+    underline=$(cell_underline "$2" "$3" "$4")
+    [ "$underline" = wwwwwwww ] && shown=yes
+    [ "$underline" = kkkkkkkk ] && hidden=yes
+    [ -n "$shown" ] && [ -n "$hidden" ] && { echo "ok: $1"; return 0; }
+    sleep 0.05
+  done
+  fail "$1: the underline at row $3, column $4 was not seen both shown (${shown:-no}) and hidden (${hidden:-no})"
+}
+
+# From the caps-lock notice to the login prompt; sets `area`, where the picture stands.
+reach_login_prompt() {
+  read -r width height <<<"$(window_size)"
+  area=$(classic_area "$width" "$height")
+  xdotool key --clearmodifiers a
+  expect_screen "title" "$area" "$title"
+  xdotool key --clearmodifiers S
+  expect_screen "login prompt" "$area" "$login_prompt"
+}
+
+# The bell rings with the machine's own sound here, or with none: either way standard error stays empty.
+SDL_AUDIODRIVER="" start_program
+reach_login_prompt
+expect_blinking_cursor "the cursor blinks at the login prompt" "$area" 13 3
+xdotool key --clearmodifiers Return
+sleep 0.5
+[ ! -s "$work/stderr" ] || fail "the bell wrote on standard error"
+echo "ok: the bell says nothing on standard error"
+xdotool type --delay 50 BREN
+expect_screen "the typed name" "$area" "$typed_name"
+expect_blinking_cursor "the cursor blinks after the typed name" "$area" 13 7
+
+xdotool windowsize "$window" 320 200
+expect_screen "the typed name in the smallest window" "0 0 320 200" "$typed_name"
+expect_blinking_cursor "the cursor blinks in the smallest window" "0 0 320 200" 13 7
+
+kill -TERM "$program_pid"
+wait_for_end
+
+# --- runs 5 to 8: a lesson under way is saved when it is closed from outside --------------------------------
+first_question="$work/first_question"
+{
+  for row in $(seq 1 19) $(seq 21 25); do echo "ignore $row 1 40"; done
+  echo "text 20 1   ES        S          IES       OTHER"
+} | expected_map >"$first_question"
+
+# From the caps-lock notice to the first question, as BRENAX.03 of class OPA at medium speed.
+sign_in() {
+  reach_login_prompt
+  xdotool type --delay 50 BRENAX.03
+  xdotool key --clearmodifiers Return
+  sleep 0.3
+  xdotool type --delay 50 OPA
+  xdotool key --clearmodifiers Return
+  sleep 0.3
+  xdotool key --clearmodifiers C
+  sleep 0.3
+  xdotool key --clearmodifiers 2 Return
+  expect_screen "the first question" "$area" "$first_question"
+}
+
+# The program ended as a close ends it: status 0, the lesson's score file, and standard error as given.
+expect_closed_and_saved() {  # how it was closed, the standard error expected
+  wait_for_end
+  [ "$status" = 0 ] || fail "after $1 the program ended with: $status; standard error: $(cat "$work/stderr")"
+  [ -f "$work/lesson/ABRENAX.KVX" ] || fail "after $1 no score file was written"
+  [ "$(wc -l <"$work/lesson/ABRENAX.KVX")" -eq 101 ] || fail "after $1 the score file is not whole"
+  [ "$(cat "$work/stderr")" = "$2" ] || fail "after $1 standard error says: $(cat "$work/stderr")"
+  echo "ok: $1 saves the lesson and ends the program"
+}
+
+start_program
+sign_in
+kill -QUIT "$program_pid"
+expect_closed_and_saved "SIGQUIT" ""
+
+start_program
+sign_in
+xdotool windowclose "$window"
+expect_closed_and_saved "xdotool windowclose" \
+  "manyfold: the window was destroyed from outside; the lesson is closed as if it were closed"
+
+display_lost="manyfold: the connection to the display was lost; the lesson is closed as if the window were closed"
+start_program
+sign_in
+xdotool windowkill "$window"
+expect_closed_and_saved "xdotool windowkill" "$display_lost"
+
+# Last, as it takes the display with it.
+start_program
+sign_in
+kill "$xvfb_pid"
+xvfb_pid=""
+expect_closed_and_saved "the X server ending" "$display_lost"
 
 echo "PASS"

@@ -1,4 +1,5 @@
-// Where the picture stands in a window or a page: 4:3 or square pixels, as large as fits, centred.
+// Where the picture stands in a window or a page: 4:3 or square pixels, as large as fits, centred, never
+// below the picture's own 320x200 pixels while the area holds them.
 #include "frontends/shared/picture_geometry.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,11 @@ TEST(PictureGeometryTest, ThePictureFitsCentredWithBlackBars) {
       {"square on a wide screen: scale 5", 1920, 1080, PixelShape::Square, {160, 40, 1600, 1000}},
       {"square exactly at scale 2", 640, 400, PixelShape::Square, {0, 0, 640, 400}},
       {"square one pixel short of scale 2", 639, 400, PixelShape::Square, {159, 100, 320, 200}},
-      {"square in the smallest window", 320, 240, PixelShape::Square, {0, 20, 320, 200}},
+      {"square in a 320x240 window", 320, 240, PixelShape::Square, {0, 20, 320, 200}},
+      {"classic fills a 320x240 window", 320, 240, PixelShape::Classic, {0, 0, 320, 240}},
+      {"classic in the smallest window: square pixels, none dropped", 320, 200, PixelShape::Classic, {0, 0, 320, 200}},
+      {"classic too low for 4:3 at full width: square pixels", 500, 220, PixelShape::Classic, {90, 10, 320, 200}},
+      {"classic just tall enough for 4:3 at full width", 330, 250, PixelShape::Classic, {0, 1, 330, 247}},
       {"square, too small for scale 1, still whole", 300, 200, PixelShape::Square, {0, 6, 300, 187}},
   };
   for (const Case& testCase : cases) {

@@ -37,9 +37,13 @@ WindowSize squareFit(int areaWidth, int areaHeight) {
 
 }  // namespace
 
+// A window too small for the 4:3 shape at full size (320x200 to 320x240, say) shows square pixels at scale 1.
 PictureArea pictureArea(int outputWidth, int outputHeight, PixelShape shape) {
-  const WindowSize size =
-      shape == PixelShape::Classic ? classicFit(outputWidth, outputHeight) : squareFit(outputWidth, outputHeight);
+  WindowSize size = squareFit(outputWidth, outputHeight);
+  if (shape == PixelShape::Classic) {
+    const WindowSize classic = classicFit(outputWidth, outputHeight);
+    if (classic.width >= kScreenWidth && classic.height >= kScreenHeight) size = classic;
+  }
   return {(outputWidth - size.width) / 2, (outputHeight - size.height) / 2, size.width, size.height};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where the 320x200 picture stands in a window or a browser page. By default it has the 4:3 shape of the
 // screens it was made for (each pixel 5 wide by 6 high); square pixels come at a whole-number scale. Either
-// way it is centred, with black bars where the drawing area's shape differs.
+// way it is centred, with black bars where the drawing area's shape differs, and never drawn smaller than its
+// own 320x200 pixels while the area holds them, so that no column or row of a letter is dropped.
 namespace manyfold {
 
 enum class PixelShape { Classic, Square };
@@ -20,8 +21,8 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
-// The smallest window, in which square pixels still fit at scale 1.
-inline constexpr WindowSize kSmallestWindow{320, 240};
+// The smallest window: the picture's own pixels, one real pixel each.
+inline constexpr WindowSize kSmallestWindow{320, 200};
 
 // The picture's place in a drawing area of the given size (in real pixels, so high-DPI screens stay sharp).
 PictureArea pictureArea(int outputWidth, int outputHeight, PixelShape shape);

@@ -3,6 +3,8 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 
 namespace manyfold {
 
@@ -32,6 +34,15 @@ int millisecondsCovering(std::optional<std::chrono::microseconds> wait) {
   constexpr std::chrono::microseconds kLongestWait = std::chrono::hours(1);
   const auto covered = std::chrono::ceil<std::chrono::milliseconds>(std::min(*wait, kLongestWait));
   return static_cast<int>(covered.count());
+}
+
+// The steady clock counts CLOCK_MONOTONIC, so its time points are the kernel's absolute deadlines.
+void sleepUntil(std::chrono::steady_clock::time_point moment) {
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
+  const timespec deadline{static_cast<time_t>(seconds.count()), static_cast<long>((sinceEpoch - seconds).count())};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
 }
 
 }  // namespace manyfold

@@ -30,4 +30,7 @@ void lowerTimerSlack();
 // and at most an hour; -1 for a wait without a deadline.
 int millisecondsCovering(std::optional<std::chrono::microseconds> wait);
 
+// Sleeps until that moment, to the nanosecond as the kernel allows; at once if it has passed.
+void sleepUntil(std::chrono::steady_clock::time_point moment);
+
 }  // namespace manyfold

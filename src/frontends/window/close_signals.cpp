@@ -9,7 +9,7 @@ namespace manyfold {
 
 CloseSignals::CloseSignals() {
   sigemptyset(&signals_);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&signals_, signal);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&signals_, signal);
   pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
 }
 

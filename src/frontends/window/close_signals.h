@@ -1,5 +1,6 @@
 #pragma once
-// SIGTERM, SIGHUP and SIGINT ask the lesson to close, as closing the window does, so that it is not lost.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT ask the lesson to close, as closing the window does, so that it is not
+// lost.
 // The signals are blocked in every thread and taken by one watcher thread with sigwait: no handler ever runs
 // inside SDL or the core. A second signal ends the program at once.
 #include <signal.h>

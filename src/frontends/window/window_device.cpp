@@ -1,28 +1,39 @@
-// The window front end: the core's 320x200 picture in an SDL2 window, sharp and letterboxed; the keyboard
-// through the desktop's text input and one table of scan codes; the bell as a real tone; and closing the
-// window, SIGTERM or SIGHUP as a request to close, which the lesson answers by saving what is unsaved.
+// The window front end: the core's 320x200 picture in an SDL2 window, sharp and letterboxed, uploading only the
+// rows that changed; the keyboard through the desktop's text input and one table of scan codes; the blinking
+// underline while a line is typed; the bell as a real tone. Closing the window, a close signal, or losing the
+// window or the display from outside is a request to close, which the lesson answers by saving what is unsaved.
 #include "frontends/window/window_device.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <vector>
 
-#include "frontends/shared/bell_tone.h"
-#include "frontends/shared/palette.h"
 #include "frontends/shared/picture_geometry.h"
 #include "frontends/shared/tick_clock.h"
+#include "frontends/window/bell_sound.h"
 #include "frontends/window/close_signals.h"
+#include "frontends/window/cursor_blink.h"
+#include "frontends/window/display_loss.h"
+#include "frontends/window/display_wait.h"
 #include "frontends/window/window_icon.h"
 #include "frontends/window/window_keys.h"
+#include "frontends/window/window_picture.h"
 
 namespace manyfold {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kWindowTitle = "Manyfold";
 constexpr int kIconScale = 2;  // 96 by 96 real pixels
+constexpr int kRowPitch = kScreenWidth * static_cast<int>(sizeof(std::uint32_t));
+// SDL waits in whole milliseconds, up to an int's worth; longer waits are taken in turns.
+constexpr std::chrono::milliseconds kLongestSdlWait = std::chrono::hours(1);
 
 struct SdlDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -59,99 +70,85 @@ class SdlVideo {
     return true;
   }
 
+  // With its display gone SDL cannot be stopped safely; the process ends soon after.
+  void abandon() { started_ = false; }
+
  private:
   bool started_ = false;
 };
 
-// The bell's sound device. A machine without one keeps the bell silent, and the lesson goes on.
-class Bell {
- public:
-  Bell() = default;
-  Bell(const Bell&) = delete;
-  Bell& operator=(const Bell&) = delete;
-  ~Bell() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-  }
-
-  void open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec wanted{};
-    wanted.freq = 48000;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;  // about 11 ms, so the tone sounds with the keypress that caused it
-    SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);  // SDL converts to what the device takes
-    if (device_ == 0) return;
-    samples_ = bellSamples(wanted.freq);
-    SDL_PauseAudioDevice(device_, 0);
-  }
-
-  // Queues the tone and returns at once; a bell while one still sounds starts it afresh.
-  void ring() {
-    if (device_ == 0) return;
-    SDL_ClearQueuedAudio(device_);
-    SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
-  }
-
- private:
-  SDL_AudioDeviceID device_ = 0;
-  std::vector<std::int16_t> samples_;
-};
-
 class WindowDevice final : public Device {
  public:
-  WindowDevice() : frame_(kPixelCount, 0xFF000000u) {}
+  WindowDevice() = default;
   WindowDevice(const WindowDevice&) = delete;
   WindowDevice& operator=(const WindowDevice&) = delete;
-  // The watcher pushes events into SDL, so it stops before SDL does.
-  ~WindowDevice() override { signals_.stopWatching(); }
+  ~WindowDevice() override;
 
   bool open(std::string& error);
 
   void present(const VirtualScreen& screen) override;
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
   Ticks now() override { return clock_.now(); }
-  void ringBell() override { bell_.ring(); }
+  void ringBell() override { bell_.ring(Clock::now()); }
 
  private:
   bool createWindow(std::string& error);
   bool createRenderer(std::string& error);
   void setIcon();
-  bool nextEvent(SDL_Event& event, Ticks deadline);
+  Clock::time_point nextWake(Clock::time_point deadline) const;
+  bool nextEvent(SDL_Event& event, Clock::time_point wake);
   void handle(const SDL_Event& event, std::vector<InputEvent>& events);
   void handleKeyDown(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events);
   void carryOut(WindowAction action);
-  void upload();
+  void blink();
+  void showChanges();
   void draw();
+  bool closeForLoss(std::vector<InputEvent>& events);
 
-  // In this order: the signals are blocked before SDL starts its threads, and given back after SDL stopped.
+  // In this order: the signals are blocked before SDL starts its threads, and given back after SDL stopped;
+  // Xlib's handlers are given back before SDL closes the display; the watcher's wake-up outlives the watcher.
   CloseSignals signals_;
   SdlVideo video_;
+  DisplayLossWatch loss_;
+  DisplayWait wait_;
   SdlPointer<SDL_Window> window_;
   SdlPointer<SDL_Renderer> renderer_;
   SdlPointer<SDL_Texture> texture_;
-  Bell bell_;
+  BellSound bell_;
 
-  std::vector<std::uint32_t> frame_;  // the picture as ARGB, as last presented
+  WindowPicture picture_;
+  CursorBlink blink_;
   PixelShape shape_ = PixelShape::Classic;
   bool redrawWanted_ = false;
+  bool lossReported_ = false;
   int closeRequests_ = 0;
   TickClock clock_;
 };
 
+// The watcher pushes events into SDL, so it stops before SDL does. What was made on a lost display is left
+// alone: freeing it would talk to a display that is not there.
+WindowDevice::~WindowDevice() {
+  signals_.stopWatching();
+  if (loss_.lost() == Lost::Nothing) return;
+  static_cast<void>(texture_.release());
+  static_cast<void>(renderer_.release());
+  static_cast<void>(window_.release());
+  video_.abandon();
+}
+
 bool WindowDevice::open(std::string& error) {
+  lowerTimerSlack();
   if (!video_.start(error) || !createWindow(error) || !createRenderer(error)) return false;
+  wait_.watch(loss_.watch(window_.get()));
   setIcon();
-  bell_.open();
   SDL_StartTextInput();
-  signals_.watch([] {
+  signals_.watch([this] {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+    wait_.wakeUp();
   });
-  upload();
-  draw();
+  showChanges();
   return true;
 }
 
@@ -194,17 +191,29 @@ void WindowDevice::setIcon() {
   if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
 }
 
-// The core presents only a screen that changed since it last did.
+// The core presents only a screen that changed since it last did, and marks what changed.
 void WindowDevice::present(const VirtualScreen& screen) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) frame_[y * kScreenWidth + x] = 0xFF000000u | rgbOf(screen.pixel(x, y));
-  }
-  upload();
-  draw();
+  if (loss_.lost() != Lost::Nothing) return;
+  const Clock::time_point now = Clock::now();
+  blink_.follow(screen.inputCursor(), now);
+  picture_.update(screen, screen.damage().pixelRows);
+  picture_.showUnderline(blink_.underlineAt(now));
+  showChanges();
 }
 
-void WindowDevice::upload() {
-  SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(), kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+// The underline shows or hides at its moment; nothing else of the picture changes.
+void WindowDevice::blink() {
+  picture_.showUnderline(blink_.underlineAt(Clock::now()));
+  showChanges();
+}
+
+// Uploads the rows that changed, a rectangle for each run of them, and draws the window.
+void WindowDevice::showChanges() {
+  for (const RowRun& run : picture_.takeChangedRuns()) {
+    const SDL_Rect rows{0, run.first, kScreenWidth, run.count};
+    SDL_UpdateTexture(texture_.get(), &rows, picture_.rows(run).data(), kRowPitch);
+  }
+  draw();
 }
 
 // The picture in its place, drawn at the window's real pixel size so that high-DPI screens stay sharp.
@@ -221,24 +230,64 @@ void WindowDevice::draw() {
   SDL_RenderPresent(renderer_.get());
 }
 
+// Sleeps until the deadline or input; on the way it blinks the underline and closes the sound after a bell.
 std::vector<InputEvent> WindowDevice::waitForInput(Ticks deadline) {
+  const Clock::time_point until = clock_.momentOf(deadline).value_or(Clock::time_point::max());
   std::vector<InputEvent> events;
-  SDL_Event event;
-  while (events.empty() && nextEvent(event, deadline)) {
-    handle(event, events);
-    while (SDL_PollEvent(&event)) handle(event, events);
-    if (redrawWanted_) draw();
+  while (events.empty() && !closeForLoss(events)) {
+    SDL_Event event;
+    if (nextEvent(event, nextWake(until))) {
+      handle(event, events);
+      while (SDL_PollEvent(&event)) handle(event, events);
+      if (redrawWanted_ && loss_.lost() == Lost::Nothing) showChanges();
+      continue;
+    }
+    const Clock::time_point now = Clock::now();
+    bell_.closeIfPlayed(now);
+    if (now >= until) break;
+    blink();
   }
   return events;
 }
 
-// Sleeps until an event comes or the deadline passes; false when it passed without one.
-bool WindowDevice::nextEvent(SDL_Event& event, Ticks deadline) {
-  if (deadline == kNoDeadline) return SDL_WaitEvent(&event) == 1;
-  while (true) {
-    if (now() >= deadline) return SDL_PollEvent(&event) == 1;
-    if (SDL_WaitEventTimeout(&event, millisecondsCovering(clock_.timeUntil(deadline))) == 1) return true;
+Clock::time_point WindowDevice::nextWake(Clock::time_point deadline) const {
+  const Clock::time_point now = Clock::now();
+  return std::min({deadline, blink_.nextChange(now), bell_.closingTime()});
+}
+
+// Sleeps until an event comes or the moment `wake` (time_point::max() for none) passes; false when it passed
+// without one. On an X display the sleep is the window's own; elsewhere SDL waits in whole milliseconds, and
+// the last fraction of one is slept to the nanosecond.
+bool WindowDevice::nextEvent(SDL_Event& event, Clock::time_point wake) {
+  while (loss_.lost() == Lost::Nothing) {
+    if (SDL_PollEvent(&event) == 1) return true;
+    if (loss_.lost() != Lost::Nothing) break;
+    const Clock::duration left = wake == Clock::time_point::max() ? kLongestSdlWait : wake - Clock::now();
+    if (left <= Clock::duration::zero()) break;
+    if (wait_.watching()) {
+      wait_.sleep(wake);
+      continue;
+    }
+    const auto wholeMilliseconds = std::min(std::chrono::floor<std::chrono::milliseconds>(left), kLongestSdlWait);
+    if (wholeMilliseconds.count() == 0) {
+      sleepUntil(wake);
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMilliseconds.count())) == 1) {
+      return true;
+    }
   }
+  return false;
+}
+
+// Once the window or its display is lost, the lesson is asked to close, once; SDL is not called again.
+bool WindowDevice::closeForLoss(std::vector<InputEvent>& events) {
+  const Lost lost = loss_.lost();
+  if (lost == Lost::Nothing) return false;
+  if (!lossReported_) {
+    lossReported_ = true;
+    std::cerr << "manyfold: " << lossReport(lost) << '\n';
+    events.push_back(InputEvent::closeRequest());
+  }
+  return true;
 }
 
 void WindowDevice::handle(const SDL_Event& event, std::vector<InputEvent>& events) {
@@ -250,10 +299,18 @@ void WindowDevice::handle(const SDL_Event& event, std::vector<InputEvent>& event
       break;
     case SDL_KEYDOWN: handleKeyDown(event.key, events); break;
     case SDL_TEXTINPUT: appendTextKeys(event.text.text, events); break;
+    case SDL_SYSWMEVENT: loss_.notice(*event.syswm.msg); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redrawWanted_ = true;
+      // A new size may come with a new drawing surface: the whole picture is uploaded again.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        picture_.markAllChanged();
         redrawWanted_ = true;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      picture_.markAllChanged();
+      redrawWanted_ = true;
       break;
     default: break;
   }
@@ -271,6 +328,7 @@ void WindowDevice::carryOut(WindowAction action) {
     case WindowAction::ToggleFullScreen: {
       const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
       SDL_SetWindowFullscreen(window_.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      picture_.markAllChanged();
       break;
     }
     case WindowAction::ToggleSquarePixels:
