@@ -39,6 +39,25 @@ TEST(TickClock, GivesTheMomentATickComes) {
   EXPECT_GT(*clock.momentOf(clock.now() + 1), moment);
 }
 
+TEST(MonotonicTime, SplitsAMomentIntoSecondsAndNanoseconds) {
+  using std::chrono::nanoseconds;
+  struct Case {
+    nanoseconds sinceBoot;
+    time_t seconds;
+    long nanosecondsPart;
+  };
+  const Case cases[] = {{nanoseconds(0), 0, 0},
+                        {nanoseconds(1), 0, 1},
+                        {nanoseconds(999'999'999), 0, 999'999'999},
+                        {nanoseconds(1'500'000'000), 1, 500'000'000},
+                        {std::chrono::hours(100), 360'000, 0}};
+  for (const Case& c : cases) {
+    const timespec time = monotonicTime(std::chrono::steady_clock::time_point(c.sinceBoot));
+    EXPECT_EQ(time.tv_sec, c.seconds) << c.sinceBoot.count() << " ns";
+    EXPECT_EQ(time.tv_nsec, c.nanosecondsPart) << c.sinceBoot.count() << " ns";
+  }
+}
+
 TEST(MillisecondsCovering, RoundsUpAndCapsAnHour) {
   struct Case {
     std::optional<microseconds> wait;

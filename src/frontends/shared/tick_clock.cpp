@@ -36,13 +36,17 @@ int millisecondsCovering(std::optional<std::chrono::microseconds> wait) {
   return static_cast<int>(covered.count());
 }
 
-// The steady clock counts CLOCK_MONOTONIC, so its time points are the kernel's absolute deadlines.
 void sleepUntil(std::chrono::steady_clock::time_point moment) {
-  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch());
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-  const timespec deadline{static_cast<time_t>(seconds.count()), static_cast<long>((sinceEpoch - seconds).count())};
+  const timespec deadline = monotonicTime(moment);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
+}
+
+// The steady clock counts CLOCK_MONOTONIC, so its time points are the kernel's absolute deadlines.
+timespec monotonicTime(std::chrono::steady_clock::time_point moment) {
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
+  return {static_cast<time_t>(seconds.count()), static_cast<long>((sinceEpoch - seconds).count())};
 }
 
 }  // namespace manyfold

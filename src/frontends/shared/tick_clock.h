@@ -2,6 +2,7 @@
 // What the real front ends share about time: the tick count on the machine's steady clock since the front
 // end started, the moment a tick deadline comes, and how long to sleep until it without ever waking before.
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 #include "screen/ticks.h"
@@ -32,5 +33,8 @@ int millisecondsCovering(std::optional<std::chrono::microseconds> wait);
 
 // Sleeps until that moment, to the nanosecond as the kernel allows; at once if it has passed.
 void sleepUntil(std::chrono::steady_clock::time_point moment);
+
+// The moment as the kernel's CLOCK_MONOTONIC time, which the steady clock counts: for absolute timers.
+timespec monotonicTime(std::chrono::steady_clock::time_point moment);
 
 }  // namespace manyfold

@@ -5,9 +5,10 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "frontends/shared/tick_clock.h"
 
 namespace manyfold {
 
@@ -24,13 +25,9 @@ DeadlineTimer::~DeadlineTimer() { close(descriptor_); }
 
 void DeadlineTimer::setFor(std::optional<std::chrono::steady_clock::time_point> moment) {
   itimerspec setting{};  // all zero: disarmed
-  if (moment) {
-    const auto sinceBoot = std::chrono::duration_cast<std::chrono::nanoseconds>(moment->time_since_epoch());
-    // A zero time would disarm the timer; the first nanosecond after boot has long passed anyway.
-    const auto nanoseconds = std::max<std::chrono::nanoseconds::rep>(sinceBoot.count(), 1);
-    setting.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
-    setting.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-  }
+  if (moment) setting.it_value = monotonicTime(*moment);
+  // A zero time would disarm the timer; the first nanosecond after boot has long passed anyway.
+  if (moment && setting.it_value.tv_sec == 0 && setting.it_value.tv_nsec == 0) setting.it_value.tv_nsec = 1;
   timerfd_settime(descriptor_, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
