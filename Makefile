@@ -1,7 +1,7 @@
 # The front door: `make` builds, `make run` sets up and starts the lesson, `make test` sets up and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test setup bench lint install clean web serve
+.PHONY: all build run test setup bench lint install clean web serve fuzz
 
 # The browser build (emcmake) in build-emscripten/, its page in build-web/. Emscripten's optimizer finds its
 # JavaScript parser, Debian's node-acorn, through NODE_PATH.
@@ -40,6 +40,14 @@ bench: setup build
 	./build-bench/manyfold_bench
 	./build-bench/manyfold_bench_table --program build/manyfold
 
+# The fuzz targets (libFuzzer with clang-14) in build-fuzz/, each run for FUZZ_SECONDS on its corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/setup.sh fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANYFOLD_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 web: setup
 	$(BUILD_WEB)
 
@@ -51,4 +59,4 @@ install: build
 	cmake --install build
 
 clean:
-	rm -rf build build-test build-bench build-emscripten build-web
+	rm -rf build build-test build-bench build-emscripten build-web build-fuzz

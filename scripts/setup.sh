@@ -8,6 +8,10 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang-format clang-tidy tmux xvfb xdotool x11-utils imagemagick locales
           emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev)
+# `setup.sh fuzz`: also what the fuzz build needs (clang with libFuzzer).
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

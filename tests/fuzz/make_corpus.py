@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpus into tests/fuzz/corpus/<target>/: a few inputs each, made from the
+lesson's own items and steps, so that fuzzing starts from inputs that reach deep into the program.
+
+The targets read their inputs with libFuzzer's FuzzedDataProvider: numbers and choices come from the end
+of the input, texts and key bytes from its front (a text ends at a backslash followed by another byte).
+Run it again after changing what a target reads: python3 tests/fuzz/make_corpus.py
+"""
+from pathlib import Path
+
+CORPUS = Path(__file__).resolve().parent / "corpus"
+ENTER, BACKSPACE, ESCAPE, TAB = b"\r", b"\b", b"\x1b", b"\t"
+LEFT = b"\x00\x4b"  # a key without a character: 0 and the scan code of the Left arrow
+
+
+def text(value: bytes) -> bytes:
+    """A text as FuzzedDataProvider's random-length string reads it: backslashes doubled, then the end."""
+    return value.replace(b"\\", b"\\\\") + b"\\ "
+
+
+def from_end(*values: int) -> bytes:
+    """One-byte numbers read from the end of the input, in the order they are read."""
+    return bytes(reversed(values))
+
+
+def line_input(prompt: bytes, keys: bytes, row: int, column: int, as_number: bool) -> bytes:
+    # Read: the row (1 to 24), the column (1 to 40), whether it is a number, the prompt, then the keys.
+    return text(prompt) + keys + from_end(row - 1, column - 1, int(as_number))
+
+
+def sentence(singular: bytes, sentence_text: bytes, answer: bytes, tries: list) -> bytes:
+    # Read: the three texts; then for each try whether it is the answer (from the end) or else its keys.
+    front = text(singular) + text(sentence_text) + text(answer)
+    choices = []
+    for typed in tries:
+        choices.append(1 if typed is None else 0)
+        if typed is not None:
+            front += text(typed)
+    return front + from_end(*choices)
+
+
+def whole_program(steps: list, clock: bytes = b"\x06" * 6) -> bytes:
+    # Every number is read from the end, so the input is the reversed order in which they are read: the
+    # clock first, then each step's kind and what the step reads.
+    return bytes(reversed(clock + bytes(steps)))
+
+
+AS_ASKED, TEACHER_KEY, FOLDER_FAULT, FOLDER_MENDED = 6, 4, 8, 9
+
+seeds = {
+    "line_input": {
+        "menu-choice": line_input(b"YOUR CHOICE: ", b"4" + ENTER, 21, 1, False),
+        "login-name": line_input(b"", b"BRENAX.03" + ENTER, 13, 1, False),
+        "long-line-wraps-and-scrolls": line_input(b"", b"A" * 300 + BACKSPACE + b"B" + ENTER, 24, 30, False),
+        "editing-keys": line_input(b"", b'  "JO,BS" X' + LEFT + ESCAPE + TAB + b"OX,EN" + BACKSPACE + ENTER, 10, 38, False),
+        "number": line_input(b"", b"2.5X" + ENTER, 11, 1, True),
+    },
+    "sentence": {
+        "beach-wrong-then-right": sentence(b"BEACH", b"TURKEY HAS MANY ------.", b"BEACHES", [b"BEACH", None]),
+        "five-dashes": sentence(b"MOUSE", b"THE CAT CAUGHT TWO -----.", b"MICE", [None]),
+        "no-blank": sentence(b"OX", b"NO BLANK HERE", b"OXEN", [b"oxen", b'"OXEN"', None]),
+        "empty-answer": sentence(b"", b"------", b"", [b"", None]),
+    },
+    "whole_program": {
+        "every-step-right": whole_program([AS_ASKED] * 3000),
+        "teacher-key-at-item-three": whole_program([AS_ASKED] * 200 + [TEACHER_KEY] + [AS_ASKED] * 100),
+        "failing-saves": whole_program([AS_ASKED] * 60 + [FOLDER_FAULT, 2] + [TEACHER_KEY] + [AS_ASKED] * 40
+                                       + [FOLDER_MENDED] + [AS_ASKED] * 40),
+        "keys-and-bursts": whole_program([1, 65, 2, 20, 3, 59, 0, 5, 6] * 20, clock=b"\xff" * 6),
+    },
+}
+
+for target, inputs in seeds.items():
+    folder = CORPUS / target
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in inputs.items():
+        (folder / name).write_bytes(data)
