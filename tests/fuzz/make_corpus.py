@@ -5,6 +5,7 @@ lesson's own items and steps, so that fuzzing starts from inputs that reach deep
 The targets read their inputs with libFuzzer's FuzzedDataProvider: numbers and choices come from the end
 of the input, texts and key bytes from its front (a text ends at a backslash followed by another byte).
 Run it again after changing what a target reads: python3 tests/fuzz/make_corpus.py
+Inputs that fuzzing once found faults with are kept beside these seeds, under names of their own.
 """
 from pathlib import Path
 
@@ -47,6 +48,25 @@ def whole_program(steps: list, clock: bytes = b"\x06" * 6) -> bytes:
 
 AS_ASKED, TEACHER_KEY, FOLDER_FAULT, FOLDER_MENDED = 6, 4, 8, 9
 
+
+def zoned(fields: list) -> bytes:
+    """Header fields, each but the last followed by spaces up to the next multiple of 14 above its end."""
+    line = b""
+    for field in fields[:-1]:
+        line += field
+        line += b" " * (14 - len(line) % 14)
+    return line + fields[-1]
+
+
+def score_file(name: bytes, login: bytes, section: bytes, scores: list, logs: dict, line_end=b"\r\n") -> bytes:
+    names = b"".join(login + section for _ in scores)
+    groups = b"".join(b"OVERALL SCORES FOR " + login + b": " + (b" %d" % s if s >= 0 else b"%d" % s) for s in scores)
+    header = zoned([name, b"04-02-1997", b"10:20:30", names, b" " * 40 + groups])
+    return header + line_end + b"".join(logs.get(slot, b"") + line_end for slot in range(1, 101))
+
+
+BEACH = b" 1. BEACH TURKEY HAS MANY ------. "
+
 seeds = {
     "line_input": {
         "menu-choice": line_input(b"YOUR CHOICE: ", b"4" + ENTER, 21, 1, False),
@@ -67,6 +87,14 @@ seeds = {
         "failing-saves": whole_program([AS_ASKED] * 60 + [FOLDER_FAULT, 2] + [TEACHER_KEY] + [AS_ASKED] * 40
                                        + [FOLDER_MENDED] + [AS_ASKED] * 40),
         "keys-and-bursts": whole_program([1, 65, 2, 20, 3, 59, 0, 5, 6] * 20, clock=b"\xff" * 6),
+    },
+    "score_file_reader": {
+        "stop-before-sign-in": score_file(b".KVX", b"", b"", [], {}),
+        "item-wrong-then-right": score_file(b"ABRENAX.KVX", b"BRENAX.0", b"OPA", [1], {
+            1: BEACH + b" 2 WRONG// 1 RIGHT// 1 WRONG// 3 RIGHT//BEACH WRONGBEACHES RIGHT",
+            2: b" 2. GRASS PLEASE DO NOT WALK ON THE ------. "}),
+        "saved-twice-cut-in-a-choice": score_file(b"CAL.KVX", b"AL", b"OPC", [-3, -3], {1: BEACH + b" 2 "}),
+        "lf-line-ends": score_file(b"ABRENAX.KVX", b"BRENAX.0", b"OPA", [0], {1: BEACH}, line_end=b"\n"),
     },
 }
 

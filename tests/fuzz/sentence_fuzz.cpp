@@ -89,7 +89,8 @@ void checkQuestion(const NounItem& item, const std::vector<std::string>& tries) 
       script::closeSentence(run.device);
       break;
     }
-    script::continueFromHint(run.device);
+    // By its row, since the item's own texts may hold the same words.
+    run.device.when(showsAt(16, 1, "PRESS RETURN/ENTER TO CONTINUE?"), "the hint").type("\r");
   }
   try {
     askSentence(run.lesson);
@@ -97,7 +98,8 @@ void checkQuestion(const NounItem& item, const std::vector<std::string>& tries) 
   } catch (const ScriptStuck& stuck) {
     fail(std::string("the script waited in vain: ") + stuck.what());
   }
-  if (state.itemLog.line(1) != expectedLog) fail("the log line is [" + state.itemLog.line(1) + "], not [" + expectedLog + "]");
+  if (state.itemLog.line(1) != expectedLog)
+    fail("the log line is [" + state.itemLog.line(1) + "], not [" + expectedLog + "]");
   if (state.roster.entry(1).score != expectedScore) fail("the score is " + std::to_string(state.roster.entry(1).score));
 }
 

@@ -4,7 +4,8 @@
 // there or not. Checked at every wait: time never goes back and the program never spins; a score moves by
 // at most one point at a time; once the teacher key is served nothing of the lesson's records changes until
 // a fresh start; every score file written has 101 lines ended by CR LF, its header's fields at their zones
-// and log lines that follow the log's grammar; no temporary file is left behind.
+// and log lines that follow the log's grammar, and the score file reader reads it back; no temporary file is
+// left behind.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 
 #include "lesson/lesson.h"
 #include "run/run_lesson.h"
+#include "scorefile/read_score_file.h"
 #include "screen/number_text.h"
 #include "seams/fixed_clock.h"
 #include "seams/listed_programs.h"
@@ -163,7 +165,8 @@ std::vector<std::string> linesOf(const std::string& bytes) {
 void checkScoreFile(const std::string& name, const std::string& bytes, const LessonState& state) {
   const std::string problemIn = "the score file \"" + name + "\": ";
   const StudentEntry& first = state.roster.entry(1);
-  const std::string section = first.classSection.empty() ? "" : first.classSection.substr(first.classSection.size() - 1);
+  const std::string section =
+      first.classSection.empty() ? "" : first.classSection.substr(first.classSection.size() - 1);
   check(name == section + first.loginName.substr(0, 6) + ".KVX", problemIn + "not named from the roster");
   const std::vector<std::string> lines = linesOf(bytes);
   check(lines.size() == 101, problemIn + std::to_string(lines.size()) + " lines");
@@ -173,13 +176,18 @@ void checkScoreFile(const std::string& name, const std::string& bytes, const Les
     }
   }
   if (auto problem = headerProblem(lines[0], name, state.roster)) fail(problemIn + *problem + ": " + lines[0]);
+  std::size_t itemsReached = 0;
   for (int slot = 1; slot <= kBankSlots; ++slot) {
     const std::string& line = lines[static_cast<std::size_t>(slot)];
+    itemsReached += line.empty() ? 0 : 1;
     if (line != state.itemLog.line(slot)) fail(problemIn + "line " + std::to_string(slot + 1) + " is not the log's");
     if (auto problem = logLineProblem(slot, line, state.bank.slot(slot))) {
       fail(problemIn + "line " + std::to_string(slot + 1) + ": " + *problem + ": [" + line + "]");
     }
   }
+  const ReadResult<ScoreFileRecords> read = parseScoreFile(bytes, state.bank);
+  if (!read.value) fail(problemIn + "the reader refuses it: " + read.problem);
+  if (read.value->items.size() != itemsReached) fail(problemIn + "the reader finds other items");
 }
 
 // What the lesson keeps and a stop must leave alone, as text.
@@ -338,16 +346,14 @@ class FuzzKeyboard : public Device {
 
   enum class Answer { Right, Wrong };
 
-  bool shows(std::string_view text) const {
-    return screen_ && screenText(*screen_).find(text) != std::string::npos;
-  }
-
   // What a person at the keyboard does for the screen that is up: the right thing, or a wrong answer.
   void answerTheScreen(Answer answer) {
     if (!screen_ || !lesson_) return;
     const LessonState& state = lesson_->state;
     const NounItem& item = state.bank.slot(std::max(1, state.currentItem));
     const bool right = answer == Answer::Right;
+    const std::string shown = screenText(*screen_);
+    const auto shows = [&shown](std::string_view text) { return shown.find(text) != std::string::npos; };
     if (script::sentencePrompt()(*screen_)) {
       schedule(keysOf((right ? item.answer : input_.ConsumeRandomLengthString(12)) + "\r"));
     } else if (showsAt(20, 1, script::kSpellingLegend)(*screen_)) {
@@ -357,12 +363,13 @@ class FuzzKeyboard : public Device {
     } else if (shows("YOUR CHOICE: ?") || shows("AGAIN?")) {
       schedule(keysOf(std::string(1, static_cast<char>('1' + input_.ConsumeIntegralInRange(0, 4))) + "\r"));
     } else {
-      schedule(keysOf(keysFor(right)));
+      schedule(keysOf(keysFor(shows, right)));
     }
   }
 
   // The keys that the other screens ask for.
-  std::string keysFor(bool right) const {
+  template <typename Shows>
+  static std::string keysFor(const Shows& shows, bool right) {
     if (shows("CAPS LOCK ON")) return " ";
     if (shows("PRESS S TO START")) return "S";
     if (shows("FOR EXAMPLE: BRENAX.03")) return right ? "BRENAX.03\r" : "\r";
@@ -438,7 +445,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FixedClock clock;
   using namespace std::chrono;
   clock.time = LocalTime{local_days{1990y / January / 1} + milliseconds(input.ConsumeIntegralInRange<std::int64_t>(
-                                                                0, std::int64_t{100} * 366 * 24 * 3600 * 1000))};
+                                                               0, std::int64_t{100} * 366 * 24 * 3600 * 1000))};
   MemoryFolder folder;
   ListedPrograms programs{{{kProgramMenuName, "/usr/bin/VORNEXA"}}};
   FuzzKeyboard keyboard(input, folder, programs);
