@@ -17,9 +17,6 @@
 namespace manyfold::bench {
 
 namespace {
-constexpr unsigned short kTerminalRows = 30;
-constexpr unsigned short kTerminalColumns = 80;
-
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -79,7 +76,7 @@ ChildProcess::ChildProcess(const Launch& launch)
   const pid_t driver = getpid();
   startedAt_ = Clock::now();
   if (launch.console == Console::PseudoTerminal) {
-    winsize size{kTerminalRows, kTerminalColumns, 0, 0};
+    winsize size{static_cast<unsigned short>(kTerminalRows), static_cast<unsigned short>(kTerminalColumns), 0, 0};
     pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
     if (pid_ == 0) becomeProgram(launch, driver, arguments.data(), environmentPointers.data());
     if (terminal_ >= 0) fcntl(terminal_, F_SETFD, FD_CLOEXEC);  // later children must not keep it open

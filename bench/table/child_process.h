@@ -4,6 +4,7 @@
 // ends it (SIGTERM, then SIGKILL) and waits for it, so no run leaves a program behind.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ using Clock = std::chrono::steady_clock;
 using Duration = Clock::duration;
 
 inline double inMilliseconds(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+// A poll() timeout that reaches `deadline`, in whole milliseconds rounded up; 0 once it has passed.
+inline int millisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
 
 // A wait that ran out, or a program that could not be started or ended too early: the figure is not measured.
 struct MeasurementFailed {
@@ -23,6 +29,9 @@ struct MeasurementFailed {
 };
 
 enum class Console { PseudoTerminal, LogFile };
+// The size of the pseudo-terminal a program gets.
+inline constexpr int kTerminalRows = 30;
+inline constexpr int kTerminalColumns = 80;
 
 struct Launch {
   std::vector<std::string> command = {};

@@ -10,21 +10,14 @@
 namespace manyfold::bench {
 
 namespace {
-constexpr int kRows = 30;
-constexpr int kColumns = 80;
-
 Launch inPseudoTerminal(Launch launch) {
   launch.console = Console::PseudoTerminal;
   return launch;
 }
-
-int millisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<long long>(0, left.count()));
-}
 }  // namespace
 
-PtySession::PtySession(const Launch& launch) : child_(inPseudoTerminal(launch)), screen_(kRows, kColumns) {}
+PtySession::PtySession(const Launch& launch)
+    : child_(inPseudoTerminal(launch)), screen_(kTerminalRows, kTerminalColumns) {}
 
 bool PtySession::readSome(Clock::time_point deadline) {
   pollfd watched{child_.terminal(), POLLIN, 0};

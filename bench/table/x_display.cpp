@@ -18,11 +18,6 @@
 namespace manyfold::bench {
 
 namespace {
-int millisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<long long>(0, left.count()));
-}
-
 // A window that goes away while it is looked at is not an error of the driver's.
 int ignoreXErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
