@@ -157,6 +157,12 @@ WindowWatch::WindowWatch(const std::string& display, pid_t pid, Duration limit) 
 
 WindowWatch::~WindowWatch() = default;
 
+void WindowWatch::bringToFront() {
+  XRaiseWindow(x_->display, x_->window);
+  XSetInputFocus(x_->display, x_->window, RevertToPointerRoot, CurrentTime);
+  XSync(x_->display, False);
+}
+
 void WindowWatch::pressKey(char key) {
   const KeyStroke stroke = keyStrokeFor(key);
   const KeyCode code = XKeysymToKeycode(x_->display, stroke.symbol);

@@ -35,6 +35,9 @@ class WindowWatch {
   int width() const { return width_; }
   int height() const { return height_; }
 
+  // Raises the window above the others and gives it the keyboard.
+  void bringToFront();
+
   // Presses and releases the keys of `text` (letters, digits, space, '\n' for Enter, '\b' for Backspace),
   // with a pause after each.
   void type(std::string_view text, Duration between = std::chrono::milliseconds(20));
