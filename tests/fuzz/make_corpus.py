@@ -4,6 +4,7 @@ lesson's own items and steps, so that fuzzing starts from inputs that reach deep
 
 The targets read their inputs with libFuzzer's FuzzedDataProvider: numbers and choices come from the end
 of the input, texts and key bytes from its front (a text ends at a backslash followed by another byte).
+The terminal's key decoder reads pieces of bytes instead (see terminal_pieces).
 Run it again after changing what a target reads: python3 tests/fuzz/make_corpus.py
 Inputs that fuzzing once found faults with are kept beside these seeds, under names of their own.
 """
@@ -67,6 +68,21 @@ def score_file(name: bytes, login: bytes, section: bytes, scores: list, logs: di
 
 BEACH = b" 1. BEACH TURKEY HAS MANY ------. "
 
+# The gaps terminal_keys_fuzz.cpp chooses from: 0, 1 tick, the Esc wait less 1, the Esc wait, and so on.
+NO_GAP, ONE_TICK, JUST_BEFORE_ESC_WAIT, ESC_WAIT, AFTER_ESC_WAIT, JUST_BEFORE_CHORD_WAIT, CHORD_WAIT = range(7)
+
+
+def terminal_pieces(*pieces) -> bytes:
+    """Bytes as the terminal's reads bring them: each (gap, bytes) read comes that gap after the one before,
+    in pieces of at most 32 bytes, each after a header byte with its gap (low 3 bits) and length less 1."""
+    out = b""
+    for gap, data in pieces:
+        while data:
+            chunk, data = data[:32], data[32:]
+            out += bytes([gap | (len(chunk) - 1) << 3]) + chunk
+            gap = NO_GAP
+    return out
+
 seeds = {
     "line_input": {
         "menu-choice": line_input(b"YOUR CHOICE: ", b"4" + ENTER, 21, 1, False),
@@ -95,6 +111,24 @@ seeds = {
             2: b" 2. GRASS PLEASE DO NOT WALK ON THE ------. "}),
         "saved-twice-cut-in-a-choice": score_file(b"CAL.KVX", b"AL", b"OPC", [-3, -3], {1: BEACH + b" 2 "}),
         "lf-line-ends": score_file(b"ABRENAX.KVX", b"BRENAX.0", b"OPA", [0], {1: BEACH}, line_end=b"\n"),
+    },
+    "terminal_keys": {
+        "typed_line": terminal_pieces((NO_GAP, b"BRENAX.03\r")),
+        "arrows_and_editing": terminal_pieces((NO_GAP, b"\x1b[A\x1bOD\x1b[1;5C\x1b[3~\x1b[2$\x1b[5^\x7f\x08")),
+        "function_keys": terminal_pieces((NO_GAP, b"\x1bOP\x1b[11~\x1b[[A\x1b[1;2P\x1bO2P\x1b[21~\x1b[21;5~\x1b[34~\x1b\x1b[21~")),
+        "teacher_chord": terminal_pieces((NO_GAP, b"\x14"), (JUST_BEFORE_ESC_WAIT, b"\x14"), (NO_GAP, b"\x14"),
+                                         (CHORD_WAIT, b"\x14")),
+        "lone_escape_then_keys": terminal_pieces((NO_GAP, b"\x1b"), (ESC_WAIT, b"[A"), (NO_GAP, b"\x1b"),
+                                                 (JUST_BEFORE_ESC_WAIT, b"[A")),
+        "alt_letters": terminal_pieces((NO_GAP, b"\x1ba\x1b7\x1b?\x1b \x1b["), (ONE_TICK, b"x"), (AFTER_ESC_WAIT, b"y")),
+        "answers_and_mouse": terminal_pieces(
+            (NO_GAP, b"\x1b[?1;2c\x1b[?2004;2$y\x1b[M !!\x1b[<0;3;4M\x1b[32;3;4M\x1b[I")),
+        "strings": terminal_pieces((NO_GAP, b"\x1b]11;rgb:0000/0000/0000\x07\x1b]0;title\x1b\\\x1bP1$r\x07m\x1b\\"
+                                            b"\x1b_G\x1b\\\x1b^pm\x1b\\\x1bXs\x1b\\")),
+        "bracketed_paste": terminal_pieces((NO_GAP, b"\x1b[200~OPA\r\x1b[201~")),
+        "split_sequence": terminal_pieces((NO_GAP, b"\x1b"), (ONE_TICK, b"[2"), (ONE_TICK, b"1;2~")),
+        "never_ending_string": terminal_pieces((NO_GAP, b"\x1b]" + b"a" * 60), (AFTER_ESC_WAIT, b"ok")),
+        "utf8": terminal_pieces((NO_GAP, "é ě ─".encode() + b"\x1b\xc3\xa9\x1b[\xc4\x9b")),
     },
 }
 
