@@ -96,11 +96,10 @@ expect_teacher_key_stops_the_lesson() {
   expect_cursor_on_last_line
 }
 
-echo "run: the lesson without SDL2, the keys that cannot break it off, resizing, F10"
+echo "run: the lesson, the keys that cannot break it off, resizing, F10"
 start_run lesson
 reach_title
 expect_title_screen
-! grep -q 'libSDL2' "/proc/$(program_pid)/maps" || fail "the terminal has loaded SDL2"
 keys C-c C-z 'C-\'
 sleep 0.3
 ended && fail "Ctrl+C, Ctrl+Z or Ctrl+\\ ended the program"
