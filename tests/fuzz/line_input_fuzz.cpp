@@ -5,31 +5,19 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "screen/line_input.h"
 #include "screen/screen_services.h"
 
 namespace {
 
 using namespace manyfold;
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "line input: %s\n", what.c_str());
-  std::abort();
-}
-
-void check(bool holds, const std::string& what) {
-  if (!holds) fail(what);
-}
-
-bool isTypable(char character) {
-  const auto code = static_cast<unsigned char>(character);
-  return character == kTab || (code >= 32 && code < 127);
-}
+using fuzz::check;
+using fuzz::fail;
+using fuzz::isTypable;
 
 // A keyboard that gives one key per wait and, before each, compares the echo with the line the editor holds
 // after the keys given so far. The line's last key is ENTER.

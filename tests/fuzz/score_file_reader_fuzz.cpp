@@ -2,27 +2,18 @@
 // they are not a score file, never both and never neither. Records it gives keep to what a lesson can write:
 // slots in order from 1 to 100, marker positions from 1 to 4, and one score for every save.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bank/item_bank.h"
+#include "fuzz/fuzz_check.h"
 #include "scorefile/read_score_file.h"
 
 namespace {
 
 using namespace manyfold;
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "score file reader: %s\n", what.c_str());
-  std::abort();
-}
-
-void check(bool holds, const std::string& what) {
-  if (!holds) fail(what);
-}
+using fuzz::check;
 
 void checkChoices(const std::vector<ChoiceAttempt>& attempts) {
   for (const ChoiceAttempt& attempt : attempts) check(attempt.choice >= 1 && attempt.choice <= 4, "a choice of 1 to 4");

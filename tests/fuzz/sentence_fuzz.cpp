@@ -5,28 +5,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "drill/sentence_question.h"
 #include "frontends/scripted/scripted_lesson.h"
+#include "fuzz/fuzz_check.h"
 #include "screen/line_input.h"
 #include "support/lesson_script.h"
 
 namespace {
 
 using namespace manyfold;
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "sentence: %s\n", what.c_str());
-  std::abort();
-}
-
-void check(bool holds, const std::string& what) {
-  if (!holds) fail(what);
-}
+using fuzz::check;
+using fuzz::fail;
 
 void checkCompletedSentence(const std::string& sentence, const std::string& answer) {
   const std::string completed = completeSentence(sentence, answer);

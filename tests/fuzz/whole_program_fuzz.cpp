@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -19,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "lesson/lesson.h"
 #include "run/run_lesson.h"
 #include "scorefile/read_score_file.h"
@@ -31,20 +30,9 @@
 namespace {
 
 using namespace manyfold;
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "whole program: %s\n", what.c_str());
-  std::abort();
-}
-
-void check(bool holds, const std::string& what) {
-  if (!holds) fail(what);
-}
-
-bool isTypable(char character) {
-  const auto code = static_cast<unsigned char>(character);
-  return character == kTab || (code >= 32 && code < 127);
-}
+using fuzz::check;
+using fuzz::fail;
+using fuzz::isTypable;
 
 // A typed answer as the line input gives it: typable keys only, no blank or tab in front.
 bool couldBeTyped(std::string_view text) {
