@@ -20,8 +20,8 @@
 #include <string_view>
 #include <utility>
 
+#include "frontends/shared/deadline_timer.h"
 #include "frontends/shared/tick_clock.h"
-#include "frontends/terminal/deadline_timer.h"
 #include "frontends/terminal/lesson_hold.h"
 #include "frontends/terminal/terminal_keys.h"
 #include "frontends/terminal/terminal_layout.h"

@@ -4,8 +4,11 @@
 // connection (which reads as ready for ever) from turning SDL's wait into a spin, and wakes without a round
 // trip through the display.
 #include <chrono>
+#include <memory>
 
 namespace manyfold {
+
+class DeadlineTimer;
 
 class DisplayWait {
  public:
@@ -27,6 +30,8 @@ class DisplayWait {
  private:
   int displayDescriptor_ = -1;
   int wakeUpDescriptor_ = -1;
+  // Ends the sleep at its moment; a poll's own timeout would be stretched by a thousandth of its length.
+  std::unique_ptr<DeadlineTimer> timer_;
 };
 
 }  // namespace manyfold

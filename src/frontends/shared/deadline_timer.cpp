@@ -1,6 +1,6 @@
 // The timer is a timerfd set to an absolute time on CLOCK_MONOTONIC, the clock that std::chrono's
 // steady_clock reads on Linux, so a steady_clock moment is given to it as it is.
-#include "frontends/terminal/deadline_timer.h"
+#include "frontends/shared/deadline_timer.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
