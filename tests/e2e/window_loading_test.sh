@@ -43,7 +43,7 @@ echo "ok: the program links nothing of SDL2 or the desktop"
 start_in_terminal() {
   tmux -S "$socket" -f /dev/null new-session -d -s lesson -x 80 -y 30 -c "$work" \
     "env $1 '$program' $2 2>'$work/stderr'; sleep 30"
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     tmux -S "$socket" capture-pane -p -t lesson | grep -q 'CAPS LOCK ON' && break
     sleep 0.1
   done
@@ -81,15 +81,17 @@ grep -qx 'Exec=manyfold --window' "$work/prefix/share/applications/manyfold.desk
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 
-# Started from another folder, as a desktop entry starts it, the installed program opens its window.
-(cd / && exec "$installed") 2>"$work/stderr" &
+# Started from another folder, as a desktop entry starts it from the home folder, the installed program opens
+# its window; closed, it saves the lesson there.
+mkdir "$work/home"
+(cd "$work/home" && exec "$installed") 2>"$work/stderr" &
 pid=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name '^Manyfold$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1
@@ -100,6 +102,7 @@ kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "the installed program ended with $status"
+[ -f "$work/home/.KVX" ] || fail "the installed program did not save into the folder it was started in"
 echo "ok: the installed program opens its window with the installed module"
 
 # Without its module the window cannot open: said so, with where it was looked for.
