@@ -10,34 +10,17 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <thread>
 
+#include "support/temporary_folder.h"
 #include "table/figures.h"
 #include "table/x_display.h"
 
 namespace {
 using namespace manyfold::bench;
-
-// A folder of the run's own for the programs' files and logs, gone with the run.
-class WorkFolder {
- public:
-  WorkFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "manyfold-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw MeasurementFailed{"cannot make a folder for the run"};
-    path_ = pattern;
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  ~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The baselines and the probe stand beside this program; the lesson is given, or found in build/.
 Programs programsBeside(const std::filesystem::path& self, const std::string& manyfold) {
@@ -163,25 +146,30 @@ int main(int argc, char** argv) {
   try {
     const Programs programs =
         programsBeside(std::filesystem::canonical("/proc/self/exe"), std::filesystem::absolute(manyfold).string());
-    const WorkFolder folder;
+    // The programs' files and logs go into a folder of the run's own, gone with the run.
+    const manyfold::testing::TemporaryFolder folder("manyfold-bench");
+    const std::string work = folder.path().string();
     std::cerr << "terminal figures (" << programs.manyfold << " and the ncurses baseline)\n";
-    const TerminalFigures terminal = measureTerminal(programs, folder.path(), counts);
+    const TerminalFigures terminal = measureTerminal(programs, work, counts);
     XServer x;
     std::unique_ptr<VirtualDisplay> display;
     try {
-      display = std::make_unique<VirtualDisplay>(folder.path());
+      display = std::make_unique<VirtualDisplay>(work);
       x.display = display->name();
     } catch (const MeasurementFailed& failed) {
       x.problem = failed.reason;
     }
     std::cerr << "window figures (under Xvfb, beside the SDL2 baseline)\n";
-    const WindowFigures window = measureWindow(programs, folder.path(), counts, x);
+    const WindowFigures window = measureWindow(programs, work, counts, x);
     std::cerr << "pause accuracy (the terminal, the window and an absolute-deadline wait)\n";
-    const PauseFigures pauses = measurePauses(programs, folder.path(), counts, x);
+    const PauseFigures pauses = measurePauses(programs, work, counts, x);
     std::cout << machineLine() << "\n\n";
     printTable(std::cout, tableRows(terminal, window, pauses));
   } catch (const MeasurementFailed& failed) {
     std::cerr << "manyfold_bench_table: " << failed.reason << '\n';
+    return 1;
+  } catch (const std::runtime_error& failed) {
+    std::cerr << "manyfold_bench_table: " << failed.what() << '\n';
     return 1;
   }
   return 0;
