@@ -7,18 +7,31 @@
 namespace manyfold {
 
 namespace {
-// The input cursor shows while a line is typed and goes however the typing ends, a request to close included.
-class InputCursorShown {
+// While a line is typed the input cursor shows and the flag is set; both go however the typing ends, a
+// request to close included.
+class LineTyping {
  public:
-  explicit InputCursorShown(VirtualScreen& screen) : screen_(screen) { screen_.showInputCursor(true); }
-  ~InputCursorShown() { screen_.showInputCursor(false); }
-  InputCursorShown(const InputCursorShown&) = delete;
-  InputCursorShown& operator=(const InputCursorShown&) = delete;
+  LineTyping(VirtualScreen& screen, bool& typing) : screen_(screen), typing_(typing) {
+    screen_.showInputCursor(true);
+    typing_ = true;
+  }
+  ~LineTyping() {
+    screen_.showInputCursor(false);
+    typing_ = false;
+  }
+  LineTyping(const LineTyping&) = delete;
+  LineTyping& operator=(const LineTyping&) = delete;
 
  private:
   VirtualScreen& screen_;
+  bool& typing_;
 };
 }  // namespace
+
+// A key held down is one press. Its repeats type in a line as they always have; anywhere else they are
+// dropped as they come, so that they neither stop a marker, nor end a wait for a key, nor crowd fresh presses
+// out of the type-ahead. A repeat left over from a line is passed over when keys are polled.
+bool ScreenServices::keyCounts(const Key& key) const { return !key.repeated || lineBeingTyped_; }
 
 void ScreenServices::pollingPoint() {
   if (closeRequested_) throw LessonInterrupt{LessonInterrupt::Reason::CloseRequest};
@@ -85,7 +98,9 @@ void ScreenServices::collectInput(Ticks deadline) {
   }
   for (const InputEvent& event : device_.waitForInput(deadline)) {
     switch (event.kind) {
-      case InputEvent::Kind::Key: keys_.push(event.key); break;  // dropped when 15 keys wait already
+      case InputEvent::Kind::Key:
+        if (keyCounts(event.key)) keys_.push(event.key);  // dropped when 15 keys wait already
+        break;
       case InputEvent::Kind::TeacherKey: teacherKey_.press(); break;
       case InputEvent::Kind::CloseRequest: closeRequested_ = true; break;
     }
@@ -99,7 +114,10 @@ std::optional<Key> ScreenServices::pollKey() {
     collectInput(device_.now());
     pollingPoint();
   }
-  return keys_.take();
+  while (auto key = keys_.take()) {
+    if (!key->repeated) return key;
+  }
+  return std::nullopt;
 }
 
 Key ScreenServices::waitForKey() {
@@ -148,7 +166,7 @@ std::string ScreenServices::inputLine(std::string_view prompt) {
   const std::uint64_t originScrolls = screen_.scrollCount();
   LineEditor editor;
   {
-    const InputCursorShown cursorShown(screen_);
+    const LineTyping typing(screen_, lineBeingTyped_);
     for (Key key = nextLineKey(); !key.isCharacter(kEnter); key = nextLineKey()) {
       const std::string before = editor.text();
       if (editor.apply(key)) echoLine(before, editor.text(), originCell, originScrolls);

@@ -63,6 +63,7 @@ class ScreenServices {
   const VirtualScreen& screen() const { return screen_; }
 
  private:
+  bool keyCounts(const Key& key) const;
   void collectInput(Ticks deadline);
   Key nextLineKey();
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
@@ -72,6 +73,7 @@ class ScreenServices {
   TypeAhead keys_;
   TeacherKey teacherKey_;
   bool closeRequested_ = false;
+  bool lineBeingTyped_ = false;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};
 };
 

@@ -218,6 +218,22 @@ TEST(ChoiceSelector, AKeyTypedDuringThePronunciationFlashesStopsItsNextTryOnChoi
   EXPECT_EQ(slotOneLogStart(run, expected), expected);
 }
 
+// A key held on the spelling marker answers it once; its repeats, during the climb and on into the
+// pronunciation marker's walk, answer nothing. Repeats come about every 33 ms (825 ticks).
+TEST(ChoiceSelector, AKeyHeldDownAnswersOneQuestion) {
+  const std::pair<const char*, int> holds[] = {{"half a second", 14}, {"ten seconds", 300}};
+  for (const auto& [name, repeats] : holds) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    script::beginLesson(run.device);
+    run.device.when(script::markerOn(Question::Spelling, 1)).hold(characterKey('k'), repeats, 825);
+    script::chooseOnMarker(run.device, Question::Pronunciation, 3);
+    run.run();
+    EXPECT_EQ(slotOneLog(run), script::logSeed(1) + " 1 RIGHT// 3 RIGHT//") << name;
+    EXPECT_EQ(run.state().roster.entry(1).score, 2) << name;
+  }
+}
+
 TEST(ChoiceSelector, KeysTypedWhileTheSpellingScreenIsDrawnAreDropped) {
   ScriptedLesson run;
   run.device.setIdleLimit(kShortIdle);

@@ -218,5 +218,48 @@ TEST_F(ScreenServicesTest, KeysTypedAheadOfALineAreItsFirstFifteen) {
   EXPECT_EQ(services.inputLine(""), kTwentyKeys.substr(0, 15));
 }
 
+// A key held down: the press, then the desktop's repeats about every 33 ms (825 ticks).
+constexpr Ticks kRepeatInterval = 825;
+
+TEST_F(ScreenServicesTest, AHeldKeyIsOnePressForADwellAndAKeyWait) {
+  struct Case {
+    const char* wait;
+    std::function<std::optional<Key>(ScreenServices&)> waits;
+  };
+  const Case cases[] = {
+      {"a dwell", [](ScreenServices& s) { return s.dwell(100'000); }},
+      {"a wait for a key", [](ScreenServices& s) { return std::optional<Key>(s.waitForKey()); }},
+      {"polling", [](ScreenServices& s) {
+         s.pause(100'000);
+         return s.pollKey();
+       }},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice held;
+    ScreenServices holding{held};
+    held.at(10).hold(characterKey('A'), 20, kRepeatInterval).at(50'000).type("B");
+    EXPECT_EQ(holding.pollKey(), std::nullopt) << c.wait;
+    EXPECT_EQ(c.waits(holding), characterKey('A')) << c.wait << ": the press";
+    EXPECT_EQ(c.waits(holding), characterKey('B')) << c.wait << ": the next fresh press, past every repeat";
+  }
+}
+
+TEST_F(ScreenServicesTest, HeldLettersAndBackspaceRepeatInATypedLine) {
+  device.at(0).typeKeyByKey("AB");
+  device.hold(characterKey('C'), 4, kRepeatInterval);
+  device.hold(characterKey(kBackspace), 2, kRepeatInterval);
+  device.type("\r");
+  EXPECT_EQ(services.inputLine(""), "ABCC");
+  EXPECT_EQ(row(1), "? ABCC" + std::string(34, ' '));
+}
+
+TEST_F(ScreenServicesTest, RepeatsLeftOverFromALineAnswerNothing) {
+  device.at(0).type("A\r");
+  device.press(repeatOf(characterKey('A')));
+  device.at(10'000).type("K");
+  EXPECT_EQ(services.inputLine(""), "A");
+  EXPECT_EQ(services.waitForKey(), characterKey('K'));
+}
+
 }  // namespace
 }  // namespace manyfold

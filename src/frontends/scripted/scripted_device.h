@@ -46,6 +46,8 @@ class ScriptedDevice : public Device {
   ScriptedDevice& type(std::string_view keys);
   ScriptedDevice& typeKeyByKey(std::string_view keys);
   ScriptedDevice& press(Key key);
+  // A key held down: the press at the step's moment, then `repeats` automatic repeats, `interval` ticks apart.
+  ScriptedDevice& hold(Key key, int repeats, Ticks interval);
   ScriptedDevice& teacherKey();
   ScriptedDevice& closeRequest();
 

@@ -121,6 +121,7 @@ class WindowDevice final : public Device {
   PixelShape shape_ = PixelShape::Classic;
   bool redrawWanted_ = false;
   bool lossReported_ = false;
+  bool lastKeyDownRepeated_ = false;  // what the text input that follows a key going down takes
   int closeRequests_ = 0;
   TickClock clock_;
 };
@@ -298,7 +299,7 @@ void WindowDevice::handle(const SDL_Event& event, std::vector<InputEvent>& event
       events.push_back(InputEvent::closeRequest());
       break;
     case SDL_KEYDOWN: handleKeyDown(event.key, events); break;
-    case SDL_TEXTINPUT: appendTextKeys(event.text.text, events); break;
+    case SDL_TEXTINPUT: appendTextKeys(event.text.text, lastKeyDownRepeated_, events); break;
     case SDL_SYSWMEVENT: loss_.notice(*event.syswm.msg); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redrawWanted_ = true;
@@ -317,7 +318,8 @@ void WindowDevice::handle(const SDL_Event& event, std::vector<InputEvent>& event
 }
 
 void WindowDevice::handleKeyDown(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events) {
-  const KeyDownMeaning meaning = meaningOfKeyDown(key.keysym.sym, key.keysym.mod);
+  lastKeyDownRepeated_ = key.repeat != 0;
+  const KeyDownMeaning meaning = meaningOfKeyDown(key.keysym.sym, key.keysym.mod, lastKeyDownRepeated_);
   if (meaning.input) events.push_back(*meaning.input);
   // Held down, the window's own keys act once, not at the desktop's repeat rate.
   if (meaning.action != WindowAction::None && key.repeat == 0) carryOut(meaning.action);
