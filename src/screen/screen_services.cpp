@@ -40,6 +40,7 @@ void ScreenServices::pollingPoint() {
 
 void ScreenServices::setGraphicsMode() {
   pollingPoint();
+  showCapsLockNotice(false);  // a lesson starts without it
   screen_.clear();
   screen_.setPenColour(Colour::White);
 }
@@ -168,6 +169,7 @@ std::string ScreenServices::inputLine(std::string_view prompt) {
   {
     const LineTyping typing(screen_, lineBeingTyped_);
     for (Key key = nextLineKey(); !key.isCharacter(kEnter); key = nextLineKey()) {
+      followCapsLock(key);
       const std::string before = editor.text();
       if (editor.apply(key)) echoLine(before, editor.text(), originCell, originScrolls);
     }
@@ -194,6 +196,19 @@ void ScreenServices::echoLine(const std::string& before, const std::string& afte
     screen_.putCharacter(' ');
     screen_.moveCursor(position);
   }
+}
+
+// A lower-case letter in a line is typed with caps lock off: the front end says so beside the screen, while
+// the line keeps the letter as typed. A capital letter takes the notice away again.
+void ScreenServices::followCapsLock(const Key& typed) {
+  if (typed.character >= 'a' && typed.character <= 'z') showCapsLockNotice(true);
+  if (typed.character >= 'A' && typed.character <= 'Z') showCapsLockNotice(false);
+}
+
+void ScreenServices::showCapsLockNotice(bool shown) {
+  if (capsLockNoticeShown_ == shown) return;
+  capsLockNoticeShown_ = shown;
+  device_.showCapsLockNotice(shown);
 }
 
 double ScreenServices::inputNumber(std::string_view prompt) { return leadingNumber(inputLine(prompt)); }

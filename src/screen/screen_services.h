@@ -64,6 +64,8 @@ class ScreenServices {
 
  private:
   bool keyCounts(const Key& key) const;
+  void followCapsLock(const Key& typed);
+  void showCapsLockNotice(bool shown);
   void collectInput(Ticks deadline);
   Key nextLineKey();
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
@@ -74,6 +76,7 @@ class ScreenServices {
   TeacherKey teacherKey_;
   bool closeRequested_ = false;
   bool lineBeingTyped_ = false;
+  bool capsLockNoticeShown_ = false;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};
 };
 

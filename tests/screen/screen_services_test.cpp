@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontends/scripted/scripted_device.h"
 
@@ -259,6 +260,42 @@ TEST_F(ScreenServicesTest, RepeatsLeftOverFromALineAnswerNothing) {
   device.at(10'000).type("K");
   EXPECT_EQ(services.inputLine(""), "A");
   EXPECT_EQ(services.waitForKey(), characterKey('K'));
+}
+
+// The notice beside the screen follows the letters typed in lines; the lines keep what was typed.
+TEST_F(ScreenServicesTest, ALowerCaseLetterInALineShowsTheCapsLockNoticeAndACapitalTakesItAway) {
+  struct Case {
+    const char* typed;  // lines, each ended by ENTER
+    std::vector<std::string> lines;
+    std::vector<bool> notices;
+  };
+  const Case cases[] = {
+      {"brenax.03\r", {"brenax.03"}, {true}},
+      {"OPa\r", {"OPa"}, {true}},
+      {"a\rb\r", {"a", "b"}, {true}},
+      {"aB\r", {"aB"}, {true, false}},
+      {"a\rOPA\rc\r", {"a", "OPA", "c"}, {true, false, true}},
+      {"BRENAX.03\r", {"BRENAX.03"}, {}},
+      {"3 -.,'\r", {"3 -."}, {}},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice typing;
+    ScreenServices lines{typing};
+    typing.at(0).typeKeyByKey(c.typed);
+    std::vector<std::string> got;
+    for (std::size_t line = 0; line < c.lines.size(); ++line) got.push_back(lines.inputLine(""));
+    EXPECT_EQ(got, c.lines) << c.typed;
+    EXPECT_EQ(typing.capsLockNotices(), c.notices) << c.typed;
+  }
+}
+
+TEST_F(ScreenServicesTest, TheCapsLockNoticeIsOnlyForLinesAndGoesWhenALessonStarts) {
+  device.at(0).type("k").at(0).typeKeyByKey("s\r");
+  EXPECT_EQ(services.waitForKey(), characterKey('k'));
+  EXPECT_TRUE(device.capsLockNotices().empty()) << "a lower-case key that answers a wait is no typing";
+  services.inputLine("");
+  services.setGraphicsMode();
+  EXPECT_EQ(device.capsLockNotices(), (std::vector<bool>{true, false}));
 }
 
 }  // namespace

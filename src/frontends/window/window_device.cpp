@@ -30,6 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kWindowTitle = "Manyfold";
+constexpr const char* kCapsLockTitle = "Manyfold - CAPS LOCK IS OFF: THE ANSWERS ARE IN CAPITALS";
 constexpr int kIconScale = 2;  // 96 by 96 real pixels
 constexpr int kRowPitch = kScreenWidth * static_cast<int>(sizeof(std::uint32_t));
 // SDL waits in whole milliseconds, up to an int's worth; longer waits are taken in turns.
@@ -90,6 +91,7 @@ class WindowDevice final : public Device {
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
   Ticks now() override { return clock_.now(); }
   void ringBell() override { bell_.ring(Clock::now()); }
+  void showCapsLockNotice(bool shown) override;
 
  private:
   bool createWindow(std::string& error);
@@ -200,6 +202,12 @@ void WindowDevice::present(const VirtualScreen& screen) {
   picture_.update(screen, screen.damage().pixelRows);
   picture_.showUnderline(blink_.underlineAt(now));
   showChanges();
+}
+
+// The notice stands in the title bar, outside the lesson's picture.
+void WindowDevice::showCapsLockNotice(bool shown) {
+  if (loss_.lost() != Lost::Nothing) return;
+  SDL_SetWindowTitle(window_.get(), shown ? kCapsLockTitle : kWindowTitle);
 }
 
 // The underline shows or hides at its moment; nothing else of the picture changes.
