@@ -137,11 +137,18 @@ TEST_F(ScreenServicesTest, PollingNeverWaitsAndGivesCharactersAndExtendedKeys) {
   EXPECT_EQ(device.now(), 0);
 }
 
-TEST_F(ScreenServicesTest, APauseLastsItsTicks) {
-  services.pause(500);
-  EXPECT_EQ(device.now(), 500);
-  services.pause(0);
-  EXPECT_EQ(device.now(), 500);
+// A pause that waits at all lasts at least 0.15 s, so that each state of a flash is seen.
+TEST_F(ScreenServicesTest, APauseLastsItsTicksButNeverLessThanTheShortestPause) {
+  EXPECT_EQ(kShortestPause, 3750) << "0.15 s of 40-microsecond ticks";
+  const std::pair<Ticks, Ticks> pauses[] = {
+      {0, 0}, {1, kShortestPause}, {500, kShortestPause}, {1000, kShortestPause}, {kShortestPause, kShortestPause},
+      {kShortestPause + 1, kShortestPause + 1}, {20000, 20000}, {45000, 45000},
+  };
+  for (const auto& [ticks, lasts] : pauses) {
+    const Ticks start = device.now();
+    services.pause(ticks);
+    EXPECT_EQ(device.now() - start, lasts) << "a pause of " << ticks;
+  }
 }
 
 TEST_F(ScreenServicesTest, ADwellEndsAtTheFirstTickWithAKey) {
@@ -177,12 +184,12 @@ TEST_F(ScreenServicesTest, TheScreenIsPresentedBeforeAWaitOnlyWhenItChanged) {
 const std::string kTwentyKeys = "ABCDEFGHIJKLMNOPQRST";
 
 TEST_F(ScreenServicesTest, AtMostFifteenKeysWaitAndTheSixteenthOnwardsAreDropped) {
-  device.at(0).type(kTwentyKeys).at(100).type("XY");
+  device.at(0).type(kTwentyKeys).at(10'000).type("XY");
   services.pause(50);  // the burst comes while nothing reads
   std::string taken;
   while (auto key = services.pollKey()) taken += key->character;
   EXPECT_EQ(taken, kTwentyKeys.substr(0, 15));
-  services.pause(100);  // read empty, the buffer takes keys again
+  services.pause(10'000);  // read empty, the buffer takes keys again
   EXPECT_EQ(services.pollKey(), characterKey('X'));
   EXPECT_EQ(services.pollKey(), characterKey('Y'));
 }
@@ -214,7 +221,7 @@ TEST_F(ScreenServicesTest, TeacherKeyPressesAndCloseRequestsAreNeverDroppedBehin
 }
 
 TEST_F(ScreenServicesTest, KeysTypedAheadOfALineAreItsFirstFifteen) {
-  device.at(0).type(kTwentyKeys).at(200).type("\r");
+  device.at(0).type(kTwentyKeys).at(10'000).type("\r");
   services.pause(100);
   EXPECT_EQ(services.inputLine(""), kTwentyKeys.substr(0, 15));
 }
