@@ -103,7 +103,8 @@ std::unique_ptr<TerminalSignals> TerminalSignals::install(const termios& former,
 TerminalSignals::~TerminalSignals() {
   const struct sigaction ending = handlerFor(onCloseWhileEnding, SA_RESTART);
   for (const auto& [number, handler] : formerHandlers_) {
-    const bool closes = std::find(std::begin(kCloseSignals), std::end(kCloseSignals), number) != std::end(kCloseSignals);
+    const bool closes =
+        std::find(std::begin(kCloseSignals), std::end(kCloseSignals), number) != std::end(kCloseSignals);
     // A close signal that was ignored before stays ignored; the others do nothing from now on.
     sigaction(number, closes && handler.sa_handler != SIG_IGN ? &ending : &handler, nullptr);
   }
