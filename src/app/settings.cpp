@@ -58,6 +58,10 @@ char* nextLine(char* buffer, int size, void* stream) {
     reading.refuse("the line is longer than " + std::to_string(kLongestLine) + " characters");
     line = "#\n";
   }
+  if (line.find_first_not_of(" \t") != std::string_view::npos && line[line.find_first_not_of(" \t")] == '[') {
+    reading.refuse("the settings have no [sections]");
+    line = "#\n";
+  }
   std::copy(line.begin(), line.end(), buffer);
   buffer[line.size()] = '\0';
   return buffer;
@@ -92,14 +96,12 @@ Setting* settingNamed(Settings& settings, std::string_view key) {
   return nullptr;
 }
 
-int takeLine(void* user, const char* section, const char* name, const char* value) {
+int takeLine(void* user, const char* /*section: none, the reader refuses them*/, const char* name, const char* value) {
   auto& reading = *static_cast<FileReading*>(user);
   const std::string_view key = name;
   Setting* setting = settingNamed(reading.settings, key);
   Settings builtIn = builtInSettings();
-  if (*section != '\0') {
-    reading.refuse(std::string(key) + " stands under [" + section + "]; the settings have no sections");
-  } else if (setting == nullptr) {
+  if (setting == nullptr) {
     reading.refuse("unknown setting " + std::string(key) + " (the settings are folder, class, program-menu and " +
                    "front-end)");
   } else if (setting->level == reading.level) {

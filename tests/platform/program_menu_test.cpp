@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/current_folder.h"
-#include "support/temporary_folder.h"
+#include "harness/temporary_folder.h"
 
 namespace {
 

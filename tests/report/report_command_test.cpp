@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "scorefile/read_score_file.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 
 namespace manyfold {
 namespace {
