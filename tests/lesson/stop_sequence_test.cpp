@@ -13,7 +13,7 @@
 #include "frontends/scripted/scripted_lesson.h"
 #include "lesson/lesson.h"
 #include "scorefile/score_file.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace {
 
