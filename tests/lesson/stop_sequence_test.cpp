@@ -62,7 +62,7 @@ TEST(StopSequenceTest, TheStopScreenShowsTheItemAndEveryScore) {
   }
 }
 
-// Each flash's two pauses of 500 ticks last the shortest pause, 0.15 s, so that a student sees them.
+// Each flash's two pauses of 500 ticks last the shortest pause, 0.165 s, so that a student sees them.
 TEST(StopSequenceTest, FiveFlashesOfAShortestPauseEachWayLeaveTheMessageOnRowTwenty) {
   ScriptedLesson run;
   startLessonAt(run, 5, "AL", 2);
