@@ -4,6 +4,7 @@
 #include "platform/current_folder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,9 @@ namespace manyfold {
 
 namespace {
 constexpr int kNameTries = 100;
+// A score file is its student's to write and its group's to read, whatever the umask: in a class folder
+// owned by the teachers' group with the setgid bit, the teachers read every file and no student another's.
+constexpr mode_t kScoreFileMode = S_IRUSR | S_IWUSR | S_IRGRP;
 
 std::string lastError() { return std::strerror(errno); }
 
@@ -82,7 +86,13 @@ CreatedFile CurrentFolder::createTemporary(const std::string& name) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     const std::string temporaryName = temporaryNameFor(name, random);
     const int descriptor =
-        ::open(pathOf(temporaryName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(pathOf(temporaryName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kScoreFileMode);
+    if (descriptor >= 0 && ::fchmod(descriptor, kScoreFileMode) != 0) {
+      const std::string failure = lastError();
+      ::close(descriptor);
+      ::unlink(pathOf(temporaryName).c_str());
+      return {nullptr, failure};
+    }
     if (descriptor >= 0) return {std::make_unique<DiskFile>(descriptor, temporaryName), ""};
     if (errno != EEXIST) return {nullptr, lastError()};
   }

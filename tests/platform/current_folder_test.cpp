@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,19 @@ TEST_F(CurrentFolderTest, TheFileIsCreatedAndThenReplacedWholeWithNothingLeftBes
   ASSERT_EQ(save("CBRENAX.KVX", "NEW\r\n"), std::nullopt);
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "NEW\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
+}
+
+TEST_F(CurrentFolderTest, AScoreFileIsItsOwnersToWriteAndItsGroupsToReadWhateverTheUmask) {
+  for (const mode_t umask : {0000, 0022, 0077}) {
+    const std::string said = inChildProcess([&] {
+                               ::umask(umask);
+                               if (auto failure = save("CBRENAX.KVX", "SCORES\r\n")) return *failure;
+                               struct stat status {};
+                               ::stat((folder / "CBRENAX.KVX").c_str(), &status);
+                               return std::to_string(status.st_mode & 07777);
+                             }).said;
+    EXPECT_EQ(said, std::to_string(0640)) << "umask " << umask;
+  }
 }
 
 TEST_F(CurrentFolderTest, ASingleFileNameIsUsedUnchangedAndANameWithASlashIsRefused) {
