@@ -55,7 +55,8 @@ web: setup
 serve: web
 	python3 -m http.server --bind 127.0.0.1 --directory build-web 8000
 
-install: build
+# The class server serves the browser lesson, so the page is built and installed with the programs.
+install: build web
 	cmake --install build
 
 clean:

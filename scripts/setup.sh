@@ -4,10 +4,11 @@
 set -euo pipefail
 
 # libxtst-dev and libxdamage-dev: the bench driver, which the test build compiles, presses keys and watches
-# windows through them.
+# windows through them. cpp-httplib, libqrencode, libzip, zlib and nlohmann-json: the class server.
 packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang-format clang-tidy tmux xvfb xdotool x11-utils imagemagick locales
-          emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev)
+          emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev
+          libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev)
 # `setup.sh fuzz`: also what the fuzz build needs (clang with libFuzzer).
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
