@@ -71,6 +71,7 @@ void saveScores(Lesson& lesson) {
 Stage stopSequence(Lesson& lesson) {
   lesson.screen.blockTeacherKey();
   lesson.state.savedSinceStop = false;  // the lesson as it stands at this stop is not in the file yet
+  noteLessonStopped(lesson);
   showWhereItStopped(lesson.screen, lesson.state);
   flashCallTheTeacher(lesson.screen);
   saveScores(lesson);

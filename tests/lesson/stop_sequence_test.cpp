@@ -13,7 +13,7 @@
 #include "frontends/scripted/scripted_lesson.h"
 #include "lesson/lesson.h"
 #include "scorefile/score_file.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace {
 
@@ -62,13 +62,14 @@ TEST(StopSequenceTest, TheStopScreenShowsTheItemAndEveryScore) {
   }
 }
 
-TEST(StopSequenceTest, FiveFlashesOfFiveHundredTicksLeaveTheMessageOnRowTwenty) {
+// Each flash's two pauses of 500 ticks last the shortest pause, 0.15 s, so that a student sees them.
+TEST(StopSequenceTest, FiveFlashesOfAShortestPauseEachWayLeaveTheMessageOnRowTwenty) {
   ScriptedLesson run;
   startLessonAt(run, 5, "AL", 2);
   run.device.recordFrames();
   const manyfold::Ticks start = run.device.now();
   manyfold::stopSequence(run.lesson);
-  EXPECT_EQ(run.device.now() - start, 10 * 500);
+  EXPECT_EQ(run.device.now() - start, 10 * manyfold::kShortestPause);
   std::vector<std::string> rowTwenty;
   for (const auto& frame : run.device.presentedFrames()) rowTwenty.push_back(frame[19]);
   const std::string blank(40, ' ');

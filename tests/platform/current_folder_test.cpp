@@ -21,7 +21,7 @@
 #include "frontends/scripted/scripted_lesson.h"
 #include "scorefile/folder_save.h"
 #include "support/child_process.h"
-#include "support/temporary_folder.h"
+#include "harness/temporary_folder.h"
 
 namespace {
 

@@ -30,6 +30,7 @@ EM_JS(void, playPageSound, (const std::int16_t* samples, int count), {
   Module.page.playSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
 EM_JS(void, setPageLeaveQuestion, (int ask), { Module.page.askBeforeLeaving(ask !== 0); });
+EM_JS(void, showPageCapsLockNotice, (int shown), { Module.page.showCapsLockNotice(shown !== 0); });
 // clang-format on
 
 // The page calls these two while the lesson sleeps; neither waits.
@@ -116,5 +117,8 @@ void WebDevice::ringBell() {
   }
   playPageSound(bellSamples_.data(), static_cast<int>(bellSamples_.size()));
 }
+
+// Beside the screen on the page.
+void WebDevice::showCapsLockNotice(bool shown) { showPageCapsLockNotice(shown ? 1 : 0); }
 
 }  // namespace manyfold

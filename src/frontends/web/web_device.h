@@ -22,6 +22,7 @@ class WebDevice final : public Device {
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
   Ticks now() override { return clock_.now(); }
   void ringBell() override;
+  void showCapsLockNotice(bool shown) override;
 
  private:
   void updateLeaveQuestion();
