@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontends/scripted/scripted_lesson.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {

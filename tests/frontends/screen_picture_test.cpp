@@ -14,7 +14,7 @@
 
 #include "frontends/scripted/scripted_lesson.h"
 #include "frontends/shared/palette.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {

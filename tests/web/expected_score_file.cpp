@@ -10,7 +10,7 @@
 
 #include "frontends/scripted/scripted_lesson.h"
 #include "frontends/web/page_rules.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace {
 
