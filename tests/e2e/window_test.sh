@@ -407,10 +407,8 @@ first_question="$work/first_question"
   echo "text 20 1   ES        S          IES       OTHER"
 } | expected_map >"$first_question"
 
-# From the caps-lock notice to the first question, as BRENAX.03 of class OPA at medium speed.
-sign_in() {
-  reach_login_prompt
-  xdotool type --delay 50 BRENAX.03
+# From the typed login name to the first question: ENTER, class OPA, the instructions, the speed (1 to 3).
+finish_sign_in() {
   xdotool key --clearmodifiers Return
   sleep 0.3
   xdotool type --delay 50 OPA
@@ -418,7 +416,14 @@ sign_in() {
   sleep 0.3
   xdotool key --clearmodifiers C
   sleep 0.3
-  xdotool key --clearmodifiers 2 Return
+  xdotool key --clearmodifiers "$1" Return
+}
+
+# From the caps-lock notice to the first question, as BRENAX.03 of class OPA at medium speed.
+sign_in() {
+  reach_login_prompt
+  xdotool type --delay 50 BRENAX.03
+  finish_sign_in 2
   expect_screen "the first question" "$area" "$first_question"
 }
 
@@ -481,14 +486,7 @@ expect_title "Manyfold - CAPS LOCK IS OFF: THE ANSWERS ARE IN CAPITALS" "a lower
 xdotool key --clearmodifiers BackSpace
 xdotool type --delay 50 BRENAX.03
 expect_title "Manyfold" "a capital takes the notice away"
-xdotool key --clearmodifiers Return
-sleep 0.3
-xdotool type --delay 50 OPA
-xdotool key --clearmodifiers Return
-sleep 0.3
-xdotool key --clearmodifiers C
-sleep 0.3
-xdotool key --clearmodifiers 1 Return
+finish_sign_in 1
 expect_screen "the spelling marker on its first choice" "$area" "$spelling_on_first_choice"
 # The press, then 14 repeats of a key held for half a second: SDL marks each further press of a key that is
 # down as a repeat.
