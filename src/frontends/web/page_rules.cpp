@@ -75,9 +75,13 @@ bool servedFromThisMachine(std::string_view hostName) {
   return hostName == "127.0.0.1" || hostName == "localhost" || hostName == "[::1]";
 }
 
+// Built by appending rather than by "_" + name, which g++ 12's release build warns about (-Wrestrict).
 std::string downloadName(std::string_view fileName) {
-  if (fileName.starts_with('.')) return "_" + std::string(fileName);
-  return std::string(fileName);
+  std::string name;
+  name.reserve(fileName.size() + 1);
+  if (fileName.starts_with('.')) name += '_';
+  name += fileName;
+  return name;
 }
 
 }  // namespace manyfold
