@@ -18,7 +18,8 @@ export const kStepTimeoutMs = 15000;
 
 // --- the page's server: the site's files, a program menu's page to be sent to, and under /class/ a stand-in
 // for the class server: it confirms or refuses each score file with the next status of `classServer.answers`
-// (200 once they run out) and keeps what it was sent.
+// (200 once they run out) and keeps what it was sent. Under /alone/ the page's own files run without the
+// lesson's code: page_runtime.js stands in for it.
 export const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 export const served = [];
 export const classServer = { answers: [], scoreFiles: [], statuses: [], notes: [] };
@@ -36,12 +37,26 @@ export function answerAsClassServer(name, body, response) {
   response.writeHead(status, { "Content-Type": "application/json" }).end(JSON.stringify(answer));
 }
 
+const pageSources = path.join(here, "..", "..", "src", "frontends", "web");
+function answerWithPageAlone(name, response) {
+  const files = { "page.js": path.join(pageSources, "page.js"), "page_files.js": path.join(pageSources, "page_files.js"),
+                  "page_runtime.js": path.join(here, "page_runtime.js") };
+  if (name === "index.html") {
+    const scripts = ["page_runtime.js", "page_files.js", "page.js"].map((file) => `<script src="${file}"></script>`).join("");
+    const html = readFileSync(path.join(pageSources, "index.html"), "utf8").replace(/<script>[^]*<\/body>/, `${scripts}</body>`);
+    return response.writeHead(200, { "Content-Type": "text/html" }).end(html);
+  }
+  if (!files[name]) return response.writeHead(404).end();
+  response.writeHead(200, { "Content-Type": "text/javascript" }).end(readFileSync(files[name]));
+}
+
 export const server = http.createServer(async (request, response) => {
   const name = new URL(request.url, "http://localhost").pathname;
   served.push(name);
   const chunks = [];
   for await (const chunk of request) chunks.push(chunk);
   if (name.startsWith("/class/api/")) return answerAsClassServer(name, Buffer.concat(chunks), response);
+  if (name.startsWith("/alone/")) return answerWithPageAlone(path.basename(name), response);
   if (name === "/menu.html") {
     response.writeHead(200, { "Content-Type": "text/html" }).end(`<link rel="icon" href="data:,"><title>Program menu</title>VORNEXA`);
     return;

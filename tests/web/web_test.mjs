@@ -4,12 +4,14 @@
 // the typing cursor, the bell, the question before leaving, the CPU used while the page waits, the page
 // opened from a folder) and runs the other files' checks in the same browser: class_checks.mjs (a class
 // server), device_checks.mjs (touch devices, focus, reloads) and page_script_checks.mjs (page.js alone).
-// Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
+// Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
+// MANYFOLD_CHECKS=a,b runs only the checks a and b)
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import { checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
+import { checkFocusNotice, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold } from "./page_script_checks.mjs";
 import {
   at, browser, check, failures, kStepTimeoutMs, keyScript, openPage, origin, passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, startedPage, stopAtTitle, typeKeys, waitForScreen, waitForStatus, site, expectedProgram,
 } from "./page_driver.mjs";
@@ -231,11 +233,13 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkClassServerSending, checkClassServerResending, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkClassServerSending, checkClassServerResending, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
+// MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
+const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
 let status = 0;
 try {
-  for (const run of checks) {
+  for (const run of checks.filter((candidate) => !chosen || chosen.includes(candidate.name))) {
     const before = failures.length;
     await run();
     console.log(`${failures.length === before ? "ok  " : "FAIL"} ${run.name}`);
@@ -243,7 +247,7 @@ try {
   // A page of a plain web server asks once whether it is a class server, and sends nothing.
   const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm"];
   const known = [...pageFiles, ...pageFiles.map((name) => "/class" + name), "/menu.html", "/api/class"];
-  const foreign = served.filter((name) => !known.includes(name) && !name.startsWith("/class/api/"));
+  const foreign = served.filter((name) => !known.includes(name) && !/^\/(class\/api|alone)\//.test(name));
   check(foreign.length === 0, `the page asked for ${foreign.join(", ")}`);
 } catch (error) {
   failures.push(error.stack || String(error));
