@@ -10,8 +10,8 @@
 #include "report/class_report.h"
 #include "report/html_page.h"
 #include "report/terminal_report.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 
 namespace manyfold {
 namespace {

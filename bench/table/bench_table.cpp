@@ -15,7 +15,7 @@
 #include <string_view>
 #include <thread>
 
-#include "support/temporary_folder.h"
+#include "harness/temporary_folder.h"
 #include "table/figures.h"
 #include "table/x_display.h"
 

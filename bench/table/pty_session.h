@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "table/child_process.h"
-#include "table/terminal_screen.h"
+#include "harness/terminal_screen.h"
 
 namespace manyfold::bench {
 

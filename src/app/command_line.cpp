@@ -12,8 +12,11 @@ const std::string_view kUsage =
     "  --folder DIR   save the score file in DIR (a class folder) instead of the current folder\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
+    "  --settings     show each setting in effect and where it came from\n"
     "F10 is the teacher key: it stops the lesson and saves the score file.\n"
-    "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n";
+    "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n"
+    "Settings (folder, class, program-menu, front-end) are read from /etc/manyfold.conf, then from\n"
+    "~/.config/manyfold/manyfold.conf; the command line goes over both.\n";
 
 namespace {
 constexpr std::string_view kFolderOption = "--folder";
@@ -32,6 +35,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     const std::string_view argument = arguments[index];
     if (argument == "--help" || argument == "-h") return only(CommandLine::Action::ShowHelp);
     if (argument == "--version") return only(CommandLine::Action::ShowVersion);
+    if (argument == "--settings") {
+      line.action = CommandLine::Action::ShowSettings;
+      continue;
+    }
     if (argument == kFolderOption || argument.starts_with(std::string(kFolderOption) + "=")) {
       const bool separate = argument == kFolderOption;
       const std::string_view folder = separate ? (index + 1 < arguments.size() ? arguments[++index] : "")

@@ -29,7 +29,7 @@ constexpr std::string_view kUsage =
     "is given, and prints a table of the students, a table of the items, hardest first, and a summary.\n"
     "  --html FILE   also write the report as one web page with charts, ready to print on A4\n"
     "  --csv DIR     also write the two tables as DIR/students.csv and DIR/items.csv, for a spreadsheet\n"
-    "  --help        show this help\n"
+    "  -h, --help    show this help\n"
     "  --version     show the version\n"
     "The score files are only read, never changed.\n"
     "Exit status: 0 every score file was read; 1 the report was made, but some files were skipped (each is\n"
@@ -65,7 +65,7 @@ Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& r
   bool folderGiven = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
-    if (argument == "--help") return Parse::Help;
+    if (argument == "--help" || argument == "-h") return Parse::Help;
     if (argument == "--version") return Parse::Version;
     if (isOption(argument, "--html") || isOption(argument, "--csv")) {
       const bool html = isOption(argument, "--html");

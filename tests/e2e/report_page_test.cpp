@@ -15,8 +15,8 @@
 
 #include "report/class_folder.h"
 #include "report/class_report.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 
 namespace manyfold {
 namespace {

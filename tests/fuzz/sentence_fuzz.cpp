@@ -12,7 +12,7 @@
 #include "frontends/scripted/scripted_lesson.h"
 #include "fuzz/fuzz_check.h"
 #include "screen/line_input.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace {
 

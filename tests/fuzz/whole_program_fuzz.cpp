@@ -25,7 +25,7 @@
 #include "seams/fixed_clock.h"
 #include "seams/listed_programs.h"
 #include "seams/memory_folder.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace {
 

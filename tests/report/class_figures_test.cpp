@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "scorefile/read_score_file.h"
-#include "support/made_up_class.h"
+#include "harness/made_up_class.h"
 
 namespace manyfold {
 namespace {

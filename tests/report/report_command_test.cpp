@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "scorefile/read_score_file.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 
 namespace manyfold {
 namespace {
@@ -165,6 +165,7 @@ TEST_F(ReportCommandTest, HelpTellsTheExitStatus) {
   const ReportRun run = report({"--help"});
   EXPECT_EQ(run.status, kReportDone);
   EXPECT_NE(run.out.find("Exit status: 0 every score file was read; 1 "), std::string::npos);
+  EXPECT_EQ(report({"-h"}).out, run.out);
   EXPECT_EQ(report({"--version"}).out.rfind("manyfold-report ", 0), 0u);
 }
 

@@ -11,7 +11,7 @@
 #include "frontends/scripted/scripted_lesson.h"
 #include "frontends/web/page_rules.h"
 #include "frontends/web/web_keys.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace {
 

@@ -75,11 +75,9 @@ bool servedFromThisMachine(std::string_view hostName) {
   return hostName == "127.0.0.1" || hostName == "localhost" || hostName == "[::1]";
 }
 
-// Built by appending rather than by "_" + name, which g++ 12's release build warns about (-Wrestrict).
 std::string downloadName(std::string_view fileName) {
-  std::string name;
-  name.reserve(fileName.size() + 1);
-  if (fileName.starts_with('.')) name += '_';
+  // Appended rather than "_" + name, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+  std::string name = fileName.starts_with('.') ? "_" : "";
   name += fileName;
   return name;
 }

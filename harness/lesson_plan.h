@@ -9,7 +9,7 @@
 #include "frontends/scripted/scripted_device.h"
 #include "scorefile/score_records.h"
 #include "screen/line_input.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold::script {
 

@@ -1,5 +1,5 @@
 // The bench table's statistics: percentiles between samples, the median and the samples' sizes.
-#include "table/samples.h"
+#include "harness/samples.h"
 
 #include <gtest/gtest.h>
 

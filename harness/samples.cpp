@@ -1,4 +1,4 @@
-#include "table/samples.h"
+#include "harness/samples.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "table/terminal_screen.h"
+#include "harness/terminal_screen.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The bench driver's model of a terminal: what ncurses' control sequences for an xterm leave on the screen,
 // so that the driver waits for the right texts.
-#include "table/terminal_screen.h"
+#include "harness/terminal_screen.h"
 
 #include <gtest/gtest.h>
 
