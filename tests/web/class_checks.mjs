@@ -3,7 +3,7 @@
 import { execFileSync } from "node:child_process";
 
 import {
-  at, browser, check, classServer, keptNames, keyScript, origin, readKeyScript, runSteps, server, startedPage, stopAtTitleSavingNoDownload, typeKeys, waitForScreen, waitForStatus, waitUntil, expectedProgram,
+  at, browser, check, classServer, expectedProgram, keptNames, keyScript, origin, readKeyScript, runSteps, server, startedPage, stopAtTitleSavingNoDownload, typeKeys, waitForScreen, waitForStatus, waitUntil,
 } from "./page_driver.mjs";
 
 // Every save goes to the class server, byte for byte the native program's, without a download; a confirmed
@@ -66,3 +66,23 @@ export async function checkClassServerResending() {
   await context.close();
 }
 
+
+// Reloading mid-lesson sends the lesson's file as it stands, while the page goes or at its next load, and
+// the confirmed file is not kept.
+export async function checkClassServerClosingSave() {
+  Object.assign(classServer, { answers: [], scoreFiles: [], statuses: [], notes: [] });
+  const script = readKeyScript();
+  const page = await startedPage(`${origin}/class/index.html?clock=${script.clock}`);
+  page.on("dialog", (dialog) => dialog.accept());
+  const marker = script.steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  await runSteps(page, script.steps.slice(0, marker));
+  await waitForScreen(page, script.steps[marker].conditions, "the first question");
+  await page.reload();
+  await waitUntil(() => classServer.scoreFiles.length > 0);
+  const sent = classServer.scoreFiles.map((bytes) => bytes.toString("latin1"));
+  check(sent.length > 0 && sent.every((text) => text.startsWith("CBRENAX.KVX") && text.includes("BRENAX.0OPC")),
+        `the class server got ${JSON.stringify(sent.map((text) => text.slice(0, 60)))}`);
+  await waitForStatus(page, "Sent to the teacher", "after the reload").catch(() => {});
+  check((await keptNames(page)).length === 0, `after the reload the page keeps ${await keptNames(page)}`);
+  await page.context().close();
+}

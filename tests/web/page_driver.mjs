@@ -43,7 +43,8 @@ function answerWithPageAlone(name, response) {
                   "page_runtime.js": path.join(here, "page_runtime.js") };
   if (name === "index.html") {
     const scripts = ["page_runtime.js", "page_files.js", "page.js"].map((file) => `<script src="${file}"></script>`).join("");
-    const html = readFileSync(path.join(pageSources, "index.html"), "utf8").replace(/<script>[^]*<\/body>/, `${scripts}</body>`);
+    const html = readFileSync(path.join(pageSources, "index.html"), "utf8").replace('<script src="manyfold.js"></script>', scripts)
+      .replace(/<script>\s*\/\/ Served over http[^]*?<\/script>/, "");
     return response.writeHead(200, { "Content-Type": "text/html" }).end(html);
   }
   if (!files[name]) return response.writeHead(404).end();
@@ -157,10 +158,10 @@ export async function typeKeys(page, keys) {
 }
 
 // The key script's steps, as expected_score_file reads them.
-export function readKeyScript() {
+export function readKeyScript(file = keyScript) {
   const script = { clock: "", steps: [] };
   let conditions = [];
-  for (const line of readFileSync(keyScript, "latin1").split("\n")) {
+  for (const line of readFileSync(file, "latin1").split("\n")) {
     const [word] = line.split(" ", 1);
     const rest = line.slice(word.length + 1);
     if (word === "clock") script.clock = rest;
@@ -168,8 +169,8 @@ export function readKeyScript() {
       const [, row, column, text] = /^(\d+) (\d+) (.*)$/.exec(rest);
       conditions.push(at(Number(row), Number(column), text));
     }
-    if (word === "type" || word === "teacher") {
-      script.steps.push({ line, conditions, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
+    if (word === "type" || word === "teacher" || word === "tap") {
+      script.steps.push({ line, conditions, kind: word, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
       conditions = [];
     }
   }
@@ -179,7 +180,8 @@ export function readKeyScript() {
 export async function runSteps(page, steps) {
   for (const step of steps) {
     await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
-    if (step.keys === null) await page.keyboard.press("F10");
+    if (step.kind === "teacher") await page.keyboard.press("F10");
+    else if (step.kind === "tap") await page.click("#screen");
     else await typeKeys(page, step.keys);
   }
 }

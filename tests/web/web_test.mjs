@@ -10,7 +10,11 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 
-import { checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
+import { checkClassServerClosingSave, checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
+import {
+  checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
+  checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
+} from "./device_checks.mjs";
 import { checkFocusNotice, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold } from "./page_script_checks.mjs";
 import {
   at, browser, check, failures, kStepTimeoutMs, keyScript, openPage, origin, passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, startedPage, stopAtTitle, typeKeys, waitForScreen, waitForStatus, site, expectedProgram,
@@ -100,19 +104,48 @@ async function checkTeacherMenuEndings() {
   }
 }
 
-// With storage refused, the save is the download alone: it counts as done, and the page says no copy is kept.
+// With storage refused, full or short, the save still downloads and counts as done. Refused or full, the page
+// says no copy is kept; short, the files already downloaded make room first, and those never downloaded stay.
 async function checkRefusedSave() {
-  const refuseStorage = () => {
+  const fullStorage = () => {
     Storage.prototype.setItem = () => {
       throw new DOMException("full", "QuotaExceededError");
     };
   };
-  const page = await startedPage(`${origin}/index.html`, { beforeLoad: refuseStorage });
-  const download = await stopAtTitle(page);
-  check(download.suggestedFilename() === "_.KVX", `with storage refused, the download is ${download.suggestedFilename()}`);
-  await waitForStatus(page, "No copy is kept in this browser.", "with storage refused");
-  check(await page.locator("#saved-list li").count() === 0, "a list of kept files shows what storage refused");
-  await page.context().close();
+  const blockedStorage = () => {
+    Object.defineProperty(window, "localStorage", { get: () => { throw new DOMException("denied", "SecurityError"); } });
+  };
+  // Room for two score files, with one downloaded long ago and one never downloaded there already.
+  const shortStorage = () => {
+    if (localStorage.length === 0) {
+      localStorage.setItem("manyfold score file: OLD.KVX", "downloaded long ago");
+      localStorage.setItem("manyfold score file: KEEP.KVX", "never downloaded");
+      localStorage.setItem("manyfold score file state: KEEP.KVX", JSON.stringify({ name: "KEEP.KVX", lesson: "x",
+        downloaded: false, sent: false, refused: null, savedAt: 1 }));
+    }
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      const files = Object.keys(this).filter((name) => name.startsWith("manyfold score file: "));
+      if (key.startsWith("manyfold score file: ") && !files.includes(key) && files.length >= 2) {
+        throw new DOMException("full", "QuotaExceededError");
+      }
+      return setItem.call(this, key, value);
+    };
+  };
+  const cases = [
+    { name: "full", beforeLoad: fullStorage, notice: "No copy is kept in this browser.", kept: [] },
+    { name: "blocked", beforeLoad: blockedStorage, notice: "No copy is kept in this browser.", kept: [] },
+    { name: "short", beforeLoad: shortStorage, notice: "", kept: ["Download KEEP.KVX", "Download _.KVX"] },
+  ];
+  for (const testCase of cases) {
+    const page = await startedPage(`${origin}/index.html`, { beforeLoad: testCase.beforeLoad });
+    const download = await stopAtTitle(page);
+    check(download.suggestedFilename() === "_.KVX", `storage ${testCase.name}: the download is ${download.suggestedFilename()}`);
+    await waitForStatus(page, testCase.notice, `storage ${testCase.name}`);
+    const kept = (await page.locator("#saved-list button:not([aria-label])").allTextContents()).sort();
+    check(kept.join() === testCase.kept.join(), `storage ${testCase.name}: the kept list shows ${kept}`);
+    await page.context().close();
+  }
 }
 
 // Only a page from this machine takes a still clock; elsewhere a link cannot change a score file's date.
@@ -233,7 +266,9 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkClassServerSending, checkClassServerResending, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice,
+                checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
+                checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
 // MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
 const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
