@@ -19,12 +19,32 @@ const keyScript = path.join(here, "first_item.keys");
 const shots = process.env.MANYFOLD_SHOTS;
 const kStepTimeoutMs = 15000;
 
-// --- the page's server: the site's files, and a program menu's page to be sent to ---------------------
+// --- the page's server: the site's files, a program menu's page to be sent to, and under /class/ a stand-in
+// for the class server: it confirms or refuses each score file with the next status of `classServer.answers`
+// (200 once they run out) and keeps what it was sent.
 const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 const served = [];
-const server = http.createServer((request, response) => {
+const classServer = { answers: [], scoreFiles: [], statuses: [], notes: [] };
+
+function answerAsClassServer(name, body, response) {
+  if (name === "/class/api/class") return response.writeHead(200, { "Content-Type": "application/json" }).end('{"classServer":1}');
+  if (name === "/class/api/progress") {
+    classServer.notes.push(JSON.parse(body.toString("utf8")));
+    return response.writeHead(204).end();
+  }
+  const status = classServer.answers.length > 0 ? classServer.answers.shift() : 200;
+  classServer.scoreFiles.push(body);
+  classServer.statuses.push(status);
+  const answer = status === 200 ? { saved: "X.KVX" } : { error: status === 400 ? "not a score file" : "disk full" };
+  response.writeHead(status, { "Content-Type": "application/json" }).end(JSON.stringify(answer));
+}
+
+const server = http.createServer(async (request, response) => {
   const name = new URL(request.url, "http://localhost").pathname;
   served.push(name);
+  const chunks = [];
+  for await (const chunk of request) chunks.push(chunk);
+  if (name.startsWith("/class/api/")) return answerAsClassServer(name, Buffer.concat(chunks), response);
   if (name === "/menu.html") {
     response.writeHead(200, { "Content-Type": "text/html" }).end(`<link rel="icon" href="data:,"><title>Program menu</title>VORNEXA`);
     return;
@@ -167,7 +187,8 @@ function check(condition, message) {
 async function startedPage(address, options) {
   const page = await openPage(address, options);
   await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-  await page.click("#screen");
+  // A click on the black bar beside the screen gives the keys to the lesson (one on the screen is a key).
+  await page.mouse.click(5, 300);
   return page;
 }
 
@@ -176,11 +197,14 @@ async function passTitle(page) {
   await waitForScreen(page, [at(21, 2, "PRESS S TO START THE LESSON")], "the title");
 }
 
-// A 1280x720 page shows the 4:3 picture 960x720 between black bars, each screen pixel 3 wide, 3.6 high.
-const pageX = (x) => Math.floor(160 + (x + 0.5) * 3);
-const pageY = (y) => Math.floor((y + 0.5) * 3.6);
+// Where the centre of a screen pixel is on the page: the 4:3 picture stands between black bars.
+async function pixelPlace(page) {
+  const box = await page.locator("#screen").boundingBox();
+  return { x: (x) => Math.floor(box.x + ((x + 0.5) * box.width) / 320), y: (y) => Math.floor(box.y + ((y + 0.5) * box.height) / 200) };
+}
 
 async function checkTitleFrame(page) {
+  const { x: pageX, y: pageY } = await pixelPlace(page);
   const shot = await screenshot(page, "title");
   const kCyan = 0x55ffff, kBlack = 0x000000;
   const points = [
@@ -232,11 +256,15 @@ async function checkFirstItem() {
 
 // F10 at the title: the stop, the file of a stop before sign-in, and the teacher's menu.
 async function stopAtTitle(page) {
-  await passTitle(page);
   const download = page.waitForEvent("download", { timeout: kStepTimeoutMs });
+  await stopAtTitleSavingNoDownload(page);
+  return download;
+}
+
+async function stopAtTitleSavingNoDownload(page) {
+  await passTitle(page);
   await page.keyboard.press("Shift+F10");
   await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu");
-  return download;
 }
 
 async function checkTeacherMenuEndings() {
@@ -272,6 +300,7 @@ async function checkTeacherMenuEndings() {
   }
 }
 
+// With storage refused, the save is the download alone: it counts as done, and the page says no copy is kept.
 async function checkRefusedSave() {
   const refuseStorage = () => {
     Storage.prototype.setItem = () => {
@@ -279,15 +308,10 @@ async function checkRefusedSave() {
     };
   };
   const page = await startedPage(`${origin}/index.html`, { beforeLoad: refuseStorage });
-  let downloads = 0;
-  page.on("download", () => ++downloads);
-  await passTitle(page);
-  await page.keyboard.press("F10");
-  const rows = await waitForScreen(page, [at(5, 1, "THE SCORES WERE NOT SAVED.")], "the report of a failed save");
-  check(rows[10].startsWith("THE BROWSER'S STORAGE FOR THIS PAGE IS"), `the reason reads "${rows[10]}"`);
-  await typeKeys(page, " ");
-  await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu after a failed save");
-  check(downloads === 0, `a refused save offered ${downloads} downloads`);
+  const download = await stopAtTitle(page);
+  check(download.suggestedFilename() === "_.KVX", `with storage refused, the download is ${download.suggestedFilename()}`);
+  await waitForStatus(page, "No copy is kept in this browser.", "with storage refused");
+  check(await page.locator("#saved-list li").count() === 0, "a list of kept files shows what storage refused");
   await page.context().close();
 }
 
@@ -313,6 +337,7 @@ async function checkInputCursor() {
   const steps = readKeyScript().steps;
   await runSteps(page, steps.slice(0, 2));
   await waitForScreen(page, steps[2].conditions, "the login name's question");
+  const { x: pageX, y: pageY } = await pixelPlace(page);
   const underline = async (column) => {
     const shot = await screenshot(page, `cursor-${column}`);
     return shot.rgbAt(pageX((column - 1) * 8 + 4), pageY(13 * 8 - 1));
@@ -408,7 +433,85 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+// --- a page of the class server ------------------------------------------------------------------------
+const statusLine = (page) => page.locator("#status-line").textContent();
+
+async function waitForStatus(page, text, what) {
+  await page.waitForFunction((expected) => document.getElementById("status-line").textContent === expected, text,
+                             { timeout: kStepTimeoutMs }).catch(() => {});
+  const seen = await statusLine(page);
+  check(seen === text, `${what}: below the screen "${seen}" instead of "${text}"`);
+}
+
+async function waitUntil(condition) {
+  const deadline = Date.now() + kStepTimeoutMs;
+  while (!condition() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+}
+
+const keptNames = (page) => page.evaluate(() =>
+  Object.keys(localStorage).filter((key) => key.startsWith("manyfold score file: ")).map((key) => key.slice(21)));
+
+// Every save goes to the class server, byte for byte the native program's, without a download; a confirmed
+// file leaves the kept list; the lesson's progress notes go with it.
+async function checkClassServerSending() {
+  const script = readKeyScript();
+  const expected = execFileSync(expectedProgram, [keyScript]);
+  const expectedBytes = expected.subarray(expected.indexOf(10) + 1);
+  Object.assign(classServer, { answers: [], scoreFiles: [], statuses: [], notes: [] });
+  const page = await startedPage(`${origin}/class/index.html?clock=${script.clock}`);
+  let downloads = 0;
+  page.on("download", () => ++downloads);
+  await runSteps(page, script.steps);
+  await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu");
+  await waitForStatus(page, "Sent to the teacher", "after the stop");
+  check(classServer.scoreFiles.length === 1 && classServer.scoreFiles[0].equals(expectedBytes),
+        `the class server got ${classServer.scoreFiles.length} files, the first one:\n${classServer.scoreFiles[0]}`);
+  check((await keptNames(page)).length === 0, `a confirmed file stays kept: ${await keptNames(page)}`);
+  await typeKeys(page, "4\r");
+  await waitUntil(() => classServer.scoreFiles.length === 2);
+  check(classServer.scoreFiles.length === 2, `after 4. SAVE SCORES the class server has ${classServer.scoreFiles.length} files`);
+  check(downloads === 0, `a page of the class server downloaded ${downloads} files`);
+  const [start, ...rest] = classServer.notes;
+  check(start && start.login === "BRENAX.0" && start.section === "OPC" && start.item === 0 && start.score === 0 &&
+        /^[A-Za-z0-9_-]{16,64}$/.test(start.lesson), `the lesson's first note is ${JSON.stringify(start)}`);
+  check(rest.length === 1 && rest[0].ended === true && rest[0].lesson === start.lesson,
+        `the notes after it are ${JSON.stringify(rest)}`);
+  await page.context().close();
+}
+
+// A file the class server cannot take now (503) is kept and sent again until it is confirmed, also by the
+// next page load; one it refuses for good (400) stays kept, marked, and is not sent again.
+async function checkClassServerResending() {
+  Object.assign(classServer, { answers: [503, 503], scoreFiles: [], statuses: [], notes: [] });
+  const page = await startedPage(`${origin}/class/index.html`);
+  await stopAtTitleSavingNoDownload(page);
+  await waitForStatus(page, "Not sent yet: kept in this browser, sending again", "after a refused send");
+  check((await keptNames(page)).includes("_.KVX"), `an unsent file is not kept: ${await keptNames(page)}`);
+  // The first resend comes a few seconds later, and is refused again: the file stays for the next load.
+  await waitUntil(() => classServer.statuses.length === 2);
+  const context = page.context();
+  await page.close();
+  const again = await context.newPage();
+  await again.goto(`${origin}/class/index.html`);
+  await waitForStatus(again, "Sent to the teacher", "after the next page load");
+  check(classServer.statuses.join() === "503,503,200", `the class server answered ${classServer.statuses.join()}`);
+  check(new Set(classServer.scoreFiles.map(String)).size === 1, "the resent files differ");
+  check((await keptNames(again)).length === 0, `a file confirmed on load stays kept: ${await keptNames(again)}`);
+
+  classServer.answers = [400];
+  await waitForScreen(again, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
+  await again.mouse.click(5, 300);
+  await stopAtTitleSavingNoDownload(again);
+  const sends = classServer.statuses.length;
+  await again.waitForTimeout(2500);
+  check(classServer.statuses.length === sends, `a refused file was sent ${classServer.statuses.length - sends + 1} times`);
+  check((await keptNames(again)).includes("_.KVX"), "a refused file is not kept");
+  const listed = await again.locator("#saved-list li").allTextContents();
+  check(listed.some((text) => text.includes("not a score file")), `the kept list shows ${JSON.stringify(listed)}`);
+  await context.close();
+}
+
+const checks = [checkClassServerSending, checkClassServerResending, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
 let status = 0;
 try {
@@ -417,7 +520,10 @@ try {
     await run();
     console.log(`${failures.length === before ? "ok  " : "FAIL"} ${run.name}`);
   }
-  const foreign = served.filter((name) => !["/index.html", "/manyfold.js", "/manyfold.wasm", "/menu.html"].includes(name));
+  // A page of a plain web server asks once whether it is a class server, and sends nothing.
+  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm"];
+  const known = [...pageFiles, ...pageFiles.map((name) => "/class" + name), "/menu.html", "/api/class"];
+  const foreign = served.filter((name) => !known.includes(name) && !name.startsWith("/class/api/"));
   check(foreign.length === 0, `the page asked for ${foreign.join(", ")}`);
 } catch (error) {
   failures.push(error.stack || String(error));
