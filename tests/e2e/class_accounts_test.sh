@@ -60,28 +60,15 @@ done
   echo "exec sleep 600"
 } >"$work/lesson.sh"
 
+ended() { test -s "$work/status.txt"; }
 lesson_of() {
   local account=$1 login=$2 section=$3
   session="lesson-$account"
   rm -f "$work/status.txt"
   tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$work" "bash '$work/lesson.sh' '$account'"
-  wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
-  keys q
-  wait_until "the title screen" shows "PRESS S TO START THE LESSON"
-  keys S
-  wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
-  keys "$login" Enter
-  wait_until "the class section" shows "(OPA, OPB ...)"
-  keys "$section" Enter
-  wait_until "the instructions" shows "PRESS C TO CONTINUE."
-  keys C
-  wait_until "the speeds" shows "3. FAST"
-  keys 3 Enter
+  begin_lesson 3 "$login" "$section"
   wait_until "the first item" shows "BEACH"
-  keys F10
-  wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
-  keys 1 Enter
-  wait_until "the end of the program" test -s "$work/status.txt"
+  stop_and_end 1
   [[ "$(cat "$work/status.txt")" == 0 ]] || fail "$account's lesson ended with status $(cat "$work/status.txt")"
 }
 
