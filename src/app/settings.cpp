@@ -203,9 +203,9 @@ FrontEndChoice frontEndOf(const Settings& settings) {
 
 void writeSettings(const Settings& settings, std::ostream& out) {
   const std::array<std::pair<std::string_view, const Setting*>, 4> rows = {{{kFolderKey, &settings.folder},
-                                                                           {kClassKey, &settings.classServer},
-                                                                           {kProgramMenuKey, &settings.programMenu},
-                                                                           {kFrontEndKey, &settings.frontEnd}}};
+                                                                            {kClassKey, &settings.classServer},
+                                                                            {kProgramMenuKey, &settings.programMenu},
+                                                                            {kFrontEndKey, &settings.frontEnd}}};
   for (const auto& [key, setting] : rows) {
     std::string shown = std::string(key) + " = " + setting->value;
     shown.resize(std::max<std::size_t>(shown.size() + 2, 40), ' ');

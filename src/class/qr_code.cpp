@@ -20,8 +20,8 @@ bool QrModules::at(int row, int column) const {
 }
 
 std::optional<QrModules> qrModules(const std::string& text) {
-  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M),
+                                                             &QRcode_free);
   if (!code) return std::nullopt;
   QrModules modules;
   modules.size = code->width;

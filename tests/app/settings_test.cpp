@@ -67,7 +67,8 @@ TEST(SettingsFiles, TheAccountsFileFollowsXdgConfigHomeElseHome) {
       {{{"HOME", "/home/al"}}, {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
       {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "/cfg"}}, {"/etc/manyfold.conf", "/cfg/manyfold/manyfold.conf"}},
       // A relative XDG_CONFIG_HOME is ignored, as the XDG rules ask.
-      {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "cfg"}}, {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
+      {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "cfg"}},
+       {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
       {{}, {"/etc/manyfold.conf", ""}},
       {{{kSystemSettingsVariable, "/tmp/lab.conf"}}, {"/tmp/lab.conf", ""}},
   };
@@ -96,8 +97,8 @@ class SettingsProgramTest : public ::testing::Test {
     const fs::path out = scratch.path() / "out.txt", err = scratch.path() / "err.txt";
     const std::string command = "cd '" + scratch.path().string() + "' && env -i PATH=/usr/bin:/bin HOME=/nonexistent" +
                                 " XDG_CONFIG_HOME='" + (scratch.path() / "xdg").string() + "' " +
-                                kSystemSettingsVariable + "='" + systemFile.string() + "' '" + MANYFOLD_PROGRAM +
-                                "' " + arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+                                kSystemSettingsVariable + "='" + systemFile.string() + "' '" + MANYFOLD_PROGRAM + "' " +
+                                arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentsOf(out), contentsOf(err)};
   }
@@ -208,7 +209,8 @@ TEST(SettingsFile, OneBehindAFolderThisAccountMayNotEnterIsNotThere) {
   std::ofstream(file) << "folder = /srv/class/7b\n";
   fs::permissions(hidden, fs::perms::none);  // the superuser enters any folder: the child drops it
   const std::string said = testing::inChildProcess([&] {
-                             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("root");
+                             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                               return std::string("root");
                              Settings settings = builtInSettings();
                              const auto problem = readSettingsFile(file.string(), SettingLevel::UserFile, settings);
                              return problem.value_or("folder = " + settings.folder.value);
