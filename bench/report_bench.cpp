@@ -6,12 +6,12 @@
 #include <fstream>
 #include <string>
 
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 #include "report/class_folder.h"
 #include "report/class_report.h"
 #include "report/html_page.h"
 #include "report/terminal_report.h"
-#include "harness/made_up_class.h"
-#include "harness/temporary_folder.h"
 
 namespace manyfold {
 namespace {

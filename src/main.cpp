@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
   switch (end) {
     case manyfold::LessonEnd::ReturnToSystem: return 0;
     case manyfold::LessonEnd::FailureReported: return 1;
-    case manyfold::LessonEnd::ProgramMenu: return report(manyfold::replaceProgram(manyfold::kProgramMenuName, programs));
+    case manyfold::LessonEnd::ProgramMenu:
+      return report(manyfold::replaceProgram(manyfold::kProgramMenuName, programs));
   }
   return 0;
 }

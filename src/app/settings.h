@@ -52,7 +52,8 @@ SettingsFiles settingsFiles(const EnvironmentVariable& environment);
 std::optional<std::string> readSettingsText(std::string_view text, const std::string& file, SettingLevel level,
                                             Settings& settings);
 
-// The same from the disk. A file that does not exist sets nothing; one that cannot be read is a problem.
+// The same from the disk. A file that does not exist, or that this account cannot look for, sets nothing;
+// one that is there but cannot be read is a problem.
 std::optional<std::string> readSettingsFile(const std::string& file, SettingLevel level, Settings& settings);
 
 // Both files, the system's first; the first problem stops.

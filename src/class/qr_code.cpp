@@ -20,8 +20,8 @@ bool QrModules::at(int row, int column) const {
 }
 
 std::optional<QrModules> qrModules(const std::string& text) {
-  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M),
+                                                             &QRcode_free);
   if (!code) return std::nullopt;
   QrModules modules;
   modules.size = code->width;
@@ -62,7 +62,12 @@ std::string svgQr(const QrModules& modules) {
   for (int row = 0; row < modules.size; ++row) {
     for (int column = 0; column < modules.size; ++column) {
       if (!modules.at(row, column)) continue;
-      svg += "M" + std::to_string(column + kSvgQuietZone) + " " + std::to_string(row + kSvgQuietZone) + "h1v1h-1z";
+      // Appended piece by piece: GCC 12 misreads "M" + text as an overlapping copy (-Wrestrict).
+      svg += 'M';
+      svg += std::to_string(column + kSvgQuietZone);
+      svg += ' ';
+      svg += std::to_string(row + kSvgQuietZone);
+      svg += "h1v1h-1z";
     }
   }
   svg += "\"/></svg>\n";

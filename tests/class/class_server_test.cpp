@@ -84,7 +84,8 @@ TEST_F(ClassServerTest, TheTeachersAddressesNeedTheKey) {
   const std::string wrongKey = std::string(server_.key().size(), '0');
   for (const char* path : {"/teacher", "/teacher/events", "/teacher/scores.zip", "/teacher/student-qr.svg",
                            "/teacher/report", "/teacher/page.js", "/teacher/anything"}) {
-    for (const std::string& query : {std::string{}, std::string("?key="), "?key=" + wrongKey, "?key=" + server_.key() + "0"}) {
+    for (const std::string& query :
+         {std::string{}, std::string("?key="), "?key=" + wrongKey, "?key=" + server_.key() + "0"}) {
       const httplib::Result answer = client_.Get((path + query).c_str());
       ASSERT_TRUE(answer) << path << query;
       EXPECT_EQ(answer->status, 403) << path << query;
@@ -120,9 +121,12 @@ TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNoth
     std::string reasonPart;
   };
   const std::vector<Case> cases{
-      {"not a score file", "/api/scores", "GIF89a not a score file", "application/octet-stream", 400, "not a score file"},
-      {"a score file cut short", "/api/scores", good.substr(0, 300), "application/octet-stream", 400, "not a score file"},
-      {"over the limit", "/api/scores", good + std::string(1024 * 1024, '\n'), "application/octet-stream", 413, "1 MiB"},
+      {"not a score file", "/api/scores", "GIF89a not a score file", "application/octet-stream", 400,
+       "not a score file"},
+      {"a score file cut short", "/api/scores", good.substr(0, 300), "application/octet-stream", 400,
+       "not a score file"},
+      {"over the limit", "/api/scores", good + std::string(1024 * 1024, '\n'), "application/octet-stream", 413,
+       "1 MiB"},
       {"text instead of the bytes", "/api/scores", good, "text/plain", 415, "octet-stream"},
       {"a path after the address", "/api/scores/../../evil.KVX", good, "application/octet-stream", 404, ""},
       {"a file name as the path", "/CBRENAX.KVX", good, "application/octet-stream", 404, ""},
@@ -136,9 +140,9 @@ TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNoth
     EXPECT_TRUE(folderNames(folder_.path()).empty()) << c.what;
   }
   // The client's names and paths are never used: the file is named from its own header.
-  const httplib::Result named = upload(good, "/api/scores?name=../evil.KVX&file=x.KVX",
-                                       {{"Content-Disposition", "attachment; filename=\"../../evil.KVX\""},
-                                        {"X-File-Name", "/tmp/evil.KVX"}});
+  const httplib::Result named =
+      upload(good, "/api/scores?name=../evil.KVX&file=x.KVX",
+             {{"Content-Disposition", "attachment; filename=\"../../evil.KVX\""}, {"X-File-Name", "/tmp/evil.KVX"}});
   ASSERT_TRUE(named);
   EXPECT_EQ(named->status, 200);
   EXPECT_EQ(named->body, R"({"saved":"CBRENAX.KVX"})");

@@ -50,8 +50,11 @@ const std::string kSlash = scoreFileBytes("A/B", "OPC", {2});
 TEST(ScoreIntakeTest, EachUploadLandsUnderItsOwnHeadersNameWithoutLosingAnyLesson) {
   const std::vector<IntakeCase> cases{
       {"a new file", {{kFirst, 200, "CBRENAX.KVX"}}, {{"CBRENAX.KVX", kFirst}}},
-      {"the same file twice writes once", {{kFirst, 200, "CBRENAX.KVX"}, {kFirst, 200, "CBRENAX.KVX"}}, {{"CBRENAX.KVX", kFirst}}},
-      {"a later save of the same run replaces", {{kFirst, 200, "CBRENAX.KVX"}, {kFirstLater, 200, "CBRENAX.KVX"}},
+      {"the same file twice writes once",
+       {{kFirst, 200, "CBRENAX.KVX"}, {kFirst, 200, "CBRENAX.KVX"}},
+       {{"CBRENAX.KVX", kFirst}}},
+      {"a later save of the same run replaces",
+       {{kFirst, 200, "CBRENAX.KVX"}, {kFirstLater, 200, "CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kFirstLater}}},
       {"a late resend of an earlier save keeps the later one",
        {{kFirstLater, 200, "CBRENAX.KVX"}, {kFirst, 200, "CBRENAX.KVX"}},

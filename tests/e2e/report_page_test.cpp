@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "report/class_folder.h"
-#include "report/class_report.h"
 #include "harness/made_up_class.h"
 #include "harness/temporary_folder.h"
+#include "report/class_folder.h"
+#include "report/class_report.h"
 
 namespace manyfold {
 namespace {

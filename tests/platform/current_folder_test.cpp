@@ -22,9 +22,9 @@
 #include <string>
 
 #include "frontends/scripted/scripted_lesson.h"
+#include "harness/temporary_folder.h"
 #include "scorefile/folder_save.h"
 #include "support/child_process.h"
-#include "harness/temporary_folder.h"
 
 namespace {
 

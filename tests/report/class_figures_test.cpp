@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scorefile/read_score_file.h"
 #include "harness/made_up_class.h"
+#include "scorefile/read_score_file.h"
 
 namespace manyfold {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "scorefile/read_score_file.h"
 #include "harness/made_up_class.h"
 #include "harness/temporary_folder.h"
+#include "scorefile/read_score_file.h"
 
 namespace manyfold {
 namespace {
