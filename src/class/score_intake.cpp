@@ -127,17 +127,33 @@ StoredRelation storedRelation(std::string_view stored, std::string_view arriving
 ScoreIntake::ScoreIntake(std::filesystem::path folder) : folder_(std::move(folder)) { loadItemBank(bank_); }
 
 IntakeResult ScoreIntake::take(std::string_view bytes) {
-  const std::scoped_lock lock(saving_);
-  return takeLocked(bytes);
-}
-
-IntakeResult ScoreIntake::takeLocked(std::string_view bytes) {
   if (bytes.size() > kScoreFileByteLimit) return {kTooLarge, {}, "a score file is at most 1 MiB"};
   const ReadResult<ScoreFileRecords> read = parseScoreFile(bytes, bank_);
   if (!read.value) return {kNotAScoreFile, {}, "not a score file: " + read.problem};
   const ScoreFileHeader& header = read.value->header;
   if (header.loginName.empty()) return {kNotAScoreFile, {}, "the score file names no student"};
   const std::string usual = usualFileName(header.loginName, header.classSection);
+  const std::shared_ptr<std::mutex> lock = nameLock(usual);
+  const std::scoped_lock saving(*lock);
+  return takeNamed(bytes, usual);
+}
+
+// One lock for every name a file of `usual` may take: its numbered names ("CBREN-2.KVX") are also the
+// usual names of other logins ("BREN-2"), so the lock goes by the name without its number.
+std::shared_ptr<std::mutex> ScoreIntake::nameLock(const std::string& usual) {
+  std::string family = usual.substr(0, usual.rfind('.'));
+  const std::size_t dash = family.rfind('-');
+  if (dash != std::string::npos && dash + 1 < family.size() &&
+      family.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
+    family.resize(dash);
+  }
+  const std::scoped_lock guard(locksGuard_);
+  std::shared_ptr<std::mutex>& lock = nameLocks_[family];
+  if (!lock) lock = std::make_shared<std::mutex>();
+  return lock;
+}
+
+IntakeResult ScoreIntake::takeNamed(std::string_view bytes, const std::string& usual) {
   if (const auto already = nameHolding(folder_, usual, bytes)) return {kOk, *already, {}};
   if (const auto kept = nameHolding(folder_ / kEarlierFolder, usual, bytes)) {
     return {kOk, std::string(kEarlierFolder) + "/" + *kept, {}};

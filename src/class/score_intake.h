@@ -5,6 +5,8 @@
 // lesson of a student who started again is kept in the folder's subfolder "earlier". Sending the same
 // file again writes nothing twice.
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,15 +30,18 @@ class ScoreIntake {
  public:
   explicit ScoreIntake(std::filesystem::path folder);
 
-  // Takes in one upload; safe to call from many threads (one save at a time).
+  // Takes in one upload; safe to call from many threads. Uploads of students whose files could share a
+  // name are taken one at a time; the others are saved side by side.
   IntakeResult take(std::string_view bytes);
 
  private:
-  IntakeResult takeLocked(std::string_view bytes);
+  IntakeResult takeNamed(std::string_view bytes, const std::string& usual);
+  std::shared_ptr<std::mutex> nameLock(const std::string& usual);
 
   std::filesystem::path folder_;
   ItemBank bank_;
-  std::mutex saving_;
+  std::mutex locksGuard_;
+  std::map<std::string, std::shared_ptr<std::mutex>> nameLocks_;
 };
 
 // The relation of `stored` to `arriving`, both well-formed score files of the same name.

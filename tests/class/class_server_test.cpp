@@ -10,7 +10,7 @@
 
 #include "class/class_files.h"
 #include "class/class_server_process.h"
-#include "support/temporary_folder.h"
+#include "harness/temporary_folder.h"
 
 namespace {
 

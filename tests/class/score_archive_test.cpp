@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "support/temporary_folder.h"
+#include "harness/temporary_folder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "class/class_files.h"
-#include "support/temporary_folder.h"
+#include "harness/temporary_folder.h"
 
 namespace {
 
