@@ -4,6 +4,7 @@
 // checks; and the page's files compressed against uncompressed.
 // Usage: manyfold_bench_class CLASS_PROGRAM BASELINE_PROGRAM
 #include <httplib.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -146,6 +147,9 @@ Latencies uploads(const std::string& program) {
 
 void uploadRows(const std::string& program, const std::string& baseline) {
   Latencies plain = uploads(baseline);
+  ::setenv("MANYFOLD_DURABLE", "1", 1);
+  Latencies durable = uploads(baseline);
+  ::unsetenv("MANYFOLD_DURABLE");
   Latencies checked = uploads(program);
   const auto row = [](const char* what, Latencies& figures) {
     std::printf("%-58s %10.0f /s  p50 %.2f ms  p99 %.2f ms  %d failed\n", what, kUploads / figures.seconds,
@@ -154,8 +158,12 @@ void uploadRows(const std::string& program, const std::string& baseline) {
   std::printf("uploads: %d distinct score files of %zu bytes, %d connections at once\n", kUploads, scoreFile(1).size(),
               kClientThreads);
   row("  minimal cpp-httplib server, body stored unchecked", plain);
-  row("  class server: read, named, safe save (fsync, rename)", checked);
-  std::printf("%-58s %10.2f x  (goal: at most 1.5 x)\n", "  class server's p99 against the minimal one's", checked.percentile(0.99) / plain.percentile(0.99));
+  row("  the same, each body flushed to disk and renamed", durable);
+  row("  class server: read, named, safe save (flush, rename)", checked);
+  std::printf("%-58s %10.2f x  (goal: at most 1.5 x)\n", "  class server's p99 against the minimal one's",
+              checked.percentile(0.99) / plain.percentile(0.99));
+  std::printf("%-58s %10.2f x\n", "  class server's p99 against the flushing minimal one's",
+              checked.percentile(0.99) / durable.percentile(0.99));
 }
 
 void pageRows(const std::string& program) {

@@ -26,6 +26,8 @@ struct Lesson {
   LessonProgress* progress = nullptr;  // told of each item's end and of each stop, where a front end listens
 };
 
+// Tells the lesson's listener, if any, that the lesson starts afresh.
+void noteLessonStarted(Lesson& lesson);
 // Tells the lesson's listener, if any, that the student whose turn it is has ended `item`.
 void noteItemEnded(Lesson& lesson, int item);
 // Tells the lesson's listener, if any, that the lesson has stopped.

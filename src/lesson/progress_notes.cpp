@@ -4,6 +4,10 @@
 
 namespace manyfold {
 
+void noteLessonStarted(Lesson& lesson) {
+  if (lesson.progress != nullptr) lesson.progress->lessonStarted();
+}
+
 void noteItemEnded(Lesson& lesson, int item) {
   const Roster& roster = lesson.state.roster;
   const int turn = lesson.state.turnIndex;

@@ -314,7 +314,7 @@ TEST(FlashWrong, EveryStateOfTheFlashesIsPresented) {
   EXPECT_EQ(run.device.bellCount(), 1);
 }
 
-// Each "WRONG" and each gap after it stays on the screen for the shortest pause, 0.15 s, or longer.
+// Each "WRONG" and each gap after it stays on the screen for the shortest pause, 0.165 s, or longer.
 TEST(FlashWrong, EachFlashIsOnAndOffLongEnoughToBeSeen) {
   ScriptedLesson run;
   run.device.setIdleLimit(kShortIdle);

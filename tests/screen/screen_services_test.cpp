@@ -137,9 +137,9 @@ TEST_F(ScreenServicesTest, PollingNeverWaitsAndGivesCharactersAndExtendedKeys) {
   EXPECT_EQ(device.now(), 0);
 }
 
-// A pause that waits at all lasts at least 0.15 s, so that each state of a flash is seen.
+// A pause that waits at all lasts at least 0.165 s, so that each state of a flash is seen for 0.15 s.
 TEST_F(ScreenServicesTest, APauseLastsItsTicksButNeverLessThanTheShortestPause) {
-  EXPECT_EQ(kShortestPause, 3750) << "0.15 s of 40-microsecond ticks";
+  EXPECT_EQ(kShortestPause, 4125) << "0.165 s of 40-microsecond ticks";
   const std::pair<Ticks, Ticks> pauses[] = {
       {0, 0}, {1, kShortestPause}, {500, kShortestPause}, {1000, kShortestPause}, {kShortestPause, kShortestPause},
       {kShortestPause + 1, kShortestPause + 1}, {20000, 20000}, {45000, 45000},

@@ -187,7 +187,8 @@ function check(condition, message) {
 async function startedPage(address, options) {
   const page = await openPage(address, options);
   await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-  await page.click("#screen");
+  // A click on the black bar beside the screen gives the keys to the lesson (one on the screen is a key).
+  await page.mouse.click(5, 300);
   return page;
 }
 
@@ -499,7 +500,7 @@ async function checkClassServerResending() {
 
   classServer.answers = [400];
   await waitForScreen(again, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-  await again.click("#screen");
+  await again.mouse.click(5, 300);
   await stopAtTitleSavingNoDownload(again);
   const sends = classServer.statuses.length;
   await again.waitForTimeout(2500);

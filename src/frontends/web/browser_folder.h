@@ -18,6 +18,9 @@ class BrowserFolder : public ScoreFolder {
   // The page's storage keeps a file whole once it has taken it: there is nothing more to wait for.
   std::optional<std::string> flushFolder() override { return std::nullopt; }
   void remove(const std::string& name) override;
+  // The page's storage names each kept file itself, so no name of it is ever taken here.
+  StoredFile read(const std::string& /*name*/, std::size_t /*limit*/) override { return {}; }
+  std::vector<FolderEntry> list(std::size_t /*limit*/) override { return {}; }
 
  private:
   std::string path_ = "THE PAGE'S STORAGE";

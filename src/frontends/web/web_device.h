@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontends/shared/screen_picture.h"
 #include "frontends/shared/tick_clock.h"
 #include "screen/device.h"
 
@@ -13,7 +14,6 @@ namespace manyfold {
 
 class WebDevice final : public Device {
  public:
-  WebDevice();
 
   // While `unsaved` holds, leaving or reloading the page asks the browser's "leave this page?" first.
   void askBeforeLeavingWhile(std::function<bool()> unsaved) { unsaved_ = std::move(unsaved); }
@@ -28,7 +28,7 @@ class WebDevice final : public Device {
   void updateLeaveQuestion();
 
   TickClock clock_;
-  std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it: red, green, blue, alpha
+  ScreenPicture picture_{PixelOrder::RgbaBytes};
   std::optional<std::uint64_t> shownVersion_;
   std::vector<std::int16_t> bellSamples_;
   int bellSampleRate_ = 0;

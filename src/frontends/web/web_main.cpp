@@ -37,6 +37,7 @@ EM_JS(void, tellPageItemEnded, (const char* login, const char* section, int item
   Module.page.lessonProgress(UTF8ToString(login), UTF8ToString(section), item, score);
 });
 EM_JS(void, tellPageLessonEnded, (), { Module.page.lessonEnded(); });
+EM_JS(void, tellPageLessonStarted, (), { Module.page.lessonStarted(); });
 // The page keeps `save` (0: none) and, when the tab closes or reloads, calls manyfoldSaveBeforeClosing with it.
 EM_JS(void, givePageClosingSave, (void* save), { Module.page.closingSave(save); });
 EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToString(address)); });
@@ -63,6 +64,7 @@ class PageProgramMenu : public manyfold::ProgramFinder {
 // The lesson's progress notes, passed on to the page, which sends them to a class server if one served it.
 class PageProgress : public manyfold::LessonProgress {
  public:
+  void lessonStarted() override { tellPageLessonStarted(); }
   void itemEnded(const std::string& loginName, const std::string& classSection, int item, long long score) override {
     tellPageItemEnded(loginName.c_str(), classSection.c_str(), item, static_cast<double>(score));
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/shared/picture_geometry.h"
+#include "frontends/shared/screen_picture.h"
 #include "frontends/shared/tick_clock.h"
 #include "frontends/window/bell_sound.h"
 #include "frontends/window/close_signals.h"
@@ -21,7 +22,6 @@
 #include "frontends/window/display_wait.h"
 #include "frontends/window/window_icon.h"
 #include "frontends/window/window_keys.h"
-#include "frontends/window/window_picture.h"
 
 namespace manyfold {
 
@@ -118,7 +118,7 @@ class WindowDevice final : public Device {
   SdlPointer<SDL_Texture> texture_;
   BellSound bell_;
 
-  WindowPicture picture_;
+  ScreenPicture picture_{PixelOrder::Argb};
   CursorBlink blink_;
   PixelShape shape_ = PixelShape::Classic;
   bool redrawWanted_ = false;

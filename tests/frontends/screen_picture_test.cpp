@@ -1,10 +1,14 @@
-// The window's picture: the rows it uploads, applied one present after another, always give the picture a
-// full redraw would give, the blinking underline included; the underline itself sits in the cursor's cell.
-#include "frontends/window/window_picture.h"
+// The picture of the window and the page: the rows they take, applied one present after another, always give
+// the picture a full redraw would give, the blinking underline included; the underline itself sits in the
+// cursor's cell; each pixel order gives the colours as its taker reads them.
+#include "frontends/shared/screen_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,7 @@ const std::bitset<kScreenHeight> kAllRows = std::bitset<kScreenHeight>().set();
 struct UploadedTexture {
   std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kPixelCount, 0);
 
-  void upload(const WindowPicture& picture, const std::vector<RowRun>& runs) {
+  void upload(const ScreenPicture& picture, const std::vector<RowRun>& runs) {
     for (const RowRun& run : runs) {
       const auto rows = picture.rows(run);
       std::copy(rows.begin(), rows.end(), pixels.begin() + static_cast<std::ptrdiff_t>(run.first) * kScreenWidth);
@@ -33,7 +37,7 @@ struct UploadedTexture {
 
 // The picture drawn from nothing, whole.
 std::vector<std::uint32_t> fullRedraw(const VirtualScreen& screen, std::optional<CellPosition> underline) {
-  WindowPicture picture;
+  ScreenPicture picture{PixelOrder::Argb};
   picture.update(screen, kAllRows);
   picture.showUnderline(underline);
   const auto rows = picture.rows({0, kScreenHeight});
@@ -82,7 +86,7 @@ class WindowUploads {
     }
   }
 
-  WindowPicture picture_;
+  ScreenPicture picture_{PixelOrder::Argb};
   UploadedTexture texture_;
 };
 
@@ -103,7 +107,7 @@ void answerItemThreeTheLongWay(ScriptedDevice& device) {
   script::continueFromScores(device);
 }
 
-TEST(WindowPicture, UploadedRowsGiveAFullRedrawAfterEveryStepOfAWholeLesson) {
+TEST(ScreenPicture, UploadedRowsGiveAFullRedrawAfterEveryStepOfAWholeLesson) {
   ScriptedLesson run;
   WindowUploads uploads(run.device);
   script::beginLesson(run.device);
@@ -120,11 +124,11 @@ TEST(WindowPicture, UploadedRowsGiveAFullRedrawAfterEveryStepOfAWholeLesson) {
   EXPECT_LT(uploads.rowsUploaded, rowsOfFullUploads / 4) << "most presents upload a few rows";
 }
 
-TEST(WindowPicture, TheUnderlineFillsTheLowestRowOfItsCellInTheTextColourAndGoesWithoutATrace) {
+TEST(ScreenPicture, TheUnderlineFillsTheLowestRowOfItsCellInTheTextColourAndGoesWithoutATrace) {
   VirtualScreen screen;
   screen.moveCursor({22, 3});
   screen.putCharacter('W');
-  WindowPicture picture;
+  ScreenPicture picture{PixelOrder::Argb};
   picture.update(screen, kAllRows);
   const std::vector<std::uint32_t> plain = fullRedraw(screen, std::nullopt);
 
@@ -145,7 +149,7 @@ TEST(WindowPicture, TheUnderlineFillsTheLowestRowOfItsCellInTheTextColourAndGoes
   EXPECT_TRUE(std::equal(shown.begin(), shown.end(), plain.begin())) << "the screen's own pixels are back";
 }
 
-TEST(WindowPicture, ChangedRowsAreUploadedAsRunsOfNeighbours) {
+TEST(ScreenPicture, ChangedRowsAreUploadedAsRunsOfNeighbours) {
   struct Case {
     const char* name;
     std::vector<int> rows;
@@ -160,13 +164,37 @@ TEST(WindowPicture, ChangedRowsAreUploadedAsRunsOfNeighbours) {
   };
   const VirtualScreen screen;
   for (const Case& testCase : cases) {
-    WindowPicture picture;
+    ScreenPicture picture{PixelOrder::Argb};
     static_cast<void>(picture.takeChangedRuns());
     std::bitset<kScreenHeight> rows;
     for (const int row : testCase.rows) rows.set(static_cast<std::size_t>(row));
     picture.update(screen, rows);
     EXPECT_EQ(picture.takeChangedRuns(), testCase.runs) << testCase.name;
     EXPECT_TRUE(picture.takeChangedRuns().empty()) << testCase.name << ": taken runs count as uploaded";
+  }
+}
+
+// The window's texture reads 0xAARRGGBB words; the page's canvas reads the bytes R, G, B, A.
+TEST(ScreenPicture, EachPixelOrderGivesTheColoursAsItsTakerReadsThem) {
+  VirtualScreen screen;
+  screen.setPixel(0, 0, Colour::Cyan);
+  screen.setPixel(1, 0, Colour::Magenta);
+  screen.setPixel(2, 0, Colour::White);
+  const std::pair<Colour, std::array<int, 4>> colours[] = {{Colour::Cyan, {0x55, 0xFF, 0xFF, 0xFF}},
+                                                           {Colour::Magenta, {0xFF, 0x55, 0xFF, 0xFF}},
+                                                           {Colour::White, {0xFF, 0xFF, 0xFF, 0xFF}},
+                                                           {Colour::Black, {0x00, 0x00, 0x00, 0xFF}}};
+  ScreenPicture window{PixelOrder::Argb};
+  ScreenPicture page{PixelOrder::RgbaBytes};
+  window.update(screen, kAllRows);
+  page.update(screen, kAllRows);
+  for (std::size_t x = 0; x < 4; ++x) {
+    const auto& [colour, rgba] = colours[x];
+    EXPECT_EQ(window.row(0)[x], 0xFF000000u | rgbOf(colour)) << "window, pixel " << x;
+    const std::span<const std::byte> bytes = page.bytes().subspan(4 * x, 4);
+    for (std::size_t byte = 0; byte < 4; ++byte) {
+      EXPECT_EQ(std::to_integer<int>(bytes[byte]), rgba[byte]) << "page, pixel " << x << ", byte " << byte;
+    }
   }
 }
 
