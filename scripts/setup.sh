@@ -7,7 +7,7 @@ set -euo pipefail
 # windows through them.
 packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang-format clang-tidy tmux xvfb xdotool x11-utils imagemagick locales
-          emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev)
+          emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev libcpp-httplib-dev)
 # `setup.sh fuzz`: also what the fuzz build needs (clang with libFuzzer).
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -25,21 +25,7 @@ lesson() {
   tmux_ kill-server 2>/dev/null || true
   tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$folder" \
     "$runner '$program' --terminal --folder '$folder' 2>'$stderr_file'; echo \$? >'$work/status.txt'; exec sleep 600"
-  wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
-  keys q
-  wait_until "the title screen" shows "PRESS S TO START THE LESSON"
-  keys S
-  wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
-  keys -l "$login"
-  keys Enter
-  wait_until "the class section" shows "(OPA, OPB ...)"
-  keys OPC Enter
-  wait_until "the instructions" shows "PRESS C TO CONTINUE."
-  keys C
-  wait_until "the speeds" shows "3. FAST"
-  keys 3 Enter
-  wait_until "the first item" shows "BEACH"
-  keys F10
+  stop_at_first_item "$login" OPC
   if [[ -n "$new_name" ]]; then
     wait_until "the save's screen" shows "THE SCORES WERE SAVED UNDER A NEW NAME."
     shows "FILE: $new_name" || fail "the save's screen does not name $new_name"

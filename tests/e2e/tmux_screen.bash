@@ -107,3 +107,25 @@ stop_and_end() {
   keys 1 Enter
   wait_until "the end of the program" ended
 }
+
+# From the caps-lock notice: signs in as `login` of `section`, starts the fast speed, and stops with F10 at
+# the first item (the score file is saved then).
+stop_at_first_item() {
+  local login=$1 section=$2
+  wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
+  keys q
+  wait_until "the title screen" shows "PRESS S TO START THE LESSON"
+  keys S
+  wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
+  keys -l "$login"
+  keys Enter
+  wait_until "the class section" shows "(OPA, OPB ...)"
+  keys -l "$section"
+  keys Enter
+  wait_until "the instructions" shows "PRESS C TO CONTINUE."
+  keys C
+  wait_until "the speeds" shows "3. FAST"
+  keys 3 Enter
+  wait_until "the first item" shows "BEACH"
+  keys F10
+}
