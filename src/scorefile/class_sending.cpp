@@ -86,7 +86,16 @@ CreatedFile SendingFolder::createTemporary(const std::string& name) {
 }
 
 std::optional<std::string> SendingFolder::renameOver(const std::string& from, const std::string& to) {
-  if (auto failure = inner_.renameOver(from, to)) return failure;
+  return handOn(inner_.renameOver(from, to), from, to);
+}
+
+std::optional<std::string> SendingFolder::renameNew(const std::string& from, const std::string& to) {
+  return handOn(inner_.renameNew(from, to), from, to);
+}
+
+std::optional<std::string> SendingFolder::handOn(std::optional<std::string> failure, const std::string& from,
+                                                 const std::string& to) {
+  if (failure) return failure;
   auto written = written_.extract(from);
   if (!written.empty()) saved_(to, written.mapped());
   return std::nullopt;

@@ -46,6 +46,9 @@ struct FolderEntry {
   std::chrono::seconds age{0};  // since it was last changed
 };
 
+// The reason renameNew gives when the name is taken.
+inline constexpr std::string_view kNameTaken = "File exists";
+
 class ScoreFolder {
  public:
   virtual ~ScoreFolder() = default;
@@ -57,6 +60,9 @@ class ScoreFolder {
   // Gives the file `from` the name `to` in one step, replacing a file or a link at `to` (never writing
   // through the link).
   virtual std::optional<std::string> renameOver(const std::string& from, const std::string& to) = 0;
+  // Gives the file `from` the name `to` only if nothing holds `to`, in one step, so that a file that
+  // another computer saved under that name a moment ago is never replaced; fails with kNameTaken if so.
+  virtual std::optional<std::string> renameNew(const std::string& from, const std::string& to) = 0;
   // Makes the folder's list of names, and so the last rename, safe on the disk.
   virtual std::optional<std::string> flushFolder() = 0;
   // Removes the file `name` if it is there.

@@ -195,6 +195,19 @@ TEST(SaveLessonFileTest, TheSecondStudentSavingAgainReplacesOnlyTheirOwnFile) {
   EXPECT_EQ(folder.files, (Files{{"CBRENAX.KVX", firstAgain}, {"CBRENAX-2.KVX", again}}));
 }
 
+TEST(SaveLessonFileTest, AFreeNameThatAnotherComputerTakesMeanwhileIsChosenAgain) {
+  MemoryFolder folder;
+  const std::string brenax1 = LessonRun("BRENAX.1", "OPC").answer(1, " 1. BEACH").save();
+  folder.savedMeanwhile["CBRENAX.KVX"] = brenax1;
+  LessonRun run("BRENAX.2", "OPC");
+  const std::string bytes = run.save();
+  const manyfold::LessonSave save = manyfold::saveLessonFile(folder, bytes, run.owner());
+  EXPECT_EQ(save.failure, std::nullopt);
+  EXPECT_EQ(save.name, "CBRENAX-2.KVX");
+  EXPECT_EQ(save.note, "CBRENAX.KVX holds another student's lesson");
+  EXPECT_EQ(folder.files, (Files{{"CBRENAX.KVX", brenax1}, {"CBRENAX-2.KVX", bytes}}));
+}
+
 TEST(SaveLessonFileTest, WhenEveryNameOfTheSeriesIsTakenNothingIsReplaced) {
   MemoryFolder folder;
   folder.files["CBRENAX.KVX"] = "NOTES";
