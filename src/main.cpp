@@ -79,8 +79,8 @@ struct ClassSending {
 void reportUnsent(const std::vector<manyfold::UnsentFile>& unsent, const std::string& server,
                   const std::string& folder) {
   for (const manyfold::UnsentFile& file : unsent) {
-    std::cerr << "manyfold: the score file \"" << file.name << "\" was not sent to the class server " << server
-              << " (" << file.reason << "); it is saved in " << folder << '\n';
+    std::cerr << "manyfold: the score file \"" << file.name << "\" was not sent to the class server " << server << " ("
+              << file.reason << "); it is saved in " << folder << '\n';
   }
 }
 

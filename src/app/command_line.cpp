@@ -37,7 +37,8 @@ CommandLine refused(std::string problem) {
 }
 
 bool names(std::string_view argument, const ValueOption& option) {
-  return argument == option.name || (argument.starts_with(option.name) && argument.substr(option.name.size()).starts_with('='));
+  return argument == option.name ||
+         (argument.starts_with(option.name) && argument.substr(option.name.size()).starts_with('='));
 }
 
 // The option's value: the argument after it, or the text after "=". Why it cannot be taken, or nothing.
@@ -45,8 +46,8 @@ std::optional<std::string> takeValue(const ValueOption& option, std::span<const 
                                      std::size_t& index, CommandLine& line) {
   const std::string_view argument = arguments[index];
   const bool separate = argument == option.name;
-  const std::string_view value = separate ? (index + 1 < arguments.size() ? arguments[++index] : "")
-                                          : argument.substr(option.name.size() + 1);
+  const std::string_view value =
+      separate ? (index + 1 < arguments.size() ? arguments[++index] : "") : argument.substr(option.name.size() + 1);
   std::string& field = line.*option.field;
   if (value.empty()) return std::string(option.name) + std::string(option.needs);
   if (!field.empty() && field != value) return std::string(option.name) + std::string(option.onlyOne);

@@ -99,8 +99,7 @@ ReadResult<ClassServerAddress> parseClassServerAddress(std::string_view url) {
   if (!address.value) return readProblem<Result>(address.problem + ": " + std::string(url));
   std::string path(rest.substr(pathStart));
   if (path.find_first_of("?#") != std::string::npos || path.find_first_of(" \t\r\n") != std::string::npos) {
-    return readProblem<Result>("the class server's address may hold no query, fragment or blank: " +
-                               std::string(url));
+    return readProblem<Result>("the class server's address may hold no query, fragment or blank: " + std::string(url));
   }
   if (!path.ends_with('/')) path += '/';
   address.value->basePath = path;

@@ -14,7 +14,7 @@ namespace manyfold {
 
 namespace {
 constexpr std::string_view kExtension = ".KVX";
-constexpr int kMostNames = 100;               // NAME.KVX and NAME-2.KVX to NAME-100.KVX
+constexpr int kMostNames = 100;                // NAME.KVX and NAME-2.KVX to NAME-100.KVX
 constexpr std::size_t kMostEntries = 100'000;  // a folder is read this far for its names
 constexpr std::string_view kRefusedCharacters = "/\\?:*\"<>|";
 constexpr std::string_view kTemporaryMark = ".saving";
@@ -62,7 +62,8 @@ bool isTemporaryName(std::string_view name) {
   if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) return false;
   const std::string_view tail = name.substr(mark + kTemporaryMark.size());
   const bool tildes = tail.find_first_not_of('~') == std::string_view::npos;
-  const bool number = tail.size() > 1 && tail[0] == '-' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos;
+  const bool number =
+      tail.size() > 1 && tail[0] == '-' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos;
   return tildes || number;
 }
 

@@ -8,9 +8,9 @@
 namespace manyfold {
 
 enum class Delivery {
-  Confirmed,  // the server has the file safe in its folder
-  Refused,    // the server will never take this file (not a score file, too large): sending again is no use
-  NotReached, // no confirmation (no server, no network, a full disk there): sending again may work
+  Confirmed,   // the server has the file safe in its folder
+  Refused,     // the server will never take this file (not a score file, too large): sending again is no use
+  NotReached,  // no confirmation (no server, no network, a full disk there): sending again may work
 };
 
 struct SendResult {

@@ -22,7 +22,7 @@ class MemoryFolder : public ScoreFolder {
   std::optional<std::string> folderFlushFailure;  // the rename is done, but not known to be safe on the disk
   std::string folderPath = "/school/class";
   std::map<std::string, std::chrono::seconds> ages;  // how long ago a file was changed; now when not given
-  std::set<std::string> othersFiles;  // owned by another account in a sticky folder: not to be replaced
+  std::set<std::string> othersFiles;                 // owned by another account in a sticky folder: not to be replaced
   // Files that another computer saves into the folder just before this one's next new name is given.
   std::map<std::string, std::string> savedMeanwhile;
 

@@ -2,8 +2,8 @@
 // The folder the score files go into. It offers only the few file operations that a safe replacement is
 // made of, so that the order of steps (temporary file, write, flush, rename, flush the folder) lives in the
 // core and is tested there, and the two that choosing a name needs: reading a file that is there, bounded,
-// and listing the folder's names. The real folder lives in platform/; MemoryFolder (beside this file) stands in for it in
-// tests.
+// and listing the folder's names. The real folder lives in platform/; MemoryFolder (beside this file) stands in for it
+// in tests.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -34,8 +34,8 @@ struct CreatedFile {
 
 // What holds a name of the folder now.
 struct StoredFile {
-  bool exists = false;    // something holds the name: a file, a link, a folder
-  bool readable = false;  // it is a plain file that could be read; its first bytes are in `bytes`
+  bool exists = false;     // something holds the name: a file, a link, a folder
+  bool readable = false;   // it is a plain file that could be read; its first bytes are in `bytes`
   bool mayReplace = true;  // false when another account owns it in a folder where only the owner may replace
                            // a file (a class folder with the sticky bit)
   std::string bytes;

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     std::ofstream(name, std::ios::binary) << request.body;
     response.set_content(R"({"saved":"CBRENAX.KVX"})", "application/json");
   });
-  const int port = wanted == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+  const int port =
+      wanted == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
   if (port < 0) {
     std::cerr << "score_sink: cannot listen on port " << wanted << '\n';
     return 1;

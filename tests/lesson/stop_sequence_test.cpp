@@ -217,12 +217,16 @@ TEST(StopSequenceTest, ASaveUnderANewNameSaysWhyUntilAKeyThenTheMenu) {
     std::string report;
   };
   const Case cases[] = {
-      {"another student's file of the same name", "BRENAX.2",
+      {"another student's file of the same name",
+       "BRENAX.2",
        [](ScriptedLesson& run) { run.folder.files["CBRENAX.KVX"] = manyfold::testing::earlierSave("BRENAX.1", "OPC"); },
        "CBRENAX-2.KVX",
        {{11, "CBRENAX.KVX HOLDS ANOTHER STUDENT'S"}, {12, "LESSON"}},
        "CBRENAX.KVX holds another student's lesson"},
-      {"a \"/\" in the login name", "/ETC/P", [](ScriptedLesson&) {}, "C_ETC_P.KVX",
+      {"a \"/\" in the login name",
+       "/ETC/P",
+       [](ScriptedLesson&) {},
+       "C_ETC_P.KVX",
        {{11, "THE USUAL NAME C/ETC/P.KVX HOLDS"}, {12, "CHARACTERS THAT DISKS REFUSE"}},
        "the usual name C/ETC/P.KVX holds characters that disks refuse"},
   };
@@ -232,7 +236,8 @@ TEST(StopSequenceTest, ASaveUnderANewNameSaysWhyUntilAKeyThenTheMenu) {
     c.arrange(run);
     std::string shown;
     const auto noteShown = [&](const manyfold::VirtualScreen& screen) {
-      if (screen.rowText(5).starts_with("THE SCORES WERE SAVED UNDER A NEW NAME.")) shown = manyfold::screenText(screen);
+      if (screen.rowText(5).starts_with("THE SCORES WERE SAVED UNDER A NEW NAME."))
+        shown = manyfold::screenText(screen);
       return !shown.empty();
     };
     run.device.when(noteShown).type(" ");

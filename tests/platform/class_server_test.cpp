@@ -1,8 +1,6 @@
 // The class server over HTTP, against tiny servers of the test's own on loopback (cpp-httplib, free ports):
 // the address is checked, a file arrives byte for byte and only 200 confirms it, a server that is down at
 // first gets the files later from the worker, and the files that never arrived are told at the end.
-#include "platform/http_class_server.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/background_sender.h"
+#include "platform/http_class_server.h"
 
 namespace {
 
@@ -56,17 +55,17 @@ TEST(ClassServerAddressTest, OnlyPlainHttpAddressesAreTaken) {
   }
 }
 
-// A port of the loopback address that no one listens on now.
+// A port of the loopback address that no one listens on now; 0 when none could be found.
 int freePort() {
   const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
+  const bool found = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  if (probe >= 0) ::close(probe);
+  return found ? ntohs(address.sin_port) : 0;
 }
 
 // A class server of the test's own on loopback: it keeps every body posted to /class/api/scores and answers
@@ -155,7 +154,9 @@ TEST(HttpClassServerTest, AFileArrivesWholeAndOnlyTwoHundredConfirmsIt) {
     EXPECT_EQ(server.bodies(), std::vector<std::string>{bytes}) << c.status;
     EXPECT_EQ(server.contentTypes(), std::vector<std::string>{"application/octet-stream"}) << c.status;
   }
-  manyfold::HttpClassServer nobody = clientFor(freePort());
+  const int freeOne = freePort();
+  ASSERT_GT(freeOne, 0);
+  manyfold::HttpClassServer nobody = clientFor(freeOne);
   const manyfold::SendResult down = nobody.send(bytes);
   EXPECT_EQ(down.delivery, Delivery::NotReached);
   EXPECT_TRUE(down.reason.starts_with("cannot reach the class server: ")) << down.reason;
@@ -163,6 +164,7 @@ TEST(HttpClassServerTest, AFileArrivesWholeAndOnlyTwoHundredConfirmsIt) {
 
 TEST(BackgroundSenderTest, AServerThatIsDownAtFirstGetsEveryFileLater) {
   const int port = freePort();
+  ASSERT_GT(port, 0);
   manyfold::HttpClassServer client = clientFor(port);
   manyfold::BackgroundSender sender(client, {20ms, 100ms});
   sender.send("CBRENAX.KVX", "FIRST SAVE\r\n");
@@ -184,11 +186,14 @@ TEST(BackgroundSenderTest, TheEndTellsEveryFileThatNeverArrived) {
   manyfold::BackgroundSender refusedSender(refused, {20ms, 100ms});
   refusedSender.send("NOTES.KVX", "NOTES");
   ASSERT_TRUE(eventually([&] { return refusing.bodies().size() == 1; }));
-  EXPECT_EQ(refusedSender.finish(1s),
-            (std::vector<manyfold::UnsentFile>{{"NOTES.KVX", "refused: the class server answered 400: not a score file"}}));
+  EXPECT_EQ(
+      refusedSender.finish(1s),
+      (std::vector<manyfold::UnsentFile>{{"NOTES.KVX", "refused: the class server answered 400: not a score file"}}));
   EXPECT_EQ(refusing.bodies().size(), 1u) << "a refused file is not sent again";
 
-  manyfold::HttpClassServer nobody = clientFor(freePort());
+  const int freeOne = freePort();
+  ASSERT_GT(freeOne, 0);
+  manyfold::HttpClassServer nobody = clientFor(freeOne);
   manyfold::BackgroundSender sender(nobody, {1h, 1h});
   sender.send("CBRENAX.KVX", "SCORES");
   const std::vector<manyfold::UnsentFile> unsent = sender.finish(1s);

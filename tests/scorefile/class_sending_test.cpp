@@ -44,16 +44,16 @@ TEST(SendQueueTest, AFileIsTriedAgainOnTheScheduleUntilTheServerConfirmsIt) {
   manyfold::MemoryClassServer server;
   server.answers = {kDown, kDown, kDown};
   queue.add("CBRENAX.KVX", "FIRST", 0s);
-  sendDue(queue, server, 0s);                           // down
+  sendDue(queue, server, 0s);  // down
   EXPECT_EQ(queue.nextTry(), Elapsed(2s));
-  sendDue(queue, server, 1s);                           // not due yet
+  sendDue(queue, server, 1s);  // not due yet
   EXPECT_EQ(server.received.size(), 1u);
   queue.add("BAL.KVX", "SECOND", 1s);
-  sendDue(queue, server, 1s);                           // the new file is due at once: down
-  sendDue(queue, server, 2s);                           // CBRENAX.KVX's second try: down
-  EXPECT_EQ(queue.nextTry(), Elapsed(3s));              // BAL.KVX, 2 s after its first try
+  sendDue(queue, server, 1s);               // the new file is due at once: down
+  sendDue(queue, server, 2s);               // CBRENAX.KVX's second try: down
+  EXPECT_EQ(queue.nextTry(), Elapsed(3s));  // BAL.KVX, 2 s after its first try
   EXPECT_EQ(queue.unsent(), (std::vector<UnsentFile>{{"CBRENAX.KVX", kDown.reason}, {"BAL.KVX", kDown.reason}}));
-  sendDue(queue, server, 6s);                           // both due, in the order they were saved: confirmed
+  sendDue(queue, server, 6s);  // both due, in the order they were saved: confirmed
   EXPECT_EQ(server.received, (std::vector<std::string>{"FIRST", "SECOND", "FIRST", "FIRST", "SECOND"}));
   EXPECT_EQ(queue.nextTry(), std::nullopt);
   EXPECT_TRUE(queue.unsent().empty());
@@ -69,16 +69,16 @@ TEST(SendQueueTest, ARefusedFileIsNotSentAgainAndTheLastRoundTriesEveryWaitingFi
   queue.tryAllNow(1s);
   sendDue(queue, server, 1s);
   EXPECT_EQ(server.received, (std::vector<std::string>{"NOTES", "SCORES", "SCORES"}));
-  EXPECT_EQ(queue.unsent(), (std::vector<UnsentFile>{{"NOTES.KVX", "refused: the class server answered 400: not a score file"},
-                                                     {"CBRENAX.KVX", kDown.reason}}));
+  EXPECT_EQ(queue.unsent(),
+            (std::vector<UnsentFile>{{"NOTES.KVX", "refused: the class server answered 400: not a score file"},
+                                     {"CBRENAX.KVX", kDown.reason}}));
 }
 
 TEST(SendingFolderTest, EverySavedFileIsHandedOnUnderItsNameAndAFailedSaveIsNot) {
   manyfold::MemoryFolder disk;
   std::vector<std::pair<std::string, std::string>> saved;
-  manyfold::SendingFolder folder(disk, [&](const std::string& name, const std::string& bytes) {
-    saved.emplace_back(name, bytes);
-  });
+  manyfold::SendingFolder folder(
+      disk, [&](const std::string& name, const std::string& bytes) { saved.emplace_back(name, bytes); });
   manyfold::ScriptedLesson run(folder);
   run.lesson.state.roster.entry(1) = {"BRENAX.2", "OPC", 4};
   run.lesson.state.roster.studentCount = 1;
