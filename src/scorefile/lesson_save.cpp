@@ -14,10 +14,11 @@ namespace manyfold {
 
 namespace {
 constexpr std::string_view kExtension = ".KVX";
-constexpr int kMostNames = 100;               // NAME.KVX and NAME-2.KVX to NAME-100.KVX
+constexpr int kMostNames = 100;                // NAME.KVX and NAME-2.KVX to NAME-100.KVX
 constexpr std::size_t kMostEntries = 100'000;  // a folder is read this far for its names
 constexpr std::string_view kRefusedCharacters = "/\\?:*\"<>|";
 constexpr std::string_view kTemporaryMark = ".saving";
+constexpr int kMostPlacings = 5;  // a name taken under the save's feet is chosen again this often
 
 struct ReadFile {
   ScoreFileHeader header;
@@ -61,7 +62,8 @@ bool isTemporaryName(std::string_view name) {
   if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) return false;
   const std::string_view tail = name.substr(mark + kTemporaryMark.size());
   const bool tildes = tail.find_first_not_of('~') == std::string_view::npos;
-  const bool number = tail.size() > 1 && tail[0] == '-' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos;
+  const bool number =
+      tail.size() > 1 && tail[0] == '-' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos;
   return tildes || number;
 }
 
@@ -151,11 +153,17 @@ LessonPlace placeLessonFile(ScoreFolder& folder, std::string_view newBytes, cons
   return {*firstFree, std::nullopt, placeNote(usual, safe, *firstFree, passedOver), ""};
 }
 
+// A free name that another computer takes between the choice and the rename is chosen again.
 LessonSave saveLessonFile(ScoreFolder& folder, std::string_view bytes, const LessonOwner& owner) {
-  LessonPlace place = placeLessonFile(folder, bytes, owner);
-  if (place.name.empty()) return {scoreFileName(owner.loginName, owner.classSection), "", place.failure};
-  std::optional<std::string> failure = replaceInFolder(folder, place.name, bytes);
-  return {std::move(place.name), std::move(place.note), std::move(failure)};
+  for (int attempt = 1;; ++attempt) {
+    LessonPlace place = placeLessonFile(folder, bytes, owner);
+    if (place.name.empty()) return {scoreFileName(owner.loginName, owner.classSection), "", place.failure};
+    std::optional<std::string> failure =
+        place.stored ? replaceInFolder(folder, place.name, bytes) : addToFolder(folder, place.name, bytes);
+    if (failure != kNameTaken || attempt == kMostPlacings) {
+      return {std::move(place.name), std::move(place.note), std::move(failure)};
+    }
+  }
 }
 
 }  // namespace manyfold

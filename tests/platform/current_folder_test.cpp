@@ -274,6 +274,18 @@ TEST_F(CurrentFolderTest, ANameIsReadBoundedWithoutFollowingALinkOrWaitingOnAPip
   }
 }
 
+TEST_F(CurrentFolderTest, ANewNameIsGivenOnlyWhileNoFileHoldsIt) {
+  writeFile(folder / ".new", "NEW\r\n");
+  writeFile(folder / "CBRENAX.KVX", "THEIRS\r\n");
+  manyfold::CurrentFolder disk(folder.string());
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX.KVX"), std::string(manyfold::kNameTaken));
+  EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THEIRS\r\n");
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX-2.KVX"), std::nullopt);
+  EXPECT_EQ(contentsOf(folder / "CBRENAX-2.KVX"), "NEW\r\n");
+  EXPECT_EQ(namesInFolder(), (std::set<std::string>{"CBRENAX.KVX", "CBRENAX-2.KVX"}));
+  EXPECT_NE(disk.renameNew("CBRENAX-2.KVX", "../ESCAPED.KVX"), std::nullopt);
+}
+
 TEST_F(CurrentFolderTest, TheListHoldsHiddenNamesWithTheirAges) {
   writeFile(folder / "CBRENAX.KVX", "SCORES\r\n");
   writeFile(folder / ".CBRENAX.KVX.saving-123456", "HALF");
