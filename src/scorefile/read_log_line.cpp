@@ -5,17 +5,16 @@
 #include <string>
 
 #include "bank/records.h"
+#include "scorefile/score_grammar.h"
 #include "scorefile/text_pieces.h"
 #include "screen/number_text.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::string_view kRightChoice = "RIGHT//";
-constexpr std::string_view kWrongChoice = "WRONG//";
 // A typed line is followed by a space and then its verdict.
-constexpr std::string_view kRightTyped = " RIGHT";
-constexpr std::string_view kWrongTyped = " WRONG";
+constexpr std::string_view kRightTyped = kRightTypedVerdict;
+constexpr std::string_view kWrongTyped = kWrongTypedVerdict;
 
 // A stopped marker's position as the log has it: the sign place, one digit 1 to 4, a space.
 std::optional<int> consumeChoice(std::string_view& text) {
@@ -40,11 +39,11 @@ ReadResult<QuestionEnd> consumeChoiceAttempts(std::string_view& text, ItemQuesti
       return readProblem<QuestionEnd>(std::string("the ") + questionName(question) + " answer is not 1 to 4");
     attempts.push_back({*choice, std::nullopt});
     if (text.empty()) break;
-    if (consume(text, kRightChoice)) {
+    if (consume(text, kRightChoiceMark)) {
       attempts.back().verdict = Verdict::Right;
       return {QuestionEnd::RightAnswer, ""};
     }
-    if (!consume(text, kWrongChoice)) {
+    if (!consume(text, kWrongChoiceMark)) {
       return readProblem<QuestionEnd>(std::string("the ") + questionName(question) +
                                       " answer has no RIGHT// or WRONG//");
     }

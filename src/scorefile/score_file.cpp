@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <ostream>
 
+#include "scorefile/score_grammar.h"
 #include "screen/number_text.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::size_t kZoneWidth = 14;
 constexpr std::size_t kNameLetters = 6;
-constexpr std::string_view kExtension = ".KVX";
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::string twoDigits(unsigned number) {
@@ -33,7 +32,7 @@ std::string scoreFileName(const Roster& roster) {
   const StudentEntry& first = roster.entry(1);
   std::string name = first.classSection.empty() ? "" : first.classSection.substr(first.classSection.size() - 1);
   name += first.loginName.substr(0, kNameLetters);
-  name += kExtension;
+  name += kScoreFileExtension;
   return name;
 }
 
@@ -41,7 +40,8 @@ void appendToSummaries(const Roster& roster, ScoreSummaries& summaries) {
   for (int number = 1; number <= roster.studentCount; ++number) {
     const StudentEntry& entry = roster.entry(number);
     summaries.namesSummary += entry.loginName + entry.classSection;
-    summaries.scoresSummary += "OVERALL SCORES FOR " + entry.loginName + ": " + numberText(entry.score);
+    summaries.scoresSummary +=
+        std::string(kScoresGroupStart) + entry.loginName + std::string(kScoreMark) + numberText(entry.score);
   }
 }
 
