@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang-format clang-tidy tmux xvfb xdotool x11-utils imagemagick locales
           emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev)
+# The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
+packages+=(libreoffice-calc-nogui poppler-utils)
 # `setup.sh fuzz`: also what the fuzz build needs (clang with libFuzzer).
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
