@@ -139,7 +139,7 @@ ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, con
         classFolder.skipped.push_back({shownName, records.problem});
         continue;
       }
-      addLesson(classFolder, foldLesson(*records.value, shownName));
+      addLesson(classFolder, foldLesson(*records.value, shownName, bank));
     }
   }
   bytes = std::string();

@@ -1,5 +1,5 @@
 // Packing a lesson's answers: per item its slot, where it stopped, and each try as a byte (the position and
-// the verdict) or, for a typed try, its verdict, length and letters. Counts and lengths are written in
+// the verdict) or, for a typed try, its verdict, then its length and letters unless it is the item's answer. Counts and lengths are written in
 // seven-bit groups, so no lesson, however many tries it holds, is cut.
 #include "report/folded_lesson.h"
 
@@ -10,6 +10,8 @@ namespace manyfold {
 namespace {
 
 enum : unsigned char { kNoVerdict = 0, kRight = 1, kWrong = 2 };
+// Set in a typed try's verdict byte when the line typed is the item's answer, which is then not written.
+constexpr unsigned char kTheAnswer = 0x10;
 
 unsigned char verdictCode(const std::optional<Verdict>& verdict) {
   if (!verdict) return kNoVerdict;
@@ -70,20 +72,24 @@ std::vector<ChoiceAttempt> unpackChoices(Unpacker& unpacker) {
   return attempts;
 }
 
-std::string packed(const std::vector<ItemRecord>& items) {
+std::string packed(const std::vector<ItemRecord>& items, const ItemBank& bank) {
   std::string packed;
   for (const ItemRecord& item : items) {
+    const std::string& answer = bank.slot(item.slot).answer;
     packed += static_cast<char>(item.slot);
     packed += static_cast<char>(item.cutShortIn ? 1 + static_cast<int>(*item.cutShortIn) : 0);
     packChoices(packed, item.spelling);
     packChoices(packed, item.pronunciation);
     putCount(packed, item.typed.size());
     for (const TypedAttempt& attempt : item.typed) {
-      packed += static_cast<char>(verdictCode(attempt.verdict));
+      const bool theAnswer = attempt.typed == answer;
+      packed += static_cast<char>(verdictCode(attempt.verdict) | (theAnswer ? kTheAnswer : 0));
+      if (theAnswer) continue;
       putCount(packed, attempt.typed.size());
       packed += attempt.typed;
     }
   }
+  packed.shrink_to_fit();
   return packed;
 }
 
@@ -96,8 +102,8 @@ std::uint64_t digestOf(std::string_view packedAnswers) {
 
 }  // namespace
 
-FoldedLesson foldLesson(const ScoreFileRecords& records, std::string fileName) {
-  FoldedLesson lesson{studentRow(records, std::move(fileName)), 0, 0, packed(records.items)};
+FoldedLesson foldLesson(const ScoreFileRecords& records, std::string fileName, const ItemBank& bank) {
+  FoldedLesson lesson{studentRow(records, std::move(fileName)), 0, 0, packed(records.items, bank)};
   lesson.saves = static_cast<int>(records.header.scores.size());
   lesson.logDigest = digestOf(lesson.answers);
   return lesson;
@@ -114,12 +120,14 @@ std::vector<ItemRecord> unpackedAnswers(std::string_view packedAnswers, const It
     item.spelling = unpackChoices(unpacker);
     item.pronunciation = unpackChoices(unpacker);
     item.typed.resize(unpacker.count());
+    const NounItem& noun = bank.slot(item.slot);
     for (TypedAttempt& attempt : item.typed) {
-      attempt.verdict = verdictOf(unpacker.byte());
-      attempt.typed = unpacker.text(unpacker.count());
+      const unsigned char code = unpacker.byte();
+      attempt.verdict = verdictOf(static_cast<unsigned char>(code & ~kTheAnswer));
+      attempt.typed = (code & kTheAnswer) != 0 ? noun.answer : unpacker.text(unpacker.count());
     }
-    item.singular = bank.slot(item.slot).singular;
-    item.sentence = bank.slot(item.slot).sentence;
+    item.singular = noun.singular;
+    item.sentence = noun.sentence;
     items.push_back(std::move(item));
   }
   return items;

@@ -19,8 +19,8 @@ struct FoldedLesson {
   std::string answers;           // every item's answers, packed (see unpackedAnswers)
 };
 
-// The lesson of a file that was read; `fileName` is its name in the class folder ("earlier/BO.KVX").
-FoldedLesson foldLesson(const ScoreFileRecords& records, std::string fileName);
+// The lesson of a file that was read with `bank`; `fileName` is its name in the class folder ("earlier/BO.KVX").
+FoldedLesson foldLesson(const ScoreFileRecords& records, std::string fileName, const ItemBank& bank);
 
 // The items' answers back from their packed form, each with its singular and sentence from `bank`.
 std::vector<ItemRecord> unpackedAnswers(std::string_view packed, const ItemBank& bank);

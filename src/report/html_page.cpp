@@ -28,7 +28,8 @@ table { border-collapse: collapse; width: 100%; font-size: 9.5pt; }
 thead { display: table-header-group; }
 th, td { border-bottom: 1px solid #bbb; padding: .2em .4em; text-align: left; vertical-align: top; }
 th { background: #e8e8e8; font-weight: bold; }
-th.number, td.number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+th.number, td.number { text-align: right; font-variant-numeric: tabular-nums; }
+td.number { white-space: nowrap; }
 th button { font: inherit; font-weight: bold; background: none; border: 0; padding: 0; cursor: pointer;
             text-align: inherit; color: inherit; }
 th[aria-sort="ascending"] button::after { content: " \25B2"; }
@@ -326,19 +327,25 @@ std::string studentPage(const ClassReport& report, const Student& student) {
                 lessons);
   const std::vector<MissedQuestion> missed = missedQuestions(student, report.bank);
   if (missed.empty()) return html + "<p>No question of the latest lesson was missed at the first try.</p>\n</section>\n";
+  // One row per item, a column per question, so that a whole lesson's misses fit one sheet.
   std::string rows;
-  for (const MissedQuestion& question : missed) {
-    std::string answered;
-    for (const std::string& answer : question.answered) {
-      answered += (answered.empty() ? "" : ", ") + std::string("<span class=\"tally\">") + htmlText(shownAnswer(answer)) +
-                  "</span>";
+  for (std::size_t first = 0; first < missed.size();) {
+    std::string cells[3];
+    std::size_t next = first;
+    for (; next < missed.size() && missed[next].slot == missed[first].slot; ++next) {
+      std::string answered;
+      for (const std::string& answer : missed[next].answered) {
+        answered += (answered.empty() ? "" : ", ") + std::string("<span class=\"tally\">") +
+                    htmlText(shownAnswer(answer)) + "</span>";
+      }
+      cells[static_cast<int>(missed[next].question)] = answered + " &rarr; <b>" + htmlText(missed[next].right) + "</b>";
     }
-    rows += "<tr>" + numberCell(std::to_string(question.slot)) + cell(htmlText(question.singular)) +
-            cell(questionName(question.question)) + cell(answered) + cell(htmlText(question.right)) + "</tr>\n";
+    rows += "<tr>" + numberCell(std::to_string(missed[first].slot)) + cell(htmlText(missed[first].singular)) +
+            cell(cells[0]) + cell(cells[1]) + cell(cells[2]) + "</tr>\n";
+    first = next;
   }
-  return html + "<h3>Missed at the first try in the latest lesson</h3>\n" +
-         table("<tr><th class=\"number\">#</th><th>Item</th><th>Question</th><th>Answered</th><th>Right answer</th>"
-               "</tr>\n",
+  return html + "<h3>Missed at the first try in the latest lesson: what was answered &rarr; the right answer</h3>\n" +
+         table("<tr><th class=\"number\">#</th><th>Item</th><th>Spelling</th><th>Sound</th><th>Sentence</th></tr>\n",
                rows) +
          "</section>\n";
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,16 @@ std::string browserRun(const std::string& browser, const fs::path& profile, cons
                   profile.string() + "' " + what + " 2>/dev/null");
 }
 
+// With MANYFOLD_SHOTS=folder, the page, its PDF and a screenshot of its top are kept there to look at.
+void keepForALook(const fs::path& file) {
+  const char* shots = std::getenv("MANYFOLD_SHOTS");
+  if (!shots || !*shots) return;
+  std::error_code ignored;
+  fs::create_directories(shots, ignored);
+  fs::copy_file(file, fs::path(shots) / ("report-" + file.filename().string()), fs::copy_options::overwrite_existing,
+                ignored);
+}
+
 class ReportPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -160,6 +171,12 @@ TEST_F(ReportPageTest, EveryBarIsAsLongAsItsFigureAndAClickOnAHeadingSortsTheStu
   const fs::path measuring = scratch.path() / "measuring.html";
   std::ofstream(measuring) << withScript;
   const std::string dom = browserRun(browser, scratch.path() / "browser", "--dump-dom 'file://" + measuring.string() + "'");
+  if (std::getenv("MANYFOLD_SHOTS")) {
+    const fs::path shot = scratch.path() / "top.png";
+    browserRun(browser, scratch.path() / "camera", "--screenshot='" + shot.string() + "' 'file://" + page.string() + "'");
+    keepForALook(shot);
+    keepForALook(page);
+  }
   const std::size_t start = dom.find("<pre id=\"measured\">");
   ASSERT_NE(start, std::string::npos) << dom.substr(0, 2000);
   std::istringstream lines(dom.substr(start + 19, dom.find("</pre>", start) - start - 19));
@@ -222,6 +239,7 @@ TEST_F(ReportPageTest, PrintedOnA4EveryStudentHasASheetOfTheirOwnAndEverySheetIt
   browserRun(browser, scratch.path() / "printer",
              "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "' 'file://" + page.string() + "'");
   EXPECT_NE(outputOf("pdfinfo '" + pdf.string() + "'").find("(A4)"), std::string::npos);
+  keepForALook(pdf);
   const std::vector<std::string> pages = pdfPages(pdf);
   ASSERT_GT(pages.size(), report.students.size());
   const std::size_t firstStudentPage = pages.size() - report.students.size();

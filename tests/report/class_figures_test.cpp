@@ -27,7 +27,7 @@ ClassReport readBack(const std::map<std::string, std::string>& files) {
   for (const auto& [name, bytes] : files) {
     ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
     EXPECT_TRUE(records.value) << name << ": " << records.problem;
-    if (records.value) addLesson(folder, foldLesson(*records.value, name));
+    if (records.value) addLesson(folder, foldLesson(*records.value, name, bank));
   }
   return classReport(folder, "class");
 }
@@ -216,11 +216,13 @@ TEST(PackedAnswersTest, EveryTryComesBackAsItWasRead) {
   ItemRecord grass{2, "GRASS", bank.slot(2).sentence, {}, {}, {}, std::nullopt};
   grass.spelling = {{1, Verdict::Wrong}, {4, Verdict::Right}};
   grass.pronunciation = {{3, Verdict::Right}};
-  grass.typed = {{std::string(300, 'A'), Verdict::Wrong}, {"", Verdict::Wrong}, {"GRASSES", Verdict::Right}};
+  // GRASS's answer is GRASS: a try of that line is packed without its letters, whatever its verdict says.
+  grass.typed = {{std::string(300, 'A'), Verdict::Wrong}, {"", Verdict::Wrong}, {"GRASSES", Verdict::Right},
+                 {"GRASS", Verdict::Wrong}, {"GRASS", Verdict::Right}};
   ItemRecord cut{3, "CAKE", bank.slot(3).sentence, {{2, std::nullopt}}, {}, {}, ItemQuestion::Spelling};
   ScoreFileRecords records;
   records.items = {grass, cut};
-  const FoldedLesson lesson = foldLesson(records, "X.KVX");
+  const FoldedLesson lesson = foldLesson(records, "X.KVX", bank);
   EXPECT_EQ(unpackedAnswers(lesson.answers, bank), records.items);
 }
 
