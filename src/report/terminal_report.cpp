@@ -147,31 +147,46 @@ std::string rulesPart(const ClassReport& report, std::size_t width) {
                    rows, width);
 }
 
+// "wrong: spelling ES x2, S x1, sound S x1, typed SHELF x2, 1 more", each tally an entry of its own.
+std::string wrongAnswersText(const ItemRow& item) {
+  std::string text;
+  auto add = [&](const char* question, const std::string& tallies) {
+    if (!tallies.empty()) text += (text.empty() ? "" : ", ") + std::string(question) + " " + tallies;
+  };
+  add("spelling", talliesText(item.wrongSpellings));
+  add("sound", talliesText(item.wrongSounds));
+  add("typed", cellText(wrongWordsText(item)));
+  return text;
+}
+
+// Each item's row, then its wrong answers on lines of their own below it, broken only between tallies.
 std::string itemsPart(const ClassReport& report, std::size_t width) {
-  const std::vector<TableColumn> columns = {{"#", Align::Right},
-                                            {"Item", Align::Left, 6, Overflow::Wrap},
-                                            {"Plural", Align::Left, 6, Overflow::Wrap},
-                                            {"Class", Align::Left, 5, Overflow::Wrap},
-                                            {"Stud.", Align::Right},
-                                            {"Spell", Align::Right},
-                                            {"Sound", Align::Right},
-                                            {"Sent.", Align::Right},
-                                            {"Wrong spellings", Align::Left, 6, Overflow::WrapList},
-                                            {"Wrong sounds", Align::Left, 6, Overflow::WrapList},
-                                            {"Wrong words typed", Align::Left, 9, Overflow::WrapList}};
+  constexpr std::string_view kIndent = "    ";
+  const std::vector<TableColumn> columns = {{"#", Align::Right},     {"Item", Align::Left},    {"Plural", Align::Left},
+                                            {"Classes", Align::Left}, {"Stud.", Align::Right},  {"Spell", Align::Right},
+                                            {"Sound", Align::Right},  {"Sent.", Align::Right}};
   std::vector<std::vector<std::string>> rows;
   rows.reserve(report.items.size());
   for (const ItemRow& item : report.items) {
     rows.push_back({std::to_string(item.slot), item.singular, item.plural, classesText(item),
                     std::to_string(item.reached), triesText(item.spelling), triesText(item.pronunciation),
-                    triesText(item.sentence), talliesText(item.wrongSpellings), talliesText(item.wrongSounds),
-                    cellText(wrongWordsText(item))});
+                    triesText(item.sentence)});
   }
-  return "\nItems, hardest first\n" +
-         wrappedText("Class: spelling / sound class of the plural. Stud.: students who reached the item. Spell, Sound, "
-                     "Sent.: students who missed the question at the first try / students who answered it.",
-                     width) +
-         textTable(columns, rows, width);
+  const std::vector<std::string> lines = tableRows(columns, rows, width);
+  std::string text = "\nItems, hardest first\n" +
+                     wrappedText("Classes: the plural's spelling / sound class. Stud.: students who reached the item. "
+                                 "Spell, Sound, Sent.: students who missed the question at the first try / students "
+                                 "who answered it. Below each item: the wrong answers, most often first.",
+                                 width) +
+                     lines.front();
+  const std::size_t listWidth = width > 2 * kIndent.size() ? width - kIndent.size() : width;
+  for (std::size_t index = 0; index < report.items.size(); ++index) {
+    text += lines[index + 1];
+    const std::string wrong = wrongAnswersText(report.items[index]);
+    if (wrong.empty()) continue;
+    for (const std::string& line : wrappedList("wrong: " + wrong, listWidth)) text += std::string(kIndent) + line + "\n";
+  }
+  return text;
 }
 
 std::string studentPage(const ClassReport& report, const Student& student, std::size_t width) {

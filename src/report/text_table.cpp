@@ -110,14 +110,22 @@ std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
   return widths;
 }
 
-std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
-                      std::size_t width) {
+std::vector<std::string> tableRows(const std::vector<TableColumn>& columns,
+                                   const std::vector<std::vector<std::string>>& rows, std::size_t width) {
   const std::vector<std::size_t> widths = columnWidths(columns, rows, width);
   std::vector<std::string> headings;
   headings.reserve(columns.size());
   for (const TableColumn& column : columns) headings.push_back(column.heading);
-  std::string table = rowLines(headings, columns, widths);
-  for (const auto& row : rows) table += rowLines(row, columns, widths);
+  std::vector<std::string> lines{rowLines(headings, columns, widths)};
+  lines.reserve(rows.size() + 1);
+  for (const auto& row : rows) lines.push_back(rowLines(row, columns, widths));
+  return lines;
+}
+
+std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
+                      std::size_t width) {
+  std::string table;
+  for (const std::string& row : tableRows(columns, rows, width)) table += row;
   return table;
 }
 

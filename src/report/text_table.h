@@ -26,6 +26,10 @@ struct TableColumn {
 std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
                       std::size_t width);
 
+// The same table's heading and rows one by one, each entry its lines with their newlines.
+std::vector<std::string> tableRows(const std::vector<TableColumn>& columns,
+                                   const std::vector<std::vector<std::string>>& rows, std::size_t width);
+
 // The widths the columns get: as wide as their cells, then narrowed one character at a time, the widest
 // column that may still be narrowed first, until the table fits or none may be narrowed further.
 std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,

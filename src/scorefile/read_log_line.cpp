@@ -3,6 +3,7 @@
 #include "scorefile/read_log_line.h"
 
 #include <string>
+#include <utility>
 
 #include "bank/records.h"
 #include "scorefile/score_grammar.h"
@@ -85,7 +86,7 @@ ReadResult<std::vector<TypedAttempt>> parseTypedAttempts(std::string_view text, 
     attempts.push_back({std::string(text.substr(start, end - start)), Verdict::Wrong});
   }
   attempts.push_back({std::string(text.substr(start)), lastVerdict});
-  return {attempts, ""};
+  return {std::move(attempts), ""};
 }
 
 ReadResult<ItemRecord> parseLogLine(std::string_view line, int slot, const NounItem& item) {
@@ -106,14 +107,14 @@ ReadResult<ItemRecord> parseLogLine(std::string_view line, int slot, const NounI
     auto& attempts = question == ItemQuestion::Spelling ? record.spelling : record.pronunciation;
     const ReadResult<QuestionEnd> answered = consumeChoiceAttempts(line, question, attempts);
     if (!answered.value) return readProblem<ItemRecord>(answered.problem);
-    if (*answered.value == QuestionEnd::LineEnds) return {record, ""};
+    if (*answered.value == QuestionEnd::LineEnds) return {std::move(record), ""};
   }
   record.cutShortIn = ItemQuestion::Sentence;
   ReadResult<std::vector<TypedAttempt>> typed = parseTypedAttempts(line, item.answer);
   if (!typed.value) return readProblem<ItemRecord>(typed.problem);
   record.typed = std::move(*typed.value);
   if (!record.typed.empty() && record.typed.back().verdict == Verdict::Right) record.cutShortIn.reset();
-  return {record, ""};
+  return {std::move(record), ""};
 }
 
 }  // namespace manyfold

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "scorefile/score_grammar.h"
 #include "scorefile/text_pieces.h"
@@ -138,7 +139,7 @@ ReadResult<ScoreFileHeader> parseHeaderLine(std::string_view line) {
   if (!readSummaries(line.substr(kNamesColumn), header)) {
     return readProblem<ScoreFileHeader>("the names and scores in the header cannot be read");
   }
-  return {header, ""};
+  return {std::move(header), ""};
 }
 
 }  // namespace manyfold

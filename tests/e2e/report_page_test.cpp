@@ -130,14 +130,15 @@ std::string browserRun(const std::string& browser, const fs::path& profile, cons
                   profile.string() + "' " + what + " 2>/dev/null");
 }
 
-// With MANYFOLD_SHOTS=folder, the page, its PDF and a screenshot of its top are kept there to look at.
+// With MANYFOLD_SHOTS=folder, the class folder, the page, its PDF and a screenshot of its top are kept there
+// to look at.
 void keepForALook(const fs::path& file) {
   const char* shots = std::getenv("MANYFOLD_SHOTS");
   if (!shots || !*shots) return;
   std::error_code ignored;
   fs::create_directories(shots, ignored);
-  fs::copy_file(file, fs::path(shots) / ("report-" + file.filename().string()), fs::copy_options::overwrite_existing,
-                ignored);
+  fs::copy(file, fs::path(shots) / ("report-" + file.filename().string()),
+           fs::copy_options::overwrite_existing | fs::copy_options::recursive, ignored);
 }
 
 class ReportPageTest : public ::testing::Test {
@@ -176,6 +177,7 @@ TEST_F(ReportPageTest, EveryBarIsAsLongAsItsFigureAndAClickOnAHeadingSortsTheStu
     browserRun(browser, scratch.path() / "camera", "--screenshot='" + shot.string() + "' 'file://" + page.string() + "'");
     keepForALook(shot);
     keepForALook(page);
+    keepForALook(classFolder);
   }
   const std::size_t start = dom.find("<pre id=\"measured\">");
   ASSERT_NE(start, std::string::npos) << dom.substr(0, 2000);
