@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,8 +21,6 @@
 #include "report/terminal_report.h"
 #include "support/made_up_class.h"
 #include "support/temporary_folder.h"
-
-extern char** environ;
 
 namespace manyfold {
 namespace {
@@ -100,7 +99,8 @@ void writeClass(const std::filesystem::path& folder, int count) {
   constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (int number = 0; number < count; ++number) {
     std::string login = "S";
-    for (int rest = number, place = 0; place < 7; ++place, rest /= 26) login += kLetters[static_cast<std::size_t>(rest % 26)];
+    for (int rest = number, place = 0; place < 7; ++place, rest /= 26)
+      login += kLetters[static_cast<std::size_t>(rest % 26)];
     const auto& [from, bytes] = lessons[static_cast<std::size_t>(number) % lessons.size()];
     std::ofstream(folder / (std::to_string(number) + ".KVX"), std::ios::binary) << asStudent(bytes, from, login);
   }
@@ -115,6 +115,7 @@ struct ChildRun {
 // Runs the command with its output thrown away; its wall time and peak resident memory.
 ChildRun run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
   std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
   for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
   posix_spawn_file_actions_t actions;

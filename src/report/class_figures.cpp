@@ -56,8 +56,17 @@ bool harderAt(const FirstTries& first, int firstSlot, const FirstTries& second, 
 
 StudentRow studentRow(const ScoreFileRecords& records, std::string fileName) {
   const ScoreFileHeader& header = records.header;
-  StudentRow row{std::move(fileName), header.loginName, header.classSection, isoDate(header.date), header.time, {},
-                 0, 0, {}, {}, {}};
+  StudentRow row{std::move(fileName),
+                 header.loginName,
+                 header.classSection,
+                 isoDate(header.date),
+                 header.time,
+                 {},
+                 0,
+                 0,
+                 {},
+                 {},
+                 {}};
   if (!header.scores.empty()) row.lastScore = header.scores.back();
   for (const ItemRecord& item : records.items) {
     ++row.itemsReached;
@@ -146,7 +155,9 @@ std::string ruleName(const RuleGroup& group) {
 
 std::vector<AccuracyBin> accuracySpread(const std::vector<const StudentRow*>& students) {
   std::vector<AccuracyBin> bins;
-  for (int bin = 0; bin < kAccuracyBins; ++bin) bins.push_back({bin * 10, bin == kAccuracyBins - 1 ? 100 : bin * 10 + 9, 0});
+  bins.reserve(kAccuracyBins);
+  for (int bin = 0; bin < kAccuracyBins; ++bin)
+    bins.push_back({bin * 10, bin == kAccuracyBins - 1 ? 100 : bin * 10 + 9, 0});
   bool any = false;
   for (const StudentRow* student : students) {
     const std::optional<int> percent = percentOf(student->overall());

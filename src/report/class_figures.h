@@ -30,8 +30,8 @@ struct StudentRow {
   std::string fileName;  // in the class folder; "earlier/..." for a lesson kept in its earlier lessons
   std::string loginName;
   std::string classSection;
-  std::string date;  // "YYYY-MM-DD"
-  std::string time;  // "HH:MM:SS"
+  std::string date;                    // "YYYY-MM-DD"
+  std::string time;                    // "HH:MM:SS"
   std::optional<long long> lastScore;  // none in a file saved before anyone signed in
   int itemsReached = 0;
   int itemsFinished = 0;

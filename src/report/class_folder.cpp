@@ -72,8 +72,8 @@ bool isCopyOf(const StudentLessons& student, const FoldedLesson& lesson) {
 // The earlier lessons kept in time order.
 void keepEarlier(StudentLessons& student, const FoldedLesson& lesson) {
   std::size_t at = 0;
-  while (at < student.earlier.size() &&
-         std::tuple(student.earlier[at].date, student.earlier[at].time) <= std::tuple(lesson.row.date, lesson.row.time)) {
+  while (at < student.earlier.size() && std::tuple(student.earlier[at].date, student.earlier[at].time) <=
+                                            std::tuple(lesson.row.date, lesson.row.time)) {
     ++at;
   }
   student.earlier.insert(student.earlier.begin() + static_cast<std::ptrdiff_t>(at), lesson.row);

@@ -35,8 +35,8 @@ struct ClassFolder {
   std::map<std::pair<std::string, std::string>, StudentLessons> students;
   std::vector<std::string> beforeSignIn;  // the files of a stop before anyone signed in
   std::vector<SkippedFile> skipped;
-  int filesRead = 0;                      // score files read, copies and stops before sign-in included
-  int copies = 0;                         // files that were another save of a lesson counted already
+  int filesRead = 0;  // score files read, copies and stops before sign-in included
+  int copies = 0;     // files that were another save of a lesson counted already
 };
 
 // The subfolder of the class folder that holds earlier lessons.

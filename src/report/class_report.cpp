@@ -38,7 +38,8 @@ std::vector<std::string> helpReasons(const StudentRow& row, int belowPercent, in
   const FirstTries* types[] = {&row.spelling, &row.pronunciation, &row.sentence};
   for (int index = 0; index < 3; ++index) {
     const FirstTries& tries = *types[index];
-    if (tries.judged > 0 && static_cast<long long>(tries.right) * 100 < static_cast<long long>(belowPercent) * tries.judged) {
+    if (tries.judged > 0 &&
+        static_cast<long long>(tries.right) * 100 < static_cast<long long>(belowPercent) * tries.judged) {
       reasons.push_back(std::string(questionWord(index)) + " " + shareText(tries) + " right at the first try");
     }
   }
@@ -82,7 +83,8 @@ std::vector<SectionSummary> sectionSummaries(const std::vector<Student>& student
     const StudentRow& row = student.latest;
     auto at = std::find_if(sections.begin(), sections.end(),
                            [&](const SectionSummary& section) { return section.section == row.classSection; });
-    if (at == sections.end()) at = sections.insert(sections.end(), SectionSummary{row.classSection, 0, 0, 0, {}, {}, {}});
+    if (at == sections.end())
+      at = sections.insert(sections.end(), SectionSummary{row.classSection, 0, 0, 0, {}, {}, {}});
     ++at->students;
     if (!student.helpReasons.empty()) ++at->needHelp;
     at->scoreTotal += row.lastScore.value_or(0);
@@ -164,7 +166,8 @@ ClassReport classReport(ClassFolder folder, std::string folderName, const Report
   loadItemBank(report.bank);
   report.lessonItems = lessonItemCount(report.bank);
   ItemCounter items(report.bank);
-  for (auto& [key, lessons] : folder.students) {
+  for (auto& entry : folder.students) {
+    StudentLessons& lessons = entry.second;
     if (!chosen(lessons.latest.row, options)) continue;
     Student student{lessons.latest.row, std::move(lessons.earlier), std::move(lessons.latest.answers),
                     helpReasons(lessons.latest.row, options.belowPercent, report.lessonItems)};
@@ -176,11 +179,12 @@ ClassReport classReport(ClassFolder folder, std::string folderName, const Report
   report.items = items.rows();
   report.rules = ruleGroups(report.items);
   report.sections = sectionSummaries(report.students);
-  report.summary = classSummary(folder, report.students, report.items, options.section.empty() && options.student.empty());
+  report.summary =
+      classSummary(folder, report.students, report.items, options.section.empty() && options.student.empty());
   std::vector<const StudentRow*> rows;
   for (const Student& student : report.students) rows.push_back(&student.latest);
   report.spread = accuracySpread(rows);
-  report.skipped = folder.skipped;
+  report.skipped = std::move(folder.skipped);
   return report;
 }
 

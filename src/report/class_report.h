@@ -73,9 +73,9 @@ struct ClassReport {
   std::string folderName;  // as the teacher named it
   std::string madeOn;      // the day the report was made, "YYYY-MM-DD"; empty when not known
   ReportOptions options;
-  int lessonItems = 0;             // the items of the lesson
-  std::vector<Student> students;   // in options.order
-  std::vector<ItemRow> items;      // hardest first, from the students' latest lessons
+  int lessonItems = 0;            // the items of the lesson
+  std::vector<Student> students;  // in options.order
+  std::vector<ItemRow> items;     // hardest first, from the students' latest lessons
   std::vector<RuleGroup> rules;
   std::vector<SectionSummary> sections;  // one per class section
   ClassSummary summary;

@@ -68,8 +68,7 @@ std::string csvField(std::string_view text) {
 void writeGradebookCsv(std::ostream& out, const ClassReport& report) {
   out << kByteOrderMark;
   writeRow(out, {"login name", "class section", "date", "score", "items reached", "right at first try (%)",
-                 "spelling right at first try (%)", "sound right at first try (%)",
-                 "sentence right at first try (%)"});
+                 "spelling right at first try (%)", "sound right at first try (%)", "sentence right at first try (%)"});
   for (const Student& student : report.students) {
     const StudentRow& row = student.latest;
     writeRow(out, {csvField(row.loginName), csvField(row.classSection), csvField(row.date),
@@ -100,10 +99,26 @@ void writeStudentsCsv(std::ostream& out, const ClassReport& report) {
 
 void writeItemsCsv(std::ostream& out, const ClassReport& report) {
   out << kByteOrderMark;
-  writeRow(out, {"item", "singular", "plural", "spelling class", "sound class", "sentence", "students reached",
-                 "spelling answered", "spelling missed", "spelling missed (%)", "sound answered", "sound missed",
-                 "sound missed (%)", "sentence answered", "sentence missed", "sentence missed (%)", "wrong spellings",
-                 "wrong sounds", "wrong words typed", "other wrong words"});
+  writeRow(out, {"item",
+                 "singular",
+                 "plural",
+                 "spelling class",
+                 "sound class",
+                 "sentence",
+                 "students reached",
+                 "spelling answered",
+                 "spelling missed",
+                 "spelling missed (%)",
+                 "sound answered",
+                 "sound missed",
+                 "sound missed (%)",
+                 "sentence answered",
+                 "sentence missed",
+                 "sentence missed (%)",
+                 "wrong spellings",
+                 "wrong sounds",
+                 "wrong words typed",
+                 "other wrong words"});
   for (const ItemRow& item : report.items) {
     const std::string classes = classesText(item);
     std::vector<std::string> fields = {number(item.slot),

@@ -27,8 +27,7 @@ struct CsvTable {
   std::string_view fileName;
   void (*write)(std::ostream&, const ClassReport&);
 };
-inline constexpr std::array<CsvTable, 3> kCsvTables{{{"gradebook.csv", writeGradebookCsv},
-                                                     {"students.csv", writeStudentsCsv},
-                                                     {"items.csv", writeItemsCsv}}};
+inline constexpr std::array<CsvTable, 3> kCsvTables{
+    {{"gradebook.csv", writeGradebookCsv}, {"students.csv", writeStudentsCsv}, {"items.csv", writeItemsCsv}}};
 
 }  // namespace manyfold

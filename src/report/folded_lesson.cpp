@@ -1,6 +1,6 @@
 // Packing a lesson's answers: per item its slot, where it stopped, and each try as a byte (the position and
-// the verdict) or, for a typed try, its verdict, then its length and letters unless it is the item's answer. Counts and lengths are written in
-// seven-bit groups, so no lesson, however many tries it holds, is cut.
+// the verdict) or, for a typed try, its verdict, then its length and letters unless it is the item's answer. Counts and
+// lengths are written in seven-bit groups, so no lesson, however many tries it holds, is cut.
 #include "report/folded_lesson.h"
 
 #include <tuple>

@@ -14,9 +14,9 @@ namespace manyfold {
 
 struct FoldedLesson {
   StudentRow row;
-  int saves = 0;                 // how often the lesson was saved: a later save of the same run has more
-  std::uint64_t logDigest = 0;   // the item lines' fingerprint: every save of one lesson run has the same
-  std::string answers;           // every item's answers, packed (see unpackedAnswers)
+  int saves = 0;                // how often the lesson was saved: a later save of the same run has more
+  std::uint64_t logDigest = 0;  // the item lines' fingerprint: every save of one lesson run has the same
+  std::string answers;          // every item's answers, packed (see unpackedAnswers)
 };
 
 // The lesson of a file that was read with `bank`; `fileName` is its name in the class folder ("earlier/BO.KVX").

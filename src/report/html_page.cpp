@@ -223,10 +223,11 @@ std::string sectionsPart(const ClassReport& report) {
             numberCell(shareText(section.sentence)) + "</tr>\n";
   }
   return "<h2>By class section</h2>\n" +
-         table("<tr><th>Class</th><th class=\"number\">Students</th><th class=\"number\">Need help</th>"
-               "<th class=\"number\">Mean score</th><th class=\"number\">Spelling right</th>"
-               "<th class=\"number\">Sound right</th><th class=\"number\">Sentence right</th></tr>\n",
-               rows);
+         table(
+             "<tr><th>Class</th><th class=\"number\">Students</th><th class=\"number\">Need help</th>"
+             "<th class=\"number\">Mean score</th><th class=\"number\">Spelling right</th>"
+             "<th class=\"number\">Sound right</th><th class=\"number\">Sentence right</th></tr>\n",
+             rows);
 }
 
 std::string figure(const std::string& chart, const std::string& caption, const std::string& nothing) {
@@ -279,9 +280,10 @@ std::string rulesPart(const ClassReport& report) {
                 "The class's first tries at the spelling (for a spelling class) or the sound (for a sound class) "
                 "of the items of each class.",
                 "No student reached an item.") +
-         table("<tr><th>Plural class</th><th class=\"number\">Items</th><th class=\"number\">Right at the first "
-               "try</th><th>Hardest (missed at the first try, of those who answered)</th></tr>\n",
-               rows);
+         table(
+             "<tr><th>Plural class</th><th class=\"number\">Items</th><th class=\"number\">Right at the first "
+             "try</th><th>Hardest (missed at the first try, of those who answered)</th></tr>\n",
+             rows);
 }
 
 std::string itemsTable(const ClassReport& report) {
@@ -293,11 +295,11 @@ std::string itemsTable(const ClassReport& report) {
   std::string rows;
   for (const ItemRow& item : report.items) {
     rows += "<tr>" + numberCell(std::to_string(item.slot)) + cell(htmlText(item.singular)) +
-            cell(htmlText(item.plural)) + cell(htmlText(classesText(item)), "nowrap") + cell(htmlText(item.sentenceText)) +
-            numberCell(std::to_string(item.reached)) + numberCell(missedText(item.spelling)) +
-            numberCell(missedText(item.pronunciation)) + numberCell(missedText(item.sentence)) +
-            cell(tallyList(item.wrongSpellings)) + cell(tallyList(item.wrongSounds)) +
-            cell(tallyList(item.wrongWords, item.moreWrongWords)) + "</tr>\n";
+            cell(htmlText(item.plural)) + cell(htmlText(classesText(item)), "nowrap") +
+            cell(htmlText(item.sentenceText)) + numberCell(std::to_string(item.reached)) +
+            numberCell(missedText(item.spelling)) + numberCell(missedText(item.pronunciation)) +
+            numberCell(missedText(item.sentence)) + cell(tallyList(item.wrongSpellings)) +
+            cell(tallyList(item.wrongSounds)) + cell(tallyList(item.wrongWords, item.moreWrongWords)) + "</tr>\n";
   }
   return "<h2>Items, hardest first</h2>\n<p class=\"note\">Missed: students who missed the question at the first "
          "try, of those who answered it. Wrong answers, most often first.</p>\n" +
@@ -311,7 +313,8 @@ std::string studentPage(const ClassReport& report, const Student& student) {
   html += "<p>" + std::to_string(latest.itemsReached) + " of " + std::to_string(report.lessonItems) +
           " items reached, score " + scoreText(latest) + ", " + percentText(latest.overall()) +
           " right at the first try.</p>\n";
-  for (const std::string& reason : student.helpReasons) html += "<p class=\"note\">Needs help: " + htmlText(reason) + ".</p>\n";
+  for (const std::string& reason : student.helpReasons)
+    html += "<p class=\"note\">Needs help: " + htmlText(reason) + ".</p>\n";
   std::string lessons;
   auto addLesson = [&](const StudentRow& row) {
     lessons += "<tr>" + cell(htmlText(row.date), "nowrap") + cell(htmlText(row.time), "nowrap") +
@@ -321,12 +324,14 @@ std::string studentPage(const ClassReport& report, const Student& student) {
   };
   for (const StudentRow& row : student.earlier) addLesson(row);
   addLesson(latest);
-  html += table("<tr><th>Lesson of</th><th>Time</th><th class=\"number\">Score</th><th class=\"number\">Items</th>"
-                "<th class=\"number\">Spelling right</th><th class=\"number\">Sound right</th>"
-                "<th class=\"number\">Sentence right</th></tr>\n",
-                lessons);
+  html += table(
+      "<tr><th>Lesson of</th><th>Time</th><th class=\"number\">Score</th><th class=\"number\">Items</th>"
+      "<th class=\"number\">Spelling right</th><th class=\"number\">Sound right</th>"
+      "<th class=\"number\">Sentence right</th></tr>\n",
+      lessons);
   const std::vector<MissedQuestion> missed = missedQuestions(student, report.bank);
-  if (missed.empty()) return html + "<p>No question of the latest lesson was missed at the first try.</p>\n</section>\n";
+  if (missed.empty())
+    return html + "<p>No question of the latest lesson was missed at the first try.</p>\n</section>\n";
   // One row per item, a column per question, so that a whole lesson's misses fit one sheet.
   std::string rows;
   for (std::size_t first = 0; first < missed.size();) {

@@ -108,15 +108,15 @@ bool takeValue(std::string_view option, const std::string& value, ReportRequest&
 
 Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& request, std::ostream& errors) {
   constexpr std::string_view kValueOptions[] = {"--html", "--csv", "--below", "--sort", "--section", "--student"};
-  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder", "a percentage",
-                                              "an order",             "a class section", "a login name"};
+  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder",    "a percentage", "an order",
+                                              "a class section",      "a login name"};
   bool folderGiven = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
     if (argument == "--help" || argument == "-h") return Parse::Help;
     if (argument == "--version") return Parse::Version;
-    const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
-                                     [&](std::string_view name) { return isOption(argument, name); });
+    const auto* const option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                            [&](std::string_view name) { return isOption(argument, name); });
     if (option != std::end(kValueOptions)) {
       const std::optional<std::string> value = optionValue(arguments, index, *option);
       if (!value) {

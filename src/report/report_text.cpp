@@ -65,19 +65,20 @@ std::string binText(const AccuracyBin& bin) {
 }
 
 std::string filesText(const ClassSummary& summary) {
-  std::string text = counted(summary.students, "student", "students") + ", " +
-                     counted(summary.filesRead, "file", "files");
+  std::string text =
+      counted(summary.students, "student", "students") + ", " + counted(summary.filesRead, "file", "files");
   std::vector<std::string> parts;
   if (summary.copies > 0) parts.push_back(counted(summary.copies, "copy", "copies"));
   if (summary.earlierLessons > 0) parts.push_back(counted(summary.earlierLessons, "earlier lesson", "earlier lessons"));
-  if (summary.beforeSignIn > 0) parts.push_back(counted(summary.beforeSignIn, "stop before sign-in", "stops before sign-in"));
+  if (summary.beforeSignIn > 0)
+    parts.push_back(counted(summary.beforeSignIn, "stop before sign-in", "stops before sign-in"));
   for (std::size_t index = 0; index < parts.size(); ++index) text += (index == 0 ? ": " : ", ") + parts[index];
   return text;
 }
 
 std::string summaryText(const ClassSummary& summary) {
-  std::string text = filesText(summary) + "; " + counted(summary.itemsFinished, "item", "items") +
-                     " finished in all; hardest: ";
+  std::string text =
+      filesText(summary) + "; " + counted(summary.itemsFinished, "item", "items") + " finished in all; hardest: ";
   if (summary.hardest.empty()) text += "none missed at the first try";
   for (std::size_t index = 0; index < summary.hardest.size(); ++index) {
     if (index > 0) text += ", ";

@@ -23,7 +23,9 @@ namespace {
 // An output stream buffer over a file descriptor that remembers the first write error.
 class DescriptorBuffer : public std::streambuf {
  public:
-  explicit DescriptorBuffer(int descriptor) : descriptor_(descriptor) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  explicit DescriptorBuffer(int descriptor) : descriptor_(descriptor) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
   int failure() const { return failure_; }
   int sync() override { return flush() ? 0 : -1; }
 
@@ -43,8 +45,10 @@ class DescriptorBuffer : public std::streambuf {
     while (from < pptr() && failure_ == 0) {
       const ssize_t written = ::write(descriptor_, from, static_cast<std::size_t>(pptr() - from));
       if (written < 0 && errno == EINTR) continue;
-      if (written < 0) failure_ = errno;
-      else from += written;
+      if (written < 0)
+        failure_ = errno;
+      else
+        from += written;
     }
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return failure_ == 0;

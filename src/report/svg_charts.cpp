@@ -11,8 +11,8 @@ namespace manyfold {
 
 namespace {
 constexpr double kChartWidth = 640;
-constexpr double kLabelWidth = 130;  // the bars' names, left of them
-constexpr double kFigureWidth = 120; // room for "100% (1000 of 1000)" after the longest bar
+constexpr double kLabelWidth = 130;   // the bars' names, left of them
+constexpr double kFigureWidth = 120;  // room for "100% (1000 of 1000)" after the longest bar
 constexpr double kBarHeight = 14;
 constexpr double kBarGap = 6;
 
@@ -51,8 +51,8 @@ std::string shareChart(const std::vector<ShareBar>& bars, const std::string& des
   const double barRoom = kChartWidth - kLabelWidth - kFigureWidth;
   std::string svg = svgStart(static_cast<double>(bars.size()) * (kBarHeight + kBarGap) + kBarGap, description);
   svg += "<line class=\"axis\" x1=\"" + number(kLabelWidth + barRoom) + "\" y1=\"0\" x2=\"" +
-         number(kLabelWidth + barRoom) + "\" y2=\"" + number(static_cast<double>(bars.size()) * (kBarHeight + kBarGap)) +
-         "\"/>\n";
+         number(kLabelWidth + barRoom) + "\" y2=\"" +
+         number(static_cast<double>(bars.size()) * (kBarHeight + kBarGap)) + "\"/>\n";
   for (std::size_t index = 0; index < bars.size(); ++index) {
     const ShareBar& bar = bars[index];
     const double top = kBarGap / 2 + static_cast<double>(index) * (kBarHeight + kBarGap);

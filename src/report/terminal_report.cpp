@@ -54,7 +54,9 @@ std::string titleLines(const ClassReport& report, std::size_t width) {
   if (!report.madeOn.empty()) title += " (made " + report.madeOn + ")";
   std::string text = wrappedText(title, width);
   std::string files = filesText(report.summary);
-  if (!report.skipped.empty()) files += "; " + counted(static_cast<long long>(report.skipped.size()), "file", "files") + " skipped (named before the report)";
+  if (!report.skipped.empty())
+    files += "; " + counted(static_cast<long long>(report.skipped.size()), "file", "files") +
+             " skipped (named before the report)";
   return text + wrappedText(files, width);
 }
 
@@ -71,16 +73,17 @@ std::string needsHelpPart(const ClassReport& report, std::size_t width) {
     for (const std::string& reason : student->helpReasons) reasons += (reasons.empty() ? "" : ", ") + reason;
     rows.push_back({cellText(shownLogin(student->latest)), cellText(student->latest.classSection), reasons});
   }
-  return text + textTable({{"Login", Align::Left, 8}, {"Class", Align::Left, 5}, {"Why", Align::Left, 20, Overflow::WrapList}},
-                          rows, width);
+  return text +
+         textTable({{"Login", Align::Left, 8}, {"Class", Align::Left, 5}, {"Why", Align::Left, 20, Overflow::WrapList}},
+                   rows, width);
 }
 
 std::string classTotalsPart(const ClassReport& report, std::size_t width) {
   const ClassSummary& summary = report.summary;
-  return "\n" + wrappedText("Right at the first try, all students: spelling " + shareText(summary.spelling) +
-                                ", sound " + shareText(summary.pronunciation) + ", sentence " +
-                                shareText(summary.sentence) + ".",
-                            width);
+  return "\n" +
+         wrappedText("Right at the first try, all students: spelling " + shareText(summary.spelling) + ", sound " +
+                         shareText(summary.pronunciation) + ", sentence " + shareText(summary.sentence) + ".",
+                     width);
 }
 
 std::string sectionsPart(const ClassReport& report, std::size_t width) {
@@ -104,23 +107,24 @@ std::string sectionsPart(const ClassReport& report, std::size_t width) {
 }
 
 std::string studentsPart(const ClassReport& report, std::size_t width) {
-  const std::vector<TableColumn> columns = {
-      {"Login", Align::Left, 8}, {"Class", Align::Left, 5}, {"Date", Align::Left},   {"Score", Align::Right},
-      {"Items", Align::Right},   {"All%", Align::Right},    {"Spell%", Align::Right}, {"Sound%", Align::Right},
-      {"Sent.%", Align::Right},  {"Trend", Align::Left, 5, Overflow::Wrap}};
+  const std::vector<TableColumn> columns = {{"Login", Align::Left, 8}, {"Class", Align::Left, 5},
+                                            {"Date", Align::Left},     {"Score", Align::Right},
+                                            {"Items", Align::Right},   {"All%", Align::Right},
+                                            {"Spell%", Align::Right},  {"Sound%", Align::Right},
+                                            {"Sent.%", Align::Right},  {"Trend", Align::Left, 5, Overflow::Wrap}};
   std::vector<std::vector<std::string>> rows;
   rows.reserve(report.students.size());
   for (const Student& student : report.students) {
     const StudentRow& row = student.latest;
     rows.push_back({cellText(shownLogin(row)), cellText(row.classSection), row.date, scoreText(row),
-                    std::to_string(row.itemsReached), percentText(row.overall()),
-                    percentText(row.spelling), percentText(row.pronunciation), percentText(row.sentence),
-                    trendText(student)});
+                    std::to_string(row.itemsReached), percentText(row.overall()), percentText(row.spelling),
+                    percentText(row.pronunciation), percentText(row.sentence), trendText(student)});
   }
   return "\nStudents, " + orderWords(report.options.order) + "\n" +
-         wrappedText("The latest lesson of each. Items: items reached. All%, Spell%, Sound%, Sent.%: questions right "
-                     "at the first try, all and by type. Trend: All% of each lesson, the latest last.",
-                     width) +
+         wrappedText(
+             "The latest lesson of each. Items: items reached. All%, Spell%, Sound%, Sent.%: questions right "
+             "at the first try, all and by type. Trend: All% of each lesson, the latest last.",
+             width) +
          textTable(columns, rows, width);
 }
 
@@ -140,10 +144,14 @@ std::string rulesPart(const ClassReport& report, std::size_t width) {
     rows.push_back({ruleName(group), std::to_string(group.items), shareText(group.tries), hardestText(group)});
   }
   return "\nBy plural class\n" +
-         wrappedText("Right: the class's first tries at the spelling (or sound) of the items of each class. "
-                     "Hardest: students who missed it, of those who answered.",
-                     width) +
-         textTable({{"Class"}, {"Items", Align::Right}, {"Right", Align::Left}, {"Hardest", Align::Left, 12, Overflow::WrapList}},
+         wrappedText(
+             "Right: the class's first tries at the spelling (or sound) of the items of each class. "
+             "Hardest: students who missed it, of those who answered.",
+             width) +
+         textTable({{"Class"},
+                    {"Items", Align::Right},
+                    {"Right", Align::Left},
+                    {"Hardest", Align::Left, 12, Overflow::WrapList}},
                    rows, width);
 }
 
@@ -162,8 +170,8 @@ std::string wrongAnswersText(const ItemRow& item) {
 // Each item's row, then its wrong answers on lines of their own below it, broken only between tallies.
 std::string itemsPart(const ClassReport& report, std::size_t width) {
   constexpr std::string_view kIndent = "    ";
-  const std::vector<TableColumn> columns = {{"#", Align::Right},     {"Item", Align::Left},    {"Plural", Align::Left},
-                                            {"Classes", Align::Left}, {"Stud.", Align::Right},  {"Spell", Align::Right},
+  const std::vector<TableColumn> columns = {{"#", Align::Right},      {"Item", Align::Left},   {"Plural", Align::Left},
+                                            {"Classes", Align::Left}, {"Stud.", Align::Right}, {"Spell", Align::Right},
                                             {"Sound", Align::Right},  {"Sent.", Align::Right}};
   std::vector<std::vector<std::string>> rows;
   rows.reserve(report.items.size());
@@ -174,17 +182,19 @@ std::string itemsPart(const ClassReport& report, std::size_t width) {
   }
   const std::vector<std::string> lines = tableRows(columns, rows, width);
   std::string text = "\nItems, hardest first\n" +
-                     wrappedText("Classes: the plural's spelling / sound class. Stud.: students who reached the item. "
-                                 "Spell, Sound, Sent.: students who missed the question at the first try / students "
-                                 "who answered it. Below each item: the wrong answers, most often first.",
-                                 width) +
+                     wrappedText(
+                         "Classes: the plural's spelling / sound class. Stud.: students who reached the item. "
+                         "Spell, Sound, Sent.: students who missed the question at the first try / students "
+                         "who answered it. Below each item: the wrong answers, most often first.",
+                         width) +
                      lines.front();
   const std::size_t listWidth = width > 2 * kIndent.size() ? width - kIndent.size() : width;
   for (std::size_t index = 0; index < report.items.size(); ++index) {
     text += lines[index + 1];
     const std::string wrong = wrongAnswersText(report.items[index]);
     if (wrong.empty()) continue;
-    for (const std::string& line : wrappedList("wrong: " + wrong, listWidth)) text += std::string(kIndent) + line + "\n";
+    for (const std::string& line : wrappedList("wrong: " + wrong, listWidth))
+      text += std::string(kIndent) + line + "\n";
   }
   return text;
 }
@@ -203,21 +213,32 @@ std::string studentPage(const ClassReport& report, const Student& student, std::
   };
   for (const StudentRow& row : student.earlier) addLesson(row);
   addLesson(latest);
-  text += textTable({{"Date"}, {"Time"}, {"Score", Align::Right}, {"Items", Align::Right}, {"Right%", Align::Right},
-                     {"Spell%", Align::Right}, {"Sound%", Align::Right}, {"Sent.%", Align::Right}},
+  text += textTable({{"Date"},
+                     {"Time"},
+                     {"Score", Align::Right},
+                     {"Items", Align::Right},
+                     {"Right%", Align::Right},
+                     {"Spell%", Align::Right},
+                     {"Sound%", Align::Right},
+                     {"Sent.%", Align::Right}},
                     lessons, width);
   const std::vector<MissedQuestion> missed = missedQuestions(student, report.bank);
-  text += "\nMissed at the first try in the latest lesson: " + (missed.empty() ? std::string("none") : std::to_string(missed.size())) + "\n";
+  text += "\nMissed at the first try in the latest lesson: " +
+          (missed.empty() ? std::string("none") : std::to_string(missed.size())) + "\n";
   std::vector<std::vector<std::string>> rows;
   for (const MissedQuestion& question : missed) {
     std::string answered;
-    for (const std::string& answer : question.answered) answered += (answered.empty() ? "" : ", ") + shownAnswer(answer);
-    rows.push_back({std::to_string(question.slot), question.singular, questionName(question.question), cellText(answered),
-                    question.right});
+    for (const std::string& answer : question.answered)
+      answered += (answered.empty() ? "" : ", ") + shownAnswer(answer);
+    rows.push_back({std::to_string(question.slot), question.singular, questionName(question.question),
+                    cellText(answered), question.right});
   }
   if (!rows.empty()) {
-    text += textTable({{"#", Align::Right}, {"Item", Align::Left, 6, Overflow::Wrap}, {"Question"},
-                       {"Answered", Align::Left, 10, Overflow::WrapList}, {"Right answer", Align::Left, 8, Overflow::Wrap}},
+    text += textTable({{"#", Align::Right},
+                       {"Item", Align::Left, 6, Overflow::Wrap},
+                       {"Question"},
+                       {"Answered", Align::Left, 10, Overflow::WrapList},
+                       {"Right answer", Align::Left, 8, Overflow::Wrap}},
                       rows, width);
   }
   return text;

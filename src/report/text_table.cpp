@@ -69,7 +69,9 @@ std::vector<std::string> wrappedList(std::string_view text, std::size_t width) {
     // The entry with its "," when more follow.
     const std::string entry(text.substr(0, last ? text.size() : end + 1));
     text.remove_prefix(last ? text.size() : end + kSeparator.size());
-    const std::string joined = line.empty() ? entry : line + " " + entry;
+    std::string joined = line;
+    if (!joined.empty()) joined += ' ';
+    joined += entry;
     if (joined.size() <= width) {
       line = joined;
       continue;

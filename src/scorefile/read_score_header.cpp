@@ -51,7 +51,8 @@ bool isZoneField(std::string_view zone, std::size_t fieldLength) {
 std::optional<std::vector<long long>> readScoreGroups(std::string_view groups, std::string_view login) {
   std::vector<long long> scores;
   while (!groups.empty()) {
-    if (!consume(groups, kScoresGroupStart) || !consume(groups, login) || !consume(groups, kScoreMark)) return std::nullopt;
+    if (!consume(groups, kScoresGroupStart) || !consume(groups, login) || !consume(groups, kScoreMark))
+      return std::nullopt;
     const bool negative = consume(groups, "-");
     if (!negative && !consume(groups, " ")) return std::nullopt;
     const std::size_t digits = std::min(groups.find_first_not_of("0123456789"), groups.size());

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -171,10 +171,12 @@ TEST_F(ReportPageTest, EveryBarIsAsLongAsItsFigureAndAClickOnAHeadingSortsTheStu
   withScript.insert(withScript.rfind("</body>"), kMeasuringScript);
   const fs::path measuring = scratch.path() / "measuring.html";
   std::ofstream(measuring) << withScript;
-  const std::string dom = browserRun(browser, scratch.path() / "browser", "--dump-dom 'file://" + measuring.string() + "'");
+  const std::string dom =
+      browserRun(browser, scratch.path() / "browser", "--dump-dom 'file://" + measuring.string() + "'");
   if (std::getenv("MANYFOLD_SHOTS")) {
     const fs::path shot = scratch.path() / "top.png";
-    browserRun(browser, scratch.path() / "camera", "--screenshot='" + shot.string() + "' 'file://" + page.string() + "'");
+    browserRun(browser, scratch.path() / "camera",
+               "--screenshot='" + shot.string() + "' 'file://" + page.string() + "'");
     keepForALook(shot);
     keepForALook(page);
     keepForALook(classFolder);
@@ -229,8 +231,8 @@ std::vector<std::string> pdfPages(const fs::path& pdf) {
   const int count = std::stoi(info.substr(at + 6));
   std::vector<std::string> pages;
   for (int number = 1; number <= count; ++number) {
-    pages.push_back(outputOf("pdftotext -layout -f " + std::to_string(number) + " -l " + std::to_string(number) +
-                             " '" + pdf.string() + "' - 2>/dev/null"));
+    pages.push_back(outputOf("pdftotext -layout -f " + std::to_string(number) + " -l " + std::to_string(number) + " '" +
+                             pdf.string() + "' - 2>/dev/null"));
   }
   return pages;
 }

@@ -95,8 +95,8 @@ TEST(ReportSpreadsheetTest, CalcTakesTheNumbersAsNumbersTheDatesAsDatesAndTheAcc
   const fs::path sheets = scratch.path() / "sheets";
   for (const char* table : {"gradebook", "students", "items"}) {
     outputOf("timeout 120 soffice -env:UserInstallation=file://" + (scratch.path() / "office").string() +
-             " --headless --infilter=CSV:44,34,76 --convert-to fods --outdir '" + sheets.string() + "' '" + (tables / table).string() +
-             ".csv' 2>&1");
+             " --headless --infilter=CSV:44,34,76 --convert-to fods --outdir '" + sheets.string() + "' '" +
+             (tables / table).string() + ".csv' 2>&1");
   }
   const std::vector<std::vector<Cell>> gradebook = rowsOf(contentsOf(sheets / "gradebook.fods"));
   ASSERT_EQ(gradebook.size(), 5u) << "a heading and four students";

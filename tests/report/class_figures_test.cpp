@@ -2,8 +2,6 @@
 // checked against what the students did; then the figures' rules from plain values (shares, the order of
 // difficulty, the tallies, the bins of the accuracy spread, the packed answers).
 #include "report/class_figures.h"
-#include "report/folded_lesson.h"
-#include "report/report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +9,8 @@
 #include <vector>
 
 #include "report/class_report.h"
+#include "report/folded_lesson.h"
+#include "report/report_text.h"
 #include "scorefile/read_score_file.h"
 #include "support/made_up_class.h"
 
@@ -113,7 +113,8 @@ TEST_F(SmallClassTest, TheSummaryCountsStudentsFinishedItemsAndTheHardest) {
   EXPECT_EQ(summary.hardest[2].singular, "CAKE");
   // BO: 3 of 12 first tries right (25%); ANNA all.
   std::vector<AccuracyBin> spread(10);
-  for (int bin = 0; bin < 10; ++bin) spread[static_cast<std::size_t>(bin)] = {bin * 10, bin == 9 ? 100 : bin * 10 + 9, 0};
+  for (int bin = 0; bin < 10; ++bin)
+    spread[static_cast<std::size_t>(bin)] = {bin * 10, bin == 9 ? 100 : bin * 10 + 9, 0};
   spread[2].students = 1;
   spread[9].students = 1;
   EXPECT_EQ(report.spread, spread);
@@ -166,9 +167,9 @@ TEST(AccuracySpreadTest, TenBinsOfTenPercentTheLastHoldingAHundred) {
   const Case cases[] = {
       {{}, {}},
       {{{0, 0}}, {}},
-      {{{10, 10}, {10, 9}, {20, 19}}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},  // 95% rounds to the last bin, 90% too
+      {{{10, 10}, {10, 9}, {20, 19}}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},           // 95% rounds to the last bin, 90% too
       {{{3, 0}, {200, 19}, {200, 21}, {3, 2}}, {1, 2, 0, 0, 0, 0, 1, 0, 0, 0}},  // 9.5% rounds to 10%
-      {{{8, 5}, {0, 0}}, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},  // 62.5% rounds to 63%
+      {{{8, 5}, {0, 0}}, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},                        // 62.5% rounds to 63%
   };
   for (const Case& c : cases) {
     std::vector<StudentRow> rows(c.tries.size());
@@ -217,8 +218,11 @@ TEST(PackedAnswersTest, EveryTryComesBackAsItWasRead) {
   grass.spelling = {{1, Verdict::Wrong}, {4, Verdict::Right}};
   grass.pronunciation = {{3, Verdict::Right}};
   // GRASS's answer is GRASS: a try of that line is packed without its letters, whatever its verdict says.
-  grass.typed = {{std::string(300, 'A'), Verdict::Wrong}, {"", Verdict::Wrong}, {"GRASSES", Verdict::Right},
-                 {"GRASS", Verdict::Wrong}, {"GRASS", Verdict::Right}};
+  grass.typed = {{std::string(300, 'A'), Verdict::Wrong},
+                 {"", Verdict::Wrong},
+                 {"GRASSES", Verdict::Right},
+                 {"GRASS", Verdict::Wrong},
+                 {"GRASS", Verdict::Right}};
   ItemRecord cut{3, "CAKE", bank.slot(3).sentence, {{2, std::nullopt}}, {}, {}, ItemQuestion::Spelling};
   ScoreFileRecords records;
   records.items = {grass, cut};

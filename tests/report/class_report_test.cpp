@@ -76,14 +76,15 @@ class MixedFolderTest : public ::testing::Test {
     LessonPlan boWednesday = plan("BO", "OPA", 30, script::rightAnswers);
     for (int slot = 1; slot <= 3; ++slot) boWednesday.items[slot - 1] = spellingMissed(slot);
     writeFile(folder / "ABO.KVX", played(boWednesday, monday + days(2)).second);
-    writeFile(folder / "BCEM.KVX",
-              played(plan("CEM", "OPB", 10, [](int slot) { return script::wrongThenRight(slot, "X"); }), monday)
-                  .second);
+    writeFile(
+        folder / "BCEM.KVX",
+        played(plan("CEM", "OPB", 10, [](int slot) { return script::wrongThenRight(slot, "X"); }), monday).second);
     LessonPlan deniz = plan("DENIZ", "OPB", 80, script::rightAnswers);
     for (int slot = 1; slot <= 40; ++slot) deniz.items[slot - 1] = spellingMissed(slot);
     writeFile(folder / "BDENIZ.KVX", played(deniz, monday).second);
     fs::create_symlink("BDENIZ.KVX", folder / "LINK.KVX");
-    writeFile(folder / "BELIF.KVX", "\xEF\xBB\xBF" + played(plan("ELIF", "OPB", 30, script::rightAnswers), monday).second);
+    writeFile(folder / "BELIF.KVX",
+              "\xEF\xBB\xBF" + played(plan("ELIF", "OPB", 30, script::rightAnswers), monday).second);
     ScriptedLesson beforeSignIn;
     beforeSignIn.device.when("CAPS LOCK").type("X").when("PRESS S").teacherKey().when("YOUR CHOICE").type("1\r");
     beforeSignIn.run();
@@ -111,7 +112,8 @@ TEST_F(MixedFolderTest, StudentsNotFiles) {
   EXPECT_TRUE(report.skipped.empty()) << report.skipped.front().fileName << ": " << report.skipped.front().reason;
   EXPECT_EQ(filesText(report.summary), "5 students, 9 files: 2 copies, 1 earlier lesson, 1 stop before sign-in");
   std::vector<std::string> students;
-  for (const Student& student : report.students) students.push_back(student.latest.classSection + " " + student.latest.loginName);
+  for (const Student& student : report.students)
+    students.push_back(student.latest.classSection + " " + student.latest.loginName);
   EXPECT_EQ(students, (std::vector<std::string>{"OPA ANNA", "OPA BO", "OPB CEM", "OPB DENIZ", "OPB ELIF"}));
 }
 
@@ -161,8 +163,8 @@ TEST_F(MixedFolderTest, AccuracyByQuestionTypeByRuleAndBySection) {
     FirstTries tries;
   };
   // The classes of items 1-80, 1-30 and 1-10 in the bank, counted over the lessons' items and misses.
-  const Rule rules[] = {{"spelling ES", 11, {34, 24}}, {"spelling S", 52, {137, 110}}, {"spelling IES", 3, {10, 8}},
-                        {"spelling OTHER", 14, {49, 35}}, {"sound S", 14, {40, 38}},    {"sound Z", 38, {97, 94}},
+  const Rule rules[] = {{"spelling ES", 11, {34, 24}},    {"spelling S", 52, {137, 110}}, {"spelling IES", 3, {10, 8}},
+                        {"spelling OTHER", 14, {49, 35}}, {"sound S", 14, {40, 38}},      {"sound Z", 38, {97, 94}},
                         {"sound EZ", 15, {46, 44}},       {"sound OTHER", 13, {47, 44}}};
   ASSERT_EQ(report.rules.size(), std::size(rules));
   for (std::size_t index = 0; index < std::size(rules); ++index) {
@@ -194,12 +196,14 @@ TEST_F(MixedFolderTest, WhoNeedsHelpAndWhy) {
        {"CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence 0% "
         "(0 of 10) right at the first try; stopped at item 10 of 80",
         "DENIZ: spelling 50% (40 of 80) right at the first try"}},
-      {50, {"CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence "
-            "0% (0 of 10) right at the first try; stopped at item 10 of 80"}},
-      {91, {"BO: spelling 90% (27 of 30) right at the first try",
-            "CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence 0% "
-            "(0 of 10) right at the first try; stopped at item 10 of 80",
-            "DENIZ: spelling 50% (40 of 80) right at the first try"}},
+      {50,
+       {"CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence "
+        "0% (0 of 10) right at the first try; stopped at item 10 of 80"}},
+      {91,
+       {"BO: spelling 90% (27 of 30) right at the first try",
+        "CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence 0% "
+        "(0 of 10) right at the first try; stopped at item 10 of 80",
+        "DENIZ: spelling 50% (40 of 80) right at the first try"}},
   };
   for (const Case& c : cases) {
     ReportOptions options;

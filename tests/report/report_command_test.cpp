@@ -186,7 +186,8 @@ TEST_F(ReportCommandTest, AnOutputThatIsALinkOrAScoreFileIsRefusedAndNothingElse
       {{"--html", planted.string()}, "cannot write " + planted.string() + ": refused: it is a symbolic link\n"},
       {{"--csv", tables.string()},
        "cannot write " + (tables / "items.csv").string() + ": refused: it is a symbolic link\n"},
-      {{"--html", scoreFile.string()}, "cannot write " + scoreFile.string() + ": refused: it has a score file's name\n"},
+      {{"--html", scoreFile.string()},
+       "cannot write " + scoreFile.string() + ": refused: it has a score file's name\n"},
       {{"--html", (folder / "NEW.Kvx").string()},
        "cannot write " + (folder / "NEW.Kvx").string() + ": refused: it has a score file's name\n"},
   };

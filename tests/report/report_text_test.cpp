@@ -77,7 +77,8 @@ TEST(SummaryTextTest, StudentsFilesFoldedFinishedItemsAndTheHardest) {
   const Case cases[] = {
       {summary(12, 12, 0, 0, 0, 640, {potato, shelf}),
        "12 students, 12 files; 640 items finished in all; hardest: 35 POTATO, 73 SHELF"},
-      {summary(1, 1, 0, 0, 0, 1, {}), "1 student, 1 file; 1 item finished in all; hardest: none missed at the first try"},
+      {summary(1, 1, 0, 0, 0, 1, {}),
+       "1 student, 1 file; 1 item finished in all; hardest: none missed at the first try"},
       {summary(0, 1, 0, 0, 1, 0, {}),
        "0 students, 1 file: 1 stop before sign-in; 0 items finished in all; hardest: none missed at the first try"},
       {summary(29, 33, 1, 2, 1, 9, {shelf}),
