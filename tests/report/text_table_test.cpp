@@ -41,7 +41,7 @@ TEST(TextTableTest, NarrowedCellsAreCutOrWrapped) {
             "BO        12\n");
 }
 
-TEST(WrappedLinesTest, BreaksAfterACommaOrAtASpaceOrInsideALongWord) {
+TEST(WrappedLinesTest, BreaksAtASpaceOrInsideALongWord) {
   struct Case {
     std::string text;
     std::size_t width;
@@ -51,12 +51,28 @@ TEST(WrappedLinesTest, BreaksAfterACommaOrAtASpaceOrInsideALongWord) {
       {"", 5, {""}},
       {"SHORT", 5, {"SHORT"}},
       {"S x4, IES x1", 8, {"S x4,", "IES x1"}},
-      {"OTHER x4, EZ x2", 10, {"OTHER x4,", "EZ x2"}},
       {"A, LONGER LINE OF WORDS", 12, {"A, LONGER", "LINE OF", "WORDS"}},
       {"ABCDEFGHIJ", 4, {"ABCD", "EFGH", "IJ"}},
       {"A  B", 2, {"A ", "B"}},
   };
   for (const Case& c : cases) EXPECT_EQ(wrappedLines(c.text, c.width), c.lines) << c.text;
+}
+
+TEST(WrappedListTest, BreaksOnlyBetweenEntriesUnlessAnEntryIsWiderThanALine) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 5, {""}},
+      {"S x4, IES x1", 12, {"S x4, IES x1"}},
+      {"S x4, IES x1", 11, {"S x4,", "IES x1"}},
+      {"OTHER x4, EZ x2, S x1", 10, {"OTHER x4,", "EZ x2,", "S x1"}},
+      {"GRASSES x3, GRASS x1", 12, {"GRASSES x3,", "GRASS x1"}},
+      {"A VERY LONG ANSWER x1, B x2", 8, {"A VERY", "LONG", "ANSWER", "x1, B x2"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrappedList(c.text, c.width), c.lines) << c.text;
 }
 
 }  // namespace
