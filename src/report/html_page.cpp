@@ -47,6 +47,8 @@ svg text { font-size: 11px; fill: #111; }
 .axis { stroke: #777; stroke-width: 1; }
 ul.skipped { color: #8a1c1c; }
 table.help td.why { color: #8a1c1c; }
+table.items { font-size: 8.5pt; }
+table.items td.sentence { min-width: 9em; }
 section.student-page { break-before: page; page-break-before: always; }
 section.student-page table { font-size: 8.5pt; }
 section.student-page th, section.student-page td { padding: .1em .3em; }
@@ -303,7 +305,7 @@ std::string itemsTable(const ClassReport& report) {
   }
   return "<h2>Items, hardest first</h2>\n<p class=\"note\">Missed: students who missed the question at the first "
          "try, of those who answered it. Wrong answers, most often first.</p>\n" +
-         table(headings, rows);
+         table(headings, rows, "items");
 }
 
 std::string studentPage(const ClassReport& report, const Student& student) {

@@ -217,7 +217,7 @@ std::string studentPage(const ClassReport& report, const Student& student, std::
                      {"Time"},
                      {"Score", Align::Right},
                      {"Items", Align::Right},
-                     {"Right%", Align::Right},
+                     {"All%", Align::Right},
                      {"Spell%", Align::Right},
                      {"Sound%", Align::Right},
                      {"Sent.%", Align::Right}},

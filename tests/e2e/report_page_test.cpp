@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "harness/temporary_folder.h"
 #include "report/class_folder.h"
 #include "report/class_report.h"
+#include "support/command_output.h"
 
 namespace manyfold {
 namespace {
@@ -57,21 +57,8 @@ document.body.appendChild(out);
 </script>
 )";
 
-std::string contentsOf(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// What a command printed on its standard output.
-std::string outputOf(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-    ::pclose(pipe);
-  }
-  return output;
-}
+using testing::contentsOf;
+using testing::outputOf;
 
 std::string chromium() {
   for (const char* name : {"chromium", "chromium-browser"}) {

@@ -5,35 +5,22 @@
 // starts with the byte-order mark; without a dialog, Calc would take the system's 8-bit character set.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "harness/made_up_class.h"
 #include "harness/temporary_folder.h"
+#include "support/command_output.h"
 
 namespace manyfold {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string outputOf(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-    ::pclose(pipe);
-  }
-  return output;
-}
+using testing::contentsOf;
+using testing::outputOf;
 
 struct Cell {
   std::string type;   // office:value-type, empty for an empty cell
