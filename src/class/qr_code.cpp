@@ -16,12 +16,12 @@ constexpr int kSvgQuietZone = 4;
 
 bool QrModules::at(int row, int column) const {
   if (row < 0 || column < 0 || row >= size || column >= size) return false;
-  return dark[static_cast<std::size_t>(row * size + column)];
+  return dark[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) + static_cast<std::size_t>(column)];
 }
 
 std::optional<QrModules> qrModules(const std::string& text) {
-  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M),
+                                                             &QRcode_free);
   if (!code) return std::nullopt;
   QrModules modules;
   modules.size = code->width;

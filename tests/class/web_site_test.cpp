@@ -36,9 +36,10 @@ TEST(WebSiteTest, OnlyTheFourFilesAreServedEachWithItsGzipForm) {
     std::string path;
     std::string file;  // empty: nothing is served
   };
-  for (const Case& c : {Case{"/", "index.html"}, Case{"/index.html", "index.html"}, Case{"/manyfold.wasm", "manyfold.wasm"},
-                        Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/secret.KVX", ""}, Case{"/../index.html", ""},
-                        Case{"index.html", ""}, Case{"//index.html", ""}, Case{"/index.html/", ""}}) {
+  for (const Case& c :
+       {Case{"/", "index.html"}, Case{"/index.html", "index.html"}, Case{"/manyfold.wasm", "manyfold.wasm"},
+        Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/secret.KVX", ""}, Case{"/../index.html", ""},
+        Case{"index.html", ""}, Case{"//index.html", ""}, Case{"/index.html/", ""}}) {
     const manyfold::SiteFile* file = loaded.site->find(c.path);
     EXPECT_EQ(file ? file->name : "", c.file) << c.path;
     if (file) {
@@ -60,9 +61,9 @@ TEST(WebSiteTest, AcceptEncodingIsReadWithItsWeights) {
     std::string header;
     bool gzip;
   };
-  for (const Case& c : {Case{"gzip, deflate, br", true}, Case{"br;q=1.0, GZIP;q=0.5", true}, Case{"", false},
-                        Case{"identity", false}, Case{"gzip;q=0", false}, Case{"gzip; q=0.000", false},
-                        Case{"x-gzip", true}, Case{"gzipped", false}}) {
+  for (const Case& c :
+       {Case{"gzip, deflate, br", true}, Case{"br;q=1.0, GZIP;q=0.5", true}, Case{"", false}, Case{"identity", false},
+        Case{"gzip;q=0", false}, Case{"gzip; q=0.000", false}, Case{"x-gzip", true}, Case{"gzipped", false}}) {
     EXPECT_EQ(manyfold::acceptsGzip(c.header), c.gzip) << c.header;
   }
 }
