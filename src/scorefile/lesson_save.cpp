@@ -83,7 +83,7 @@ std::set<std::string> tidiedNames(ScoreFolder& folder) {
 // NAME.KVX, then NAME-2.KVX, NAME-3.KVX ...: "-" sorts just before ".", so the series stands beside NAME.KVX.
 std::string nameInSeries(const std::string& usual, int number) {
   if (number == 1) return usual;
-  const bool extended = usual.ends_with(kExtension) && usual.size() > kExtension.size();
+  const bool extended = usual.ends_with(kExtension);
   const std::string stem = extended ? usual.substr(0, usual.size() - kExtension.size()) : usual;
   return stem + "-" + std::to_string(number) + (extended ? std::string(kExtension) : "");
 }
