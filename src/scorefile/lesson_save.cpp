@@ -84,7 +84,7 @@ std::set<std::string> tidiedNames(ScoreFolder& folder) {
 // NAME.KVX, then NAME-2.KVX, NAME-3.KVX ...: "-" sorts just before ".", so the series stands beside NAME.KVX.
 std::string nameInSeries(const std::string& usual, int number) {
   if (number == 1) return usual;
-  const bool extended = usual.ends_with(kScoreFileExtension) && usual.size() > kScoreFileExtension.size();
+  const bool extended = usual.ends_with(kScoreFileExtension);
   const std::string stem = extended ? usual.substr(0, usual.size() - kScoreFileExtension.size()) : usual;
   return stem + "-" + std::to_string(number) + (extended ? std::string(kScoreFileExtension) : "");
 }
