@@ -49,11 +49,13 @@ lint:
 
 # The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind.
 bench: build
-	@bash scripts/setup.sh bench
+	@bash scripts/setup.sh bench web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMANYFOLD_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/manyfold_bench
 	./build-bench/manyfold_bench_table --program build/manyfold
+	$(BUILD_WEB)
+	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
 
 # The fuzz targets (libFuzzer with clang-14) in build-fuzz/, each run for FUZZ_SECONDS on its corpus.
 FUZZ_SECONDS ?= 60

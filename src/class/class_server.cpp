@@ -4,6 +4,9 @@
 #include "class/class_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
@@ -75,6 +78,17 @@ ClassServer::ClassServer(ClassSetup setup)
   server_->set_write_timeout(kWriteTimeoutSeconds, 0);
   server_->set_keep_alive_timeout(kKeepAliveSeconds);
   server_->set_keep_alive_max_count(kKeepAliveRequests);
+  // A small answer goes out at once rather than waiting for the client's acknowledgement of the last one.
+  server_->set_tcp_nodelay(true);
+  // The listening socket: a port in use by another program is refused (no port sharing), and a
+  // connection reaches a worker only once its request has begun to arrive.
+  server_->set_socket_options([this](int socket) {
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const int waitSeconds = kReadTimeoutSeconds;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_DEFER_ACCEPT, &waitSeconds, sizeof waitSeconds);
+    listeningSocket_ = socket;
+  });
   route();
 }
 
@@ -83,7 +97,13 @@ ClassServer::~ClassServer() = default;
 std::optional<int> ClassServer::bind(const std::string& address, int port, std::string& problem) {
   errno = 0;
   const int taken = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
-  if (taken > 0) return taken;
+  if (taken > 0) {
+    // cpp-httplib listens with a queue of 5 connections; a room of tablets loading the page at once
+    // overflows that, and each connection refused waits a second to try again. Listening again sets the
+    // queue's length.
+    if (listeningSocket_ >= 0) ::listen(listeningSocket_, kConnectionQueue);
+    return taken;
+  }
   problem = "cannot listen on " + address + " port " + std::to_string(port) +
             (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string{});
   return std::nullopt;

@@ -31,6 +31,7 @@ inline constexpr int kReadTimeoutSeconds = 5;
 inline constexpr int kWriteTimeoutSeconds = 10;
 inline constexpr int kKeepAliveSeconds = 2;
 inline constexpr int kKeepAliveRequests = 100;
+inline constexpr int kConnectionQueue = 512;
 
 struct ClassSetup {
   std::filesystem::path folder;
@@ -74,6 +75,7 @@ class ClassServer {
   std::mutex changeGuard_;
   std::condition_variable changed_;
   unsigned long long changes_ = 0;
+  int listeningSocket_ = -1;
   bool stopping_ = false;
 };
 

@@ -62,12 +62,8 @@ std::string svgQr(const QrModules& modules) {
   for (int row = 0; row < modules.size; ++row) {
     for (int column = 0; column < modules.size; ++column) {
       if (!modules.at(row, column)) continue;
-      // Appended piece by piece: GCC 12 misreads "M" + text as an overlapping copy (-Wrestrict).
-      svg += 'M';
-      svg += std::to_string(column + kSvgQuietZone);
-      svg += ' ';
-      svg += std::to_string(row + kSvgQuietZone);
-      svg += "h1v1h-1z";
+      svg.append("M").append(std::to_string(column + kSvgQuietZone)).append(" ");
+      svg.append(std::to_string(row + kSvgQuietZone)).append("h1v1h-1z");
     }
   }
   svg += "\"/></svg>\n";

@@ -15,14 +15,14 @@ namespace manyfold {
 
 namespace {
 
-struct FolderEntry {
+struct ArchiveEntry {
   std::filesystem::path path;
   std::string name;
 };
 
 // The score files of one folder, by name, skipping links and anything that is not a plain file.
-std::vector<FolderEntry> scoreFilesIn(const std::filesystem::path& folder, const std::string& prefix) {
-  std::vector<FolderEntry> entries;
+std::vector<ArchiveEntry> scoreFilesIn(const std::filesystem::path& folder, const std::string& prefix) {
+  std::vector<ArchiveEntry> entries;
   std::error_code failure;
   for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
        entry.increment(failure)) {
@@ -30,13 +30,13 @@ std::vector<FolderEntry> scoreFilesIn(const std::filesystem::path& folder, const
     if (!isScoreFileName(name) || !entry->is_regular_file(failure) || entry->is_symlink(failure)) continue;
     entries.push_back({entry->path(), prefix + name});
   }
-  std::sort(entries.begin(), entries.end(), [](const FolderEntry& one, const FolderEntry& other) { return one.name < other.name; });
+  std::sort(entries.begin(), entries.end(), [](const ArchiveEntry& one, const ArchiveEntry& other) { return one.name < other.name; });
   return entries;
 }
 
-std::vector<FolderEntry> allScoreFiles(const std::filesystem::path& folder) {
-  std::vector<FolderEntry> entries = scoreFilesIn(folder, "");
-  std::vector<FolderEntry> earlier = scoreFilesIn(folder / kEarlierFolder, std::string(kEarlierFolder) + "/");
+std::vector<ArchiveEntry> allScoreFiles(const std::filesystem::path& folder) {
+  std::vector<ArchiveEntry> entries = scoreFilesIn(folder, "");
+  std::vector<ArchiveEntry> earlier = scoreFilesIn(folder / kEarlierFolder, std::string(kEarlierFolder) + "/");
   entries.insert(entries.end(), earlier.begin(), earlier.end());
   return entries;
 }
@@ -49,7 +49,7 @@ struct SourceFree {
 
 std::vector<ArchivedFile> classScoreFiles(const std::filesystem::path& folder) {
   std::vector<ArchivedFile> files;
-  for (const FolderEntry& entry : allScoreFiles(folder)) {
+  for (const ArchiveEntry& entry : allScoreFiles(folder)) {
     std::ifstream file(entry.path, std::ios::binary);
     if (!file) continue;
     std::ostringstream bytes;
@@ -97,7 +97,7 @@ std::optional<std::string> zipArchive(const std::vector<ArchivedFile>& files) {
 
 std::string folderSignature(const std::filesystem::path& folder) {
   std::string signature;
-  for (const FolderEntry& entry : allScoreFiles(folder)) {
+  for (const ArchiveEntry& entry : allScoreFiles(folder)) {
     std::error_code failure;
     const auto size = std::filesystem::file_size(entry.path, failure);
     const auto changed = std::filesystem::last_write_time(entry.path, failure).time_since_epoch().count();

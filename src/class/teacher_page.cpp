@@ -56,7 +56,7 @@ const char* const kTeacherScript = R"(// The teacher's page: the lessons under w
     const fresh = lessons.map((lesson) => {
       const tr = document.createElement("tr");
       if (lesson.seconds >= stuckSeconds) tr.className = "stuck";
-      tr.append(cell(lesson.login), cell(lesson.section), cell(lesson.item, true), cell(lesson.score, true),
+      tr.append(cell(lesson.login), cell(lesson.section), cell(lesson.item + 1, true), cell(lesson.score, true),
                 cell(ago(lesson.seconds), true));
       return tr;
     });
@@ -74,14 +74,18 @@ const char* const kTeacherScript = R"(// The teacher's page: the lessons under w
     }
     status.textContent = "Live: updated " + new Date().toLocaleTimeString();
   });
-  events.onerror = () => { status.textContent = "The class server does not answer; trying again..."; };
+  events.onerror = () => {
+    status.textContent = events.readyState === EventSource.CLOSED
+      ? "The class server was stopped or started again: open the teacher's address it printed last."
+      : "The class server does not answer; trying again...";
+  };
 })();
 )";
 
 std::string teacherPage(const std::string& key, const std::string& folderName, const std::vector<std::string>& studentAddresses) {
   const std::string query = "?key=" + htmlText(key);
   std::string page = "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                     "<meta name=\"referrer\" content=\"no-referrer\">\n<title>Manyfold class: " +
+                     "<meta name=\"referrer\" content=\"no-referrer\">\n<link rel=\"icon\" href=\"teacher/student-qr.svg" + query + "\">\n<title>Manyfold class: " +
                      htmlText(folderName) + "</title>\n<link rel=\"stylesheet\" href=\"teacher/page.css" + query +
                      "\">\n</head>\n<body>\n<header>\n<div>\n<h1>Manyfold class</h1>\n<p>Students open:</p>\n";
   for (const std::string& address : studentAddresses) page += "<p class=\"address\">" + htmlText(address) + "</p>\n";
@@ -90,7 +94,7 @@ std::string teacherPage(const std::string& key, const std::string& folderName, c
           "\" alt=\"QR code of the student address\">\n</header>\n<main>\n"
           "<p id=\"status\" class=\"status\">Connecting...</p>\n"
           "<h2>Under way now: <span id=\"under-way-count\">0</span></h2>\n"
-          "<table>\n<thead><tr><th>Login name</th><th>Section</th><th>Item</th><th>Score</th>"
+          "<table>\n<thead><tr><th>Login name</th><th>Section</th><th>On item</th><th>Score</th>"
           "<th>Since the last answer</th></tr></thead>\n<tbody id=\"under-way-rows\"></tbody>\n</table>\n"
           "<p id=\"under-way-none\">No lesson is under way.</p>\n"
           "<h2>Score files</h2>\n<p><a href=\"teacher/scores.zip" + query +

@@ -44,6 +44,7 @@ const std::string kFirst = scoreFileBytes("BRENAX.1", "OPC", {3});
 const std::string kFirstLater = scoreFileBytes("BRENAX.1", "OPC", {3, 9}, "10:05:00");
 const std::string kSecondStudent = scoreFileBytes("BRENAX.2", "OPC", {4});
 const std::string kRunAgain = scoreFileBytes("BRENAX.1", "OPC", {1}, "11:00:00");
+const std::string kThirdRun = scoreFileBytes("BRENAX.1", "OPC", {2}, "12:00:00");
 const std::string kOtherSection = scoreFileBytes("BRENAX.1", "XYZ", {2});
 const std::string kSlash = scoreFileBytes("A/B", "OPC", {2});
 
@@ -68,6 +69,9 @@ TEST(ScoreIntakeTest, EachUploadLandsUnderItsOwnHeadersNameWithoutLosingAnyLesso
       {"a student who starts again keeps the earlier lesson in earlier/",
        {{kFirstLater, 200, "CBRENAX.KVX"}, {kRunAgain, 200, "CBRENAX.KVX"}, {kFirstLater, 200, "earlier/CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kRunAgain}, {"earlier/CBRENAX.KVX", kFirstLater}}},
+      {"every earlier run is kept",
+       {{kFirst, 200, "CBRENAX.KVX"}, {kRunAgain, 200, "CBRENAX.KVX"}, {kThirdRun, 200, "CBRENAX.KVX"}},
+       {{"CBRENAX.KVX", kThirdRun}, {"earlier/CBRENAX.KVX", kFirst}, {"earlier/CBRENAX-2.KVX", kRunAgain}}},
       {"an earlier run that arrives late goes to earlier/",
        {{kRunAgain, 200, "CBRENAX.KVX"}, {kFirst, 200, "earlier/CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kRunAgain}, {"earlier/CBRENAX.KVX", kFirst}}},
