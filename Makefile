@@ -1,7 +1,10 @@
-# The front door: `make` builds, `make run` sets up and starts the lesson, `make test` sets up and runs every test.
+# The front door: `make` builds, `make run` sets up and starts the lesson, `make test` sets up and runs every test,
+# `make package` builds the Debian package. Each target installs (scripts/setup.sh) only what it needs.
 JOBS ?= $(shell nproc)
+# Where `make install` puts the program; DESTDIR, if given, goes in front of it.
+PREFIX ?= /usr/local
 
-.PHONY: all build run test setup bench lint install clean web serve fuzz
+.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz
 
 # The browser build (emcmake) in build-emscripten/, its page in build-web/. Emscripten's optimizer finds its
 # JavaScript parser, Debian's node-acorn, through NODE_PATH.
@@ -10,53 +13,79 @@ BUILD_WEB = $(WEB_ENV) emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE
               -DMANYFOLD_WEB_SITE=$(CURDIR)/build-web >/dev/null && \
             $(WEB_ENV) cmake --build build-emscripten -j $(JOBS)
 
+# The package is built with the paths it installs to (/usr), in build-package/; the .deb lands in build/.
+BUILD_PACKAGE = cmake -S . -B build-package --preset package >/dev/null && \
+                cmake --build build-package -j $(JOBS) && \
+                rm -f build/manyfold_*.deb && \
+                cd build-package && cpack -G DEB -B $(CURDIR)/build >/dev/null && \
+                rm -rf $(CURDIR)/build/_CPack_Packages && ls $(CURDIR)/build/manyfold_*.deb
+
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build build -j $(JOBS)
 
 run: setup build
 	./build/manyfold
 
-test: setup
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_SANITIZE=ON -DMANYFOLD_WERROR=ON >/dev/null
+# The test build, the page, and the package (its test unpacks it), then every test.
+test:
+	@bash scripts/setup.sh test
+	cmake -S . -B build-test --preset test >/dev/null
 	cmake --build build-test -j $(JOBS)
 	$(BUILD_WEB)
+	$(BUILD_PACKAGE)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-# Formatting and clang-tidy over the whole tree; non-zero on any finding.
-lint: setup
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_SANITIZE=ON -DMANYFOLD_WERROR=ON >/dev/null
-	bash scripts/lint.sh build-test $(JOBS)
+# Formatting and clang-tidy over the tests, the program and the benchmarks; non-zero on any finding.
+lint:
+	@bash scripts/setup.sh lint
+	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_BENCH=ON >/dev/null
+	bash scripts/lint.sh build-lint $(JOBS)
 
 # The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind.
-bench: setup build
+bench: build
+	@bash scripts/setup.sh bench web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMANYFOLD_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/manyfold_bench
 	./build-bench/manyfold_bench_table --program build/manyfold
+	$(BUILD_WEB)
+	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
 
 # The fuzz targets (libFuzzer with clang-14) in build-fuzz/, each run for FUZZ_SECONDS on its corpus.
 FUZZ_SECONDS ?= 60
 fuzz:
 	@bash scripts/setup.sh fuzz
-	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMANYFOLD_FUZZ=ON >/dev/null
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz --preset fuzz >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target manyfold_fuzz_targets
 	bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-web: setup
+web:
+	@bash scripts/setup.sh web
 	$(BUILD_WEB)
 
 # A quick look at the page: http://127.0.0.1:8000/
 serve: web
 	python3 -m http.server --bind 127.0.0.1 --directory build-web 8000
 
+# build/manyfold_VERSION_amd64.deb, with the page that the class server serves.
+package:
+	@bash scripts/setup.sh package web
+	$(BUILD_WEB)
+	$(BUILD_PACKAGE)
+
+# Everything under PREFIX (and DESTDIR), with the list of what was put there kept in build/ for uninstall.
 install: build
-	cmake --install build
+	@bash scripts/setup.sh package
+	bash scripts/install.sh install build "$(DESTDIR)" "$(PREFIX)"
+
+uninstall:
+	bash scripts/install.sh uninstall build
 
 clean:
-	rm -rf build build-test build-bench build-emscripten build-web build-fuzz
+	rm -rf build build-test build-bench build-emscripten build-web build-fuzz build-lint build-package

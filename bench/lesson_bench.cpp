@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frontends/scripted/scripted_lesson.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 #include "report/class_folder.h"
 #include "report/class_report.h"
 #include "report/html_page.h"
 #include "report/terminal_report.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
 
 namespace manyfold {
 namespace {

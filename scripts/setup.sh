@@ -1,25 +1,64 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing manyfold need, and only those missing,
-# and the browser test's npm package (playwright-core, which drives Debian's chromium) into tests/web/.
+# Installs the Debian packages that one kind of work needs, and only those missing. With no argument (what
+# `make run` and `make build` run): what building and running the program need, and nothing else. Each other
+# target of the Makefile names its own extra list: `setup.sh test`, `setup.sh web bench` ...
+# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|package]...   (--list prints the packages, one a
+#        line, and installs nothing)
 set -euo pipefail
 
-# libxtst-dev and libxdamage-dev: the bench driver, which the test build compiles, presses keys and watches
-# windows through them.
-packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang-format clang-tidy tmux xvfb xdotool x11-utils imagemagick locales
-          emscripten node-acorn chromium python3 libxtst-dev libxdamage-dev)
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
+
+# Building and running: the compiler, SDL2 for the window, ncurses for the terminal, inih for the settings;
+# for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json.
+run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libinih-dev
+              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev)
+# The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
+web_packages=(emscripten node-acorn)
+# The package (make package, make install): the man pages from --help, the .deb's dependencies and checks.
+package_packages=(help2man dpkg-dev fakeroot file lintian man-db)
+# The tests (make test): GoogleTest, the real program under tmux and Xvfb, the page in chromium (npm, which
+# fetches playwright-core), and the package test; make test builds the page and the package, so it needs theirs too.
+test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick locales chromium python3
+               "${web_packages[@]}" "${package_packages[@]}")
 # The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
-packages+=(libreoffice-calc-nogui poppler-utils)
-# `setup.sh fuzz`: also what the fuzz build needs (clang with libFuzzer).
-if [ "${1:-}" = fuzz ]; then
-  packages+=(clang-14 libclang-rt-14-dev)
+test_packages+=(libreoffice-calc-nogui poppler-utils)
+# Style and lint (make lint), over the test build and the benchmarks.
+lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
+# The fuzz build (make fuzz): clang with libFuzzer.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+# The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
+# on an Xvfb display.
+bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils)
+
+packages=("${run_packages[@]}")
+needs_npm=false
+for kind in "$@"; do
+  case "$kind" in
+    run) ;;
+    web) packages+=("${web_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}"); needs_npm=true ;;
+    lint) packages+=("${lint_packages[@]}" "${bench_packages[@]}") ;;
+    fuzz) packages+=("${fuzz_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
+    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench or package)" >&2; exit 2 ;;
+  esac
+done
+
+if $list_only; then
+  printf '%s\n' "${packages[@]}" $($needs_npm && echo npm) | sort -u
+  exit 0
 fi
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+if $needs_npm && ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   as_root=()
@@ -29,9 +68,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-# The exact version of package-lock.json, checked against its hash; it runs no install scripts and
-# downloads no browser.
-web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
-  npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error
+# The browser test's npm package: the exact version of package-lock.json, checked against its hash; it runs
+# no install scripts and downloads no browser.
+if $needs_npm; then
+  web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
+    npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error
+  fi
 fi

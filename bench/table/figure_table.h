@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "table/samples.h"
+#include "harness/samples.h"
 
 namespace manyfold::bench {
 

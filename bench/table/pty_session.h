@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "harness/terminal_screen.h"
 #include "table/child_process.h"
-#include "table/terminal_screen.h"
 
 namespace manyfold::bench {
 

@@ -14,6 +14,7 @@ Stage runItemLoop(Lesson& lesson) {
   LessonState& state = lesson.state;
   lesson.screen.pollingPoint();
   state.turnIndex = 1;
+  noteItemEnded(lesson, 0);
   for (int slot = 1; slot <= kBankSlots; ++slot) {
     lesson.screen.pollingPoint();
     state.currentItem = slot;
@@ -24,6 +25,7 @@ Stage runItemLoop(Lesson& lesson) {
     askSpelling(lesson);
     askPronunciation(lesson);
     askSentence(lesson);
+    noteItemEnded(lesson, slot);
     advanceTurn(lesson);
     showItemScores(lesson);
   }

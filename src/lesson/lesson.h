@@ -7,6 +7,7 @@
 
 #include "lesson/lesson_state.h"
 #include "screen/screen_services.h"
+#include "seams/lesson_progress.h"
 #include "seams/program_finder.h"
 #include "seams/score_folder.h"
 #include "seams/wall_clock.h"
@@ -22,7 +23,15 @@ struct Lesson {
   ProgramFinder& programs;
   std::ostream& errors;  // where a failure is also reported, besides the screen
   LessonState state;
+  LessonProgress* progress = nullptr;  // told of each item's end and of each stop, where a front end listens
 };
+
+// Tells the lesson's listener, if any, that the lesson starts afresh.
+void noteLessonStarted(Lesson& lesson);
+// Tells the lesson's listener, if any, that the student whose turn it is has ended `item`.
+void noteItemEnded(Lesson& lesson, int item);
+// Tells the lesson's listener, if any, that the lesson has stopped.
+void noteLessonStopped(Lesson& lesson);
 
 enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu };
 

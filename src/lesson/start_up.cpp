@@ -31,6 +31,7 @@ void showTitle(ScreenServices& screen) {
 // row to hide, and that step of the start-up order is left with its polling point alone.
 Stage startUp(Lesson& lesson) {
   lesson.state = LessonState{};
+  noteLessonStarted(lesson);
   ScreenServices& screen = lesson.screen;
   screen.clearTeacherKey();
   screen.pollingPoint();

@@ -1,6 +1,7 @@
 // The stop: where the lesson stopped and every student's score, five flashes of "STOP! CALL THE
-// TEACHER.", the score file, then the teacher's menu. From its first step the teacher key is blocked, so
-// nothing of the stop, the save or the menu can be interrupted by it.
+// TEACHER.", the score file (with a screen of its own when it failed or had to take another name), then the
+// teacher's menu. From its first step the teacher key is blocked, so nothing of the stop, the save or the
+// menu can be interrupted by it.
 #include "lesson/stop_sequence.h"
 
 #include <ostream>
@@ -45,6 +46,19 @@ void reportSaveFailure(std::ostream& errors, const SaveFailure& failure) {
 // "FOLDER: " and the path on rows 8 and 9.
 constexpr std::size_t kFolderCells = 2 * kTextColumns - 8;
 
+void reportOtherName(std::ostream& errors, const std::string& folder, const SaveResult& save) {
+  errors << "manyfold: the score file was saved as \"" << save.savedAs << "\" in the folder " << folder << ": "
+         << save.note << '\n';
+}
+
+void showOtherName(ScreenServices& screen, const std::string& folder, const SaveResult& save) {
+  showFailure(screen, {.headline = "THE SCORES WERE SAVED UNDER A NEW NAME.",
+                       .facts = {"FILE: " + save.savedAs, "FOLDER: " + fittedText(folder, kFolderCells)},
+                       .reason = save.note,
+                       .advice = {"THE REPORT READS THE STUDENT'S NAME", "FROM INSIDE THE FILE."},
+                       .keyPrompt = "PRESS ANY KEY FOR THE TEACHER'S MENU."});
+}
+
 void showSaveFailure(ScreenServices& screen, const SaveFailure& failure) {
   showFailure(screen, {.headline = "THE SCORES WERE NOT SAVED.",
                        .facts = {"FILE: " + failure.fileName, "FOLDER: " + fittedText(failure.folder, kFolderCells)},
@@ -54,23 +68,28 @@ void showSaveFailure(ScreenServices& screen, const SaveFailure& failure) {
 }
 }  // namespace
 
-std::optional<SaveFailure> saveLesson(Lesson& lesson) {
+SaveResult saveLesson(Lesson& lesson) {
   LessonState& state = lesson.state;
-  auto failure = writeScoreFile(state.roster, state.itemLog, state.summaries, lesson.clock, lesson.folder);
-  if (!failure) state.savedSinceStop = true;
-  return failure;
+  SaveResult save = writeScoreFile(state.roster, state.itemLog, state.summaries, lesson.clock, lesson.folder);
+  if (!save.failure) state.savedSinceStop = true;
+  return save;
 }
 
 void saveScores(Lesson& lesson) {
-  const auto failure = saveLesson(lesson);
-  if (!failure) return;
-  reportSaveFailure(lesson.errors, *failure);
-  showSaveFailure(lesson.screen, *failure);
+  const SaveResult save = saveLesson(lesson);
+  if (save.failure) {
+    reportSaveFailure(lesson.errors, *save.failure);
+    showSaveFailure(lesson.screen, *save.failure);
+  } else if (!save.note.empty()) {
+    reportOtherName(lesson.errors, lesson.folder.path(), save);
+    showOtherName(lesson.screen, lesson.folder.path(), save);
+  }
 }
 
 Stage stopSequence(Lesson& lesson) {
   lesson.screen.blockTeacherKey();
   lesson.state.savedSinceStop = false;  // the lesson as it stands at this stop is not in the file yet
+  noteLessonStopped(lesson);
   showWhereItStopped(lesson.screen, lesson.state);
   flashCallTheTeacher(lesson.screen);
   saveScores(lesson);
@@ -79,9 +98,10 @@ Stage stopSequence(Lesson& lesson) {
 
 bool saveBeforeClosing(Lesson& lesson) {
   if (lesson.state.savedSinceStop) return true;
-  const auto failure = saveLesson(lesson);
-  if (failure) reportSaveFailure(lesson.errors, *failure);
-  return !failure;
+  const SaveResult save = saveLesson(lesson);
+  if (save.failure) reportSaveFailure(lesson.errors, *save.failure);
+  if (!save.failure && !save.note.empty()) reportOtherName(lesson.errors, lesson.folder.path(), save);
+  return !save.failure;
 }
 
 }  // namespace manyfold

@@ -10,8 +10,8 @@
 namespace manyfold {
 
 // Writes the score file of the lesson as it stands; on success the lesson counts as saved since its stop.
-std::optional<SaveFailure> saveLesson(Lesson& lesson);
-// saveLesson, with the failure shown and reported.
+SaveResult saveLesson(Lesson& lesson);
+// saveLesson, with the failure, or the other name that the file had to take, shown and reported.
 void saveScores(Lesson& lesson);
 // Closing the program: the score file is written as a stop would write it, unless it is saved already.
 // False when that save failed; there is no screen left to show it on, so the error stream alone gets it.

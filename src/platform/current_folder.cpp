@@ -1,15 +1,22 @@
 // Files on a POSIX disk. Every name is checked to be a single file name of the folder before it is used,
 // new files are created exclusively (so an existing file or link is never opened), and a rename replaces
-// a link at the target instead of following it.
+// a link at the target instead of following it. Reading never follows a link or waits on a pipe.
 #include "platform/current_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -20,6 +27,9 @@ namespace manyfold {
 
 namespace {
 constexpr int kNameTries = 100;
+// A score file is its student's to write and its group's to read, whatever the umask: in a class folder
+// owned by the teachers' group with the setgid bit, the teachers read every file and no student another's.
+constexpr mode_t kScoreFileMode = S_IRUSR | S_IWUSR | S_IRGRP;
 
 std::string lastError() { return std::strerror(errno); }
 
@@ -56,6 +66,29 @@ class DiskFile : public NewFile {
   std::string name_;
 };
 
+// In a folder with the sticky bit only the file's owner, the folder's owner or the system's administrator
+// may replace or remove a file.
+bool mayReplaceIn(const struct stat& folder, const struct stat& file) {
+  const uid_t self = ::geteuid();
+  return (folder.st_mode & S_ISVTX) == 0 || self == 0 || file.st_uid == self || folder.st_uid == self;
+}
+
+std::string readAtMost(int descriptor, std::size_t limit) {
+  std::string bytes;
+  char buffer[16 * 1024];
+  while (bytes.size() < limit) {
+    const ssize_t count = ::read(descriptor, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+std::chrono::seconds ageOf(const struct stat& status) {
+  return std::chrono::seconds{static_cast<long long>(std::time(nullptr) - status.st_mtime)};
+}
+
 // A hidden name beside the score file's, with a random tail so that runs in the same folder do not meet.
 std::string temporaryNameFor(const std::string& name, std::mt19937& random) {
   return "." + name + ".saving-" + std::to_string(random() % 1'000'000);
@@ -82,7 +115,13 @@ CreatedFile CurrentFolder::createTemporary(const std::string& name) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     const std::string temporaryName = temporaryNameFor(name, random);
     const int descriptor =
-        ::open(pathOf(temporaryName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(pathOf(temporaryName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kScoreFileMode);
+    if (descriptor >= 0 && ::fchmod(descriptor, kScoreFileMode) != 0) {
+      const std::string failure = lastError();
+      ::close(descriptor);
+      ::unlink(pathOf(temporaryName).c_str());
+      return {nullptr, failure};
+    }
     if (descriptor >= 0) return {std::make_unique<DiskFile>(descriptor, temporaryName), ""};
     if (errno != EEXIST) return {nullptr, lastError()};
   }
@@ -97,9 +136,65 @@ std::optional<std::string> CurrentFolder::renameOver(const std::string& from, co
   return std::nullopt;
 }
 
+// A file system without the one-step rename that refuses a taken name (some network shares) says so with
+// EINVAL or ENOSYS; a hard link, which fails on a taken name too, then stands in for it. Where neither is
+// there, the plain rename is left: it cannot tell a name taken at this very moment.
+std::optional<std::string> CurrentFolder::renameNew(const std::string& from, const std::string& to) {
+  for (const std::string* name : {&from, &to}) {
+    if (auto problem = fileNameProblem(*name)) return problem;
+  }
+#ifdef RENAME_NOREPLACE  // Linux; the browser build's file system has only the link
+  if (::renameat2(AT_FDCWD, pathOf(from).c_str(), AT_FDCWD, pathOf(to).c_str(), RENAME_NOREPLACE) == 0) {
+    return std::nullopt;
+  }
+  if (errno == EEXIST) return std::string(kNameTaken);
+  if (errno != EINVAL && errno != ENOSYS) return lastError();
+#endif
+  if (::link(pathOf(from).c_str(), pathOf(to).c_str()) == 0) {
+    ::unlink(pathOf(from).c_str());
+    return std::nullopt;
+  }
+  if (errno == EEXIST) return std::string(kNameTaken);
+  return renameOver(from, to);
+}
+
 void CurrentFolder::remove(const std::string& name) {
   if (fileNameProblem(name)) return;
   ::unlink(pathOf(name).c_str());
+}
+
+StoredFile CurrentFolder::read(const std::string& name, std::size_t limit) {
+  struct stat file {};
+  if (fileNameProblem(name) || ::lstat(pathOf(name).c_str(), &file) != 0) return {};
+  StoredFile stored{.exists = true, .readable = false, .mayReplace = true, .bytes = {}};
+  struct stat folder {};
+  if (::stat(folder_.c_str(), &folder) == 0) stored.mayReplace = mayReplaceIn(folder, file);
+  if (!S_ISREG(file.st_mode)) return stored;
+  const int descriptor = ::open(pathOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return stored;
+  struct stat opened {};
+  if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    stored.bytes = readAtMost(descriptor, limit);
+    stored.readable = true;
+  }
+  ::close(descriptor);
+  return stored;
+}
+
+std::vector<FolderEntry> CurrentFolder::list(std::size_t limit) {
+  std::vector<FolderEntry> entries;
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folder_.c_str()), ::closedir);
+  if (!folder) return entries;
+  while (entries.size() < limit) {
+    const dirent* entry = ::readdir(folder.get());
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    if (::fstatat(::dirfd(folder.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entries.push_back({name, ageOf(status)});
+  }
+  return entries;
 }
 
 // A file system that cannot flush a folder at all says so with EINVAL: it offers nothing more to wait for,

@@ -50,24 +50,27 @@ std::vector<std::string> programCandidates(std::string_view name, std::string_vi
       continue;
     }
     for (const std::string_view folder : pathFolders(pathVariable)) {
-      candidates.push_back((folder.empty() ? std::string(".") : std::string(folder)) + "/" + spelling);
+      if (folder.starts_with('/')) candidates.push_back(std::string(folder) + "/" + spelling);
     }
   }
   return candidates;
 }
 
 FoundProgram PathPrograms::find(const std::string& name) {
+  const std::string& command = name == kProgramMenuName ? programMenuCommand_ : name;
   const char* pathVariable = std::getenv("PATH");
-  for (const std::string& candidate : programCandidates(name, pathVariable ? pathVariable : kDefaultPath)) {
+  for (const std::string& candidate : programCandidates(command, pathVariable ? pathVariable : kDefaultPath)) {
     if (isRunnableFile(candidate)) return {candidate, ""};
   }
+  if (command.find('/') != std::string::npos) return {"", command + " is not a program this account may run"};
+  if (command != name) return {"", command + " is not on the PATH, in capitals or in lower case"};
   return {"", "it is not on the PATH, in capitals or in lower case"};
 }
 
 // An ignored signal stays ignored in the program that takes over, so the one this program ignores for its
 // own saves is given its default back first.
-std::string replaceProgram(const std::string& name) {
-  const FoundProgram found = PathPrograms{}.find(name);
+std::string replaceProgram(const std::string& name, PathPrograms& programs) {
+  const FoundProgram found = programs.find(name);
   if (found.file.empty()) return "cannot start the program menu " + name + ": " + found.failure;
   const auto ownDisposition = std::signal(SIGXFSZ, SIG_DFL);
   const std::string programName = std::filesystem::path(found.file).filename().string();

@@ -14,6 +14,7 @@
 
 #include "bank/item_bank.h"
 #include "report/folded_lesson.h"
+#include "scorefile/lesson_save.h"
 
 namespace manyfold {
 
@@ -38,9 +39,6 @@ struct ClassFolder {
   int filesRead = 0;  // score files read, copies and stops before sign-in included
   int copies = 0;     // files that were another save of a lesson counted already
 };
-
-// The subfolder of the class folder that holds earlier lessons.
-inline constexpr std::string_view kEarlierFolder = "earlier";
 
 // Whether the name is a score file's: it ends in ".KVX", in any case (".KVX" alone included).
 bool isScoreFileName(std::string_view name);

@@ -30,8 +30,15 @@ std::string nonTextProblem(std::string_view bytes, std::size_t offset) {
   return std::string("not a text file (byte ") + code + " at offset " + std::to_string(offset) + ")";
 }
 
-// The lines without their ends (CR LF or LF); a last line without an end is a line too.
-std::vector<std::string_view> splitLines(std::string_view bytes) {
+// Empty lines after the last slot's line, as an editor may leave, are no part of the file.
+std::size_t countWithoutTrailingEmptyLines(const std::vector<std::string_view>& lines) {
+  std::size_t count = lines.size();
+  while (count > kLines && lines[count - 1].empty()) --count;
+  return count;
+}
+}  // namespace
+
+std::vector<std::string_view> scoreFileLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
@@ -43,14 +50,6 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
   return lines;
 }
 
-// Empty lines after the last slot's line, as an editor may leave, are no part of the file.
-std::size_t countWithoutTrailingEmptyLines(const std::vector<std::string_view>& lines) {
-  std::size_t count = lines.size();
-  while (count > kLines && lines[count - 1].empty()) --count;
-  return count;
-}
-}  // namespace
-
 ReadResult<ScoreFileRecords> parseScoreFile(std::string_view bytes, const ItemBank& bank) {
   using Result = ScoreFileRecords;
   // An editor that saved the file as UTF-8 may have put a byte-order mark in front: no part of the file.
@@ -59,7 +58,7 @@ ReadResult<ScoreFileRecords> parseScoreFile(std::string_view bytes, const ItemBa
   if (bytes.size() > kScoreFileByteLimit) return readProblem<Result>("the file is larger than 1 MB");
   if (const auto offset = firstNonTextByte(bytes)) return readProblem<Result>(nonTextProblem(bytes, *offset));
   if (bytes.find('\n') == std::string_view::npos) return readProblem<Result>("the file ends inside its header line");
-  const std::vector<std::string_view> lines = splitLines(bytes);
+  const std::vector<std::string_view> lines = scoreFileLines(bytes);
   ReadResult<ScoreFileHeader> header = parseHeaderLine(lines[0]);
   if (!header.value) return readProblem<Result>(header.problem);
   // Without its last line end, the file's last line (always empty) is not there.

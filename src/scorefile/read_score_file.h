@@ -4,6 +4,7 @@
 // and the last line end may be missing.
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "bank/item_bank.h"
 #include "scorefile/score_records.h"
@@ -12,6 +13,9 @@ namespace manyfold {
 
 // Larger files are not score files: even a lesson of many wrong answers stays far below this.
 inline constexpr std::size_t kScoreFileByteLimit = std::size_t{1024} * 1024;
+
+// The lines of `bytes` without their ends (CR LF or LF); a last line without an end is a line too.
+std::vector<std::string_view> scoreFileLines(std::string_view bytes);
 
 // The records of the score file `bytes`, its items read with the lesson's `bank`, or why it is not one.
 ReadResult<ScoreFileRecords> parseScoreFile(std::string_view bytes, const ItemBank& bank);

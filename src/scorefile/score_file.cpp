@@ -28,12 +28,16 @@ std::string fourDigits(int number) {
 
 std::string zoneAdvance(std::size_t count) { return std::string(kZoneWidth - count % kZoneWidth, ' '); }
 
-std::string scoreFileName(const Roster& roster) {
-  const StudentEntry& first = roster.entry(1);
-  std::string name = first.classSection.empty() ? "" : first.classSection.substr(first.classSection.size() - 1);
-  name += first.loginName.substr(0, kNameLetters);
+std::string scoreFileName(std::string_view loginName, std::string_view classSection) {
+  std::string name(classSection.empty() ? "" : classSection.substr(classSection.size() - 1));
+  name += loginName.substr(0, kNameLetters);
   name += kScoreFileExtension;
   return name;
+}
+
+std::string scoreFileName(const Roster& roster) {
+  const StudentEntry& first = roster.entry(1);
+  return scoreFileName(first.loginName, first.classSection);
 }
 
 void appendToSummaries(const Roster& roster, ScoreSummaries& summaries) {

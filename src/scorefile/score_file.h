@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "bank/records.h"
 #include "seams/wall_clock.h"
@@ -14,7 +15,9 @@ namespace manyfold {
 // The spaces that move a line of `count` characters on to the next multiple of 14 above it: 1 to 14.
 std::string zoneAdvance(std::size_t count);
 
-// The last character of entry 1's class section, the first 6 characters of its login name, ".KVX".
+// The last character of the class section, the first 6 characters of the login name, ".KVX".
+std::string scoreFileName(std::string_view loginName, std::string_view classSection);
+// The score file's name from roster entry 1.
 std::string scoreFileName(const Roster& roster);
 
 // The two header texts that every save of a run makes longer; start-up empties them.

@@ -1,24 +1,27 @@
-// writeScoreFile: the summaries, the name, one reading of the clock, the text, and the safe replacement.
+// writeScoreFile: the summaries, the name, one reading of the clock, the text, and the save beside other
+// students' files.
 #include "scorefile/write_score_file.h"
 
 #include <sstream>
 #include <utility>
 
-#include "scorefile/folder_save.h"
+#include "scorefile/lesson_save.h"
 
 namespace manyfold {
 
-std::optional<SaveFailure> writeScoreFile(const Roster& roster, const ItemLog& itemLog, ScoreSummaries& summaries,
-                                          WallClock& clock, ScoreFolder& folder) {
+SaveResult writeScoreFile(const Roster& roster, const ItemLog& itemLog, ScoreSummaries& summaries, WallClock& clock,
+                          ScoreFolder& folder) {
   ScoreSummaries grown = summaries;
   appendToSummaries(roster, grown);
   const std::string fileName = scoreFileName(roster);
   const ScoreHeader header{fileName, saveStamp(clock.now()), grown};
   std::ostringstream text;
   writeScoreText(text, header, itemLog);
-  if (auto reason = replaceInFolder(folder, fileName, text.str())) return SaveFailure{fileName, folder.path(), *reason};
+  const StudentEntry& first = roster.entry(1);
+  LessonSave save = saveLessonFile(folder, text.str(), {first.loginName, first.classSection});
+  if (save.failure) return {SaveFailure{save.name, folder.path(), *save.failure}, save.name, save.note};
   summaries = std::move(grown);
-  return std::nullopt;
+  return {std::nullopt, std::move(save.name), std::move(save.note)};
 }
 
 }  // namespace manyfold

@@ -20,9 +20,18 @@ struct SaveFailure {
   friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
 };
 
-// Writes the score file of the roster and the log lines into the folder. The summaries grow only when the
-// save happened, so a retry after a failure writes them as one save would.
-std::optional<SaveFailure> writeScoreFile(const Roster& roster, const ItemLog& itemLog, ScoreSummaries& summaries,
-                                          WallClock& clock, ScoreFolder& folder);
+// One save's outcome: the name the file went under, why that is not the usual name (empty when it is),
+// or the failure.
+struct SaveResult {
+  std::optional<SaveFailure> failure;
+  std::string savedAs;
+  std::string note;
+};
+
+// Writes the score file of the roster and the log lines into the folder, beside (never over) another
+// student's file of the same name. The summaries grow only when the save happened, so a retry after a
+// failure writes them as one save would.
+SaveResult writeScoreFile(const Roster& roster, const ItemLog& itemLog, ScoreSummaries& summaries, WallClock& clock,
+                          ScoreFolder& folder);
 
 }  // namespace manyfold

@@ -22,6 +22,9 @@ class Device {
   virtual Ticks now() = 0;
   // Sounds the bell (an 800 Hz tone of about a quarter second) without waiting for it.
   virtual void ringBell() = 0;
+  // Shows (true) or takes away (false) a notice outside the lesson's screen that caps lock is off and the
+  // answers are in capitals. Called only when it changes; a front end without a place for it shows nothing.
+  virtual void showCapsLockNotice(bool /*shown*/) {}
 };
 
 }  // namespace manyfold

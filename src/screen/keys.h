@@ -1,6 +1,7 @@
 #pragma once
 // What the keyboard gives the core: a key with a character, a key without one (character 0 and its PC scan
-// code), the teacher key, or a request to close the program (window closed, SIGTERM, SIGHUP).
+// code), the teacher key, or a request to close the program (window closed, SIGTERM, SIGHUP). A key says
+// whether it is a fresh press or an automatic repeat of a key held down, where the front end can tell.
 #include <cstdint>
 
 namespace manyfold {
@@ -8,6 +9,8 @@ namespace manyfold {
 struct Key {
   char character = 0;
   std::uint8_t scanCode = 0;  // only for keys without a character
+  // An automatic repeat of a key held down: it types in a line, but answers nothing else (screen services).
+  bool repeated = false;
 
   bool isCharacter(char wanted) const { return scanCode == 0 && character == wanted; }
   bool isExtended() const { return character == 0; }
@@ -40,6 +43,10 @@ inline constexpr char kTab = '\t';
 
 inline Key characterKey(char character) { return Key{character, 0}; }
 inline Key extendedKey(std::uint8_t scanCode) { return Key{0, scanCode}; }
+inline Key repeatOf(Key key) {
+  key.repeated = true;
+  return key;
+}
 
 struct InputEvent {
   enum class Kind { Key, TeacherKey, CloseRequest };

@@ -7,18 +7,31 @@
 namespace manyfold {
 
 namespace {
-// The input cursor shows while a line is typed and goes however the typing ends, a request to close included.
-class InputCursorShown {
+// While a line is typed the input cursor shows and the flag is set; both go however the typing ends, a
+// request to close included.
+class LineTyping {
  public:
-  explicit InputCursorShown(VirtualScreen& screen) : screen_(screen) { screen_.showInputCursor(true); }
-  ~InputCursorShown() { screen_.showInputCursor(false); }
-  InputCursorShown(const InputCursorShown&) = delete;
-  InputCursorShown& operator=(const InputCursorShown&) = delete;
+  LineTyping(VirtualScreen& screen, bool& typing) : screen_(screen), typing_(typing) {
+    screen_.showInputCursor(true);
+    typing_ = true;
+  }
+  ~LineTyping() {
+    screen_.showInputCursor(false);
+    typing_ = false;
+  }
+  LineTyping(const LineTyping&) = delete;
+  LineTyping& operator=(const LineTyping&) = delete;
 
  private:
   VirtualScreen& screen_;
+  bool& typing_;
 };
 }  // namespace
+
+// A key held down is one press. Its repeats type in a line as they always have; anywhere else they are
+// dropped as they come, so that they neither stop a marker, nor end a wait for a key, nor crowd fresh presses
+// out of the type-ahead. A repeat left over from a line is passed over when keys are polled.
+bool ScreenServices::keyCounts(const Key& key) const { return !key.repeated || lineBeingTyped_; }
 
 void ScreenServices::pollingPoint() {
   if (closeRequested_) throw LessonInterrupt{LessonInterrupt::Reason::CloseRequest};
@@ -27,6 +40,7 @@ void ScreenServices::pollingPoint() {
 
 void ScreenServices::setGraphicsMode() {
   pollingPoint();
+  showCapsLockNotice(false);  // a lesson starts without it
   screen_.clear();
   screen_.setPenColour(Colour::White);
 }
@@ -85,7 +99,9 @@ void ScreenServices::collectInput(Ticks deadline) {
   }
   for (const InputEvent& event : device_.waitForInput(deadline)) {
     switch (event.kind) {
-      case InputEvent::Kind::Key: keys_.push(event.key); break;  // dropped when 15 keys wait already
+      case InputEvent::Kind::Key:
+        if (keyCounts(event.key)) keys_.push(event.key);  // dropped when 15 keys wait already
+        break;
       case InputEvent::Kind::TeacherKey: teacherKey_.press(); break;
       case InputEvent::Kind::CloseRequest: closeRequested_ = true; break;
     }
@@ -99,7 +115,10 @@ std::optional<Key> ScreenServices::pollKey() {
     collectInput(device_.now());
     pollingPoint();
   }
-  return keys_.take();
+  while (auto key = keys_.take()) {
+    if (!key->repeated) return key;
+  }
+  return std::nullopt;
 }
 
 Key ScreenServices::waitForKey() {
@@ -122,7 +141,7 @@ std::optional<Key> ScreenServices::dwell(Ticks ticks) {
 
 void ScreenServices::pause(Ticks ticks) {
   pollingPoint();
-  const Ticks deadline = device_.now() + ticks;
+  const Ticks deadline = device_.now() + pauseLength(ticks);
   while (true) {
     pollingPoint();
     if (device_.now() >= deadline) return;
@@ -148,8 +167,9 @@ std::string ScreenServices::inputLine(std::string_view prompt) {
   const std::uint64_t originScrolls = screen_.scrollCount();
   LineEditor editor;
   {
-    const InputCursorShown cursorShown(screen_);
+    const LineTyping typing(screen_, lineBeingTyped_);
     for (Key key = nextLineKey(); !key.isCharacter(kEnter); key = nextLineKey()) {
+      followCapsLock(key);
       const std::string before = editor.text();
       if (editor.apply(key)) echoLine(before, editor.text(), originCell, originScrolls);
     }
@@ -176,6 +196,19 @@ void ScreenServices::echoLine(const std::string& before, const std::string& afte
     screen_.putCharacter(' ');
     screen_.moveCursor(position);
   }
+}
+
+// A lower-case letter in a line is typed with caps lock off: the front end says so beside the screen, while
+// the line keeps the letter as typed. A capital letter takes the notice away again.
+void ScreenServices::followCapsLock(const Key& typed) {
+  if (typed.character >= 'a' && typed.character <= 'z') showCapsLockNotice(true);
+  if (typed.character >= 'A' && typed.character <= 'Z') showCapsLockNotice(false);
+}
+
+void ScreenServices::showCapsLockNotice(bool shown) {
+  if (capsLockNoticeShown_ == shown) return;
+  capsLockNoticeShown_ = shown;
+  device_.showCapsLockNotice(shown);
 }
 
 double ScreenServices::inputNumber(std::string_view prompt) { return leadingNumber(inputLine(prompt)); }

@@ -44,6 +44,7 @@ class ScreenServices {
   Key waitForKey();
   // Up to `ticks` ticks with one poll in each; the first key ends the dwell and is returned.
   std::optional<Key> dwell(Ticks ticks);
+  // `ticks` ticks, but never less than kShortestPause: a pause that waits at all lasts 0.165 s or more.
   void pause(Ticks ticks);
 
   // Writes the prompt and "? ", echoes up to ENTER, then a newline; returns the line by its result rules.
@@ -63,6 +64,9 @@ class ScreenServices {
   const VirtualScreen& screen() const { return screen_; }
 
  private:
+  bool keyCounts(const Key& key) const;
+  void followCapsLock(const Key& typed);
+  void showCapsLockNotice(bool shown);
   void collectInput(Ticks deadline);
   Key nextLineKey();
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
@@ -72,6 +76,8 @@ class ScreenServices {
   TypeAhead keys_;
   TeacherKey teacherKey_;
   bool closeRequested_ = false;
+  bool lineBeingTyped_ = false;
+  bool capsLockNoticeShown_ = false;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace manyfold {
 
@@ -43,12 +44,36 @@ CreatedFile MemoryFolder::createTemporary(const std::string& name) {
 
 std::optional<std::string> MemoryFolder::renameOver(const std::string& from, const std::string& to) {
   if (renameFailure) return renameFailure;
+  if (othersFiles.contains(to) && files.contains(to)) return "Operation not permitted";
   auto node = files.extract(from);
   if (node.empty()) return "No such file or directory";
   files[to] = std::move(node.mapped());
   return std::nullopt;
 }
 
+std::optional<std::string> MemoryFolder::renameNew(const std::string& from, const std::string& to) {
+  files.merge(savedMeanwhile);
+  savedMeanwhile.clear();
+  if (files.contains(to)) return std::string(kNameTaken);
+  return renameOver(from, to);
+}
+
 void MemoryFolder::remove(const std::string& name) { files.erase(name); }
+
+StoredFile MemoryFolder::read(const std::string& name, std::size_t limit) {
+  const auto file = files.find(name);
+  if (file == files.end()) return {};
+  return {true, true, !othersFiles.contains(name), file->second.substr(0, limit)};
+}
+
+std::vector<FolderEntry> MemoryFolder::list(std::size_t limit) {
+  std::vector<FolderEntry> entries;
+  for (const auto& [name, bytes] : files) {
+    if (entries.size() == limit) break;
+    const auto age = ages.find(name);
+    entries.push_back({name, age == ages.end() ? std::chrono::seconds{0} : age->second});
+  }
+  return entries;
+}
 
 }  // namespace manyfold

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontends/scripted/scripted_lesson.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {
@@ -50,7 +50,7 @@ TEST(RiseCategoryWord, TheWordsColumnsByChoiceAndRow) {
 
 TEST(RiseCategoryWord, ItsEightBlanksEraseOtherUpToTheLastColumnAndNoFurther) {
   ScriptedLesson run;
-  run.lesson.state.dwellCount = 10;
+  run.lesson.state.dwellCount = 20000;
   for (int row = 12; row <= 19; ++row) {
     run.screen.locate(row, 1);
     run.screen.printText(std::string(40, '#'), Newline::No);
@@ -63,7 +63,7 @@ TEST(RiseCategoryWord, ItsEightBlanksEraseOtherUpToTheLastColumnAndNoFurther) {
   }
   EXPECT_EQ(run.row(19), std::string(40, '#')) << "the erase on row 18 does not wrap";
   EXPECT_EQ(run.row(12), std::string(40, '#'));
-  EXPECT_EQ(run.device.now(), 60);
+  EXPECT_EQ(run.device.now(), 6 * 20000);
 }
 
 // The two questions' screens differ only in their texts and in where the box stands.
@@ -218,6 +218,22 @@ TEST(ChoiceSelector, AKeyTypedDuringThePronunciationFlashesStopsItsNextTryOnChoi
   EXPECT_EQ(slotOneLogStart(run, expected), expected);
 }
 
+// A key held on the spelling marker answers it once; its repeats, during the climb and on into the
+// pronunciation marker's walk, answer nothing. Repeats come about every 33 ms (825 ticks).
+TEST(ChoiceSelector, AKeyHeldDownAnswersOneQuestion) {
+  const std::pair<const char*, int> holds[] = {{"half a second", 14}, {"ten seconds", 300}};
+  for (const auto& [name, repeats] : holds) {
+    ScriptedLesson run;
+    run.device.setIdleLimit(kShortIdle);
+    script::beginLesson(run.device);
+    run.device.when(script::markerOn(Question::Spelling, 1)).hold(characterKey('k'), repeats, 825);
+    script::chooseOnMarker(run.device, Question::Pronunciation, 3);
+    run.run();
+    EXPECT_EQ(slotOneLog(run), script::logSeed(1) + " 1 RIGHT// 3 RIGHT//") << name;
+    EXPECT_EQ(run.state().roster.entry(1).score, 2) << name;
+  }
+}
+
 TEST(ChoiceSelector, KeysTypedWhileTheSpellingScreenIsDrawnAreDropped) {
   ScriptedLesson run;
   run.device.setIdleLimit(kShortIdle);
@@ -245,8 +261,9 @@ TEST(CategoryQuestions, AWrongAndThenARightAnswerAreLoggedInTheOrderGiven) {
   EXPECT_EQ(run.state().roster.entry(1).score, 0) << "0, -1, set back to 0, +1, -1, -1, +1";
 }
 
-// The waits of each path, from the key that stops the marker to the next marker: the flashes (3000 ticks),
-// the spelling question's 1000 after a wrong answer and 1000 before its legend, or the climb (six dwells).
+// The waits of each path, from the key that stops the marker to the next marker: the flashes (six pauses of
+// 500 ticks), the spelling question's 1000 after a wrong answer and 1000 before its legend, each pause at
+// least the shortest one, or the climb (six dwells, as long as the marker's).
 TEST(CategoryQuestions, TheWaitsOfRightAndWrongAnswers) {
   struct Case {
     const char* name;
@@ -256,9 +273,9 @@ TEST(CategoryQuestions, TheWaitsOfRightAndWrongAnswers) {
     Ticks ticks;
   };
   const Case cases[] = {
-      {"wrong spelling", Question::Spelling, 2, Question::Spelling, 3000 + 1000 + 1000},
+      {"wrong spelling", Question::Spelling, 2, Question::Spelling, 6 * kShortestPause + 2 * kShortestPause},
       {"right spelling", Question::Spelling, 1, Question::Pronunciation, 6 * kMedium},
-      {"wrong pronunciation", Question::Pronunciation, 1, Question::Pronunciation, 3000},
+      {"wrong pronunciation", Question::Pronunciation, 1, Question::Pronunciation, 6 * kShortestPause},
   };
   for (const Case& c : cases) {
     ScriptedLesson run;
@@ -295,6 +312,26 @@ TEST(FlashWrong, EveryStateOfTheFlashesIsPresented) {
   const std::vector<std::string> expected = {"     ", "WRONG", "     ", "WRONG", "     ", "WRONG", "     "};
   EXPECT_EQ(states, expected);
   EXPECT_EQ(run.device.bellCount(), 1);
+}
+
+// Each "WRONG" and each gap after it stays on the screen for the shortest pause, 0.165 s, or longer.
+TEST(FlashWrong, EachFlashIsOnAndOffLongEnoughToBeSeen) {
+  ScriptedLesson run;
+  run.device.setIdleLimit(kShortIdle);
+  std::vector<std::pair<Ticks, bool>> changes;  // when "WRONG" came or went
+  run.device.onPresent([&](const VirtualScreen& screen) {
+    const bool shown = screen.rowText(15).substr(9, 5) == "WRONG";
+    if (changes.empty() || changes.back().second != shown) changes.emplace_back(run.device.now(), shown);
+  });
+  script::beginLesson(run.device);
+  script::chooseOnMarker(run.device, Question::Spelling, 2);
+  script::chooseOnMarker(run.device, Question::Spelling, 1);
+  run.run();
+  ASSERT_EQ(changes.size(), 7u) << "off, then three times on and off";
+  for (std::size_t change = 1; change + 1 < changes.size(); ++change) {
+    EXPECT_GE(changes[change + 1].first - changes[change].first, kShortestPause)
+        << (changes[change].second ? "on" : "off") << " in flash " << (change + 1) / 2;
+  }
 }
 
 // Where the class word stands on rows 13 to 18 of each presented frame of a question, in order.

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontends/scripted/scripted_lesson.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {

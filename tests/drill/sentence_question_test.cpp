@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontends/scripted/scripted_lesson.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {
@@ -136,7 +136,7 @@ TEST(SentenceQuestion, ARightAnswerShowsTheCompletedSentenceThenAsksForEnter) {
   EXPECT_EQ(closing.textAt(20, 1), "PRESS <ENTER> PLEASE.");
   EXPECT_EQ(closing.textAt(21, 1), "?");
   ASSERT_TRUE(answered && asked);
-  EXPECT_EQ(*asked - *answered, 1000 + 10000 + 25000);
+  EXPECT_EQ(*asked - *answered, kShortestPause + 10000 + 25000) << "the pause of 1000 ticks lasts 0.165 s";
   EXPECT_EQ(run.state().roster.entry(1).score, 3);
   EXPECT_EQ(run.textAt(21, 1), "PRESS ANY KEY TO CONTINUE.") << "the closing ENTER leads to the score panel";
 }
@@ -215,7 +215,7 @@ TEST(SentenceQuestion, AWrongAnswerRingsFlashesFiveTimesAndShowsTheHint) {
   EXPECT_EQ(hint.textAt(16, 1), "PRESS RETURN/ENTER TO CONTINUE?");
   for (int row : {1, 11, 12, 14, 15, 17}) EXPECT_EQ(hint.textAt(row, 1), "") << "row " << row;
   ASSERT_TRUE(answered && hinted && askedAgain);
-  EXPECT_EQ(*hinted - *answered, 5 * 1000) << "five flashes of 500 ticks on and 500 off";
+  EXPECT_EQ(*hinted - *answered, 10 * kShortestPause) << "five flashes, each 0.165 s on and 0.165 s off";
   EXPECT_EQ(*askedAgain - *hinted, 5000) << "the next try's opening pause";
   EXPECT_EQ(sentencePart(run, 1), "BEACH WRONG");
   EXPECT_EQ(run.state().roster.entry(1).score, 1);

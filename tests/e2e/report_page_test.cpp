@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 #include "report/class_folder.h"
 #include "report/class_report.h"
 #include "support/command_output.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
 
 namespace manyfold {
 namespace {

@@ -76,6 +76,12 @@ TEST(WebKeysTest, EachKeyEventMeansOneThing) {
       {"a dead key", "Dead", 0, kNothing, Browser::LeftAlone},
       {"an unknown key", "Unidentified", 0, kNothing, Browser::LeftAlone},
       {"the empty text", "", 0, kNothing, Browser::LeftAlone},
+      // A key held down: its repeats say so; the teacher key is the teacher key however often it comes.
+      {"s held down", "s", kRepeatedKey, repeated(character('s')), Browser::KeptFrom},
+      {"Backspace held down", "Backspace", kRepeatedKey, repeated(character('\b')), Browser::KeptFrom},
+      {"Down held down", "ArrowDown", kRepeatedKey, repeated(extended(80)), Browser::KeptFrom},
+      {"F10 held down", "F10", kRepeatedKey, kTeacher, Browser::KeptFrom},
+      {"Ctrl+W held down", "w", kCtrlHeld | kRepeatedKey, kNothing, Browser::KeptFrom},
   };
   for (const PageKeyCase& testCase : cases) {
     const PageKeyMeaning meaning = meaningOfPageKey(testCase.key, testCase.modifiers);
@@ -94,6 +100,7 @@ TEST(WebKeysTest, TheQueuesNumbersCarryEachInputAndSayWhatIsLeftToTheBrowser) {
   const PageKeyMeaning inputs[] = {
       {kTeacher, true},       {character('\r'), true}, {character(' '), true},
       {character('~'), true}, {extended(59), true},    {extended(134), true},
+      {repeated(character('s')), true}, {repeated(extended(80)), true},
   };
   for (const PageKeyMeaning& meaning : inputs) {
     const int code = pageKeyCode(meaning);

@@ -67,7 +67,7 @@ TEST(WindowKeysTest, EachKeyDownMeansOneThing) {
       {"Ctrl alone", SDLK_LCTRL, KMOD_LCTRL, std::nullopt, WindowAction::None},
   };
   for (const KeyDownCase& testCase : cases) {
-    const KeyDownMeaning meaning = meaningOfKeyDown(testCase.key, testCase.modifiers);
+    const KeyDownMeaning meaning = meaningOfKeyDown(testCase.key, testCase.modifiers, false);
     EXPECT_EQ(describe(meaning.input), describe(testCase.input)) << testCase.name;
     EXPECT_EQ(meaning.action, testCase.action) << testCase.name;
   }
@@ -75,7 +75,7 @@ TEST(WindowKeysTest, EachKeyDownMeansOneThing) {
 
 std::string textKeys(std::string_view utf8) {
   std::vector<InputEvent> events;
-  appendTextKeys(utf8, events);
+  appendTextKeys(utf8, false, events);
   std::string characters;
   for (const InputEvent& event : events) {
     EXPECT_EQ(event.kind, InputEvent::Kind::Key);
@@ -105,6 +105,20 @@ TEST(WindowKeysTest, TextInputGivesItsPrintableAsciiCharactersAsTheyCame) {
   std::string printable;
   for (char character = ' '; character <= '~'; ++character) printable += character;
   EXPECT_EQ(textKeys(printable), printable);
+}
+
+// SDL's repeat flag of a key going down travels with the key, and with the text input that follows it.
+TEST(WindowKeysTest, AKeyHeldDownSaysItsRepeats) {
+  for (const bool repeated : {false, true}) {
+    const auto expect = [repeated](std::optional<InputEvent> input) { return repeated ? manyfold::repeated(input) : input; };
+    EXPECT_EQ(describe(meaningOfKeyDown(SDLK_BACKSPACE, KMOD_NONE, repeated).input), describe(expect(character('\b'))));
+    EXPECT_EQ(describe(meaningOfKeyDown(SDLK_DOWN, KMOD_NONE, repeated).input), describe(expect(extended(80))));
+    EXPECT_EQ(describe(meaningOfKeyDown(SDLK_F10, KMOD_NONE, repeated).input), describe(InputEvent::teacherKey()));
+    std::vector<InputEvent> events;
+    appendTextKeys("k", repeated, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(describe(events[0]), describe(expect(character('k'))));
+  }
 }
 
 }  // namespace

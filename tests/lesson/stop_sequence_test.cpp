@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "frontends/scripted/scripted_lesson.h"
+#include "harness/lesson_script.h"
 #include "lesson/lesson.h"
 #include "scorefile/score_file.h"
-#include "support/lesson_script.h"
+#include "support/earlier_save.h"
 
 namespace {
 
@@ -62,13 +63,14 @@ TEST(StopSequenceTest, TheStopScreenShowsTheItemAndEveryScore) {
   }
 }
 
-TEST(StopSequenceTest, FiveFlashesOfFiveHundredTicksLeaveTheMessageOnRowTwenty) {
+// Each flash's two pauses of 500 ticks last the shortest pause, 0.165 s, so that a student sees them.
+TEST(StopSequenceTest, FiveFlashesOfAShortestPauseEachWayLeaveTheMessageOnRowTwenty) {
   ScriptedLesson run;
   startLessonAt(run, 5, "AL", 2);
   run.device.recordFrames();
   const manyfold::Ticks start = run.device.now();
   manyfold::stopSequence(run.lesson);
-  EXPECT_EQ(run.device.now() - start, 10 * 500);
+  EXPECT_EQ(run.device.now() - start, 10 * manyfold::kShortestPause);
   std::vector<std::string> rowTwenty;
   for (const auto& frame : run.device.presentedFrames()) rowTwenty.push_back(frame[19]);
   const std::string blank(40, ' ');
@@ -147,11 +149,6 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
        "CBRENAX.KVX",
        {{11, "NO SPACE LEFT ON DEVICE"}},
        "No space left on device"},
-      {"a \"/\" in the name",
-       [](ScriptedLesson& run) { run.lesson.state.roster.entry(1).loginName = "/ETC/P"; },
-       "C/ETC/P.KVX",
-       {{11, "A FILE NAME MAY NOT HOLD \"/\""}},
-       "a file name may not hold \"/\""},
       {"the folder's flush after the rename",
        [](ScriptedLesson& run) { run.folder.folderFlushFailure = "Input/output error"; },
        "CBRENAX.KVX",
@@ -174,7 +171,8 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
     ScriptedLesson run;
     startLessonAt(run, 7, "BRENAX.0", 12);
     run.lesson.state.itemLog.append(7, " 7. KEPT");
-    run.folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE";
+    const std::string lastGood = manyfold::testing::earlierSave("BRENAX.0", "OPC");
+    run.folder.files["CBRENAX.KVX"] = lastGood;
     c.arrange(run);
     std::string shown;
     const auto failureShown = [&](const manyfold::VirtualScreen& screen) {
@@ -200,13 +198,67 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
         << c.fault;
     ASSERT_EQ(run.folder.files.size(), 1u) << c.fault;
     const std::string& file = run.folder.files.at("CBRENAX.KVX");
-    EXPECT_EQ(file == "THE LAST GOOD FILE", !c.newFileInPlace) << c.fault;
+    EXPECT_EQ(file == lastGood, !c.newFileInPlace) << c.fault;
     if (c.newFileInPlace) {
       EXPECT_EQ(file.substr(file.size() - 2), "\r\n") << c.fault << ": not whole";
     }
     EXPECT_EQ(run.lesson.state.itemLog.line(7), " 7. KEPT") << c.fault;
     EXPECT_EQ(run.lesson.state.roster.entry(1).score, 12) << c.fault;
     EXPECT_FALSE(run.lesson.state.savedSinceStop) << c.fault;
+  }
+}
+
+TEST(StopSequenceTest, ASaveUnderANewNameSaysWhyUntilAKeyThenTheMenu) {
+  struct Case {
+    std::string what;
+    std::string login;
+    std::function<void(ScriptedLesson&)> arrange;
+    std::string savedAs;
+    std::map<int, std::string> reasonRows;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"another student's file of the same name",
+       "BRENAX.2",
+       [](ScriptedLesson& run) { run.folder.files["CBRENAX.KVX"] = manyfold::testing::earlierSave("BRENAX.1", "OPC"); },
+       "CBRENAX-2.KVX",
+       {{11, "CBRENAX.KVX HOLDS ANOTHER STUDENT'S"}, {12, "LESSON"}},
+       "CBRENAX.KVX holds another student's lesson"},
+      {"a \"/\" in the login name",
+       "/ETC/P",
+       [](ScriptedLesson&) {},
+       "C_ETC_P.KVX",
+       {{11, "THE USUAL NAME C/ETC/P.KVX HOLDS"}, {12, "CHARACTERS THAT DISKS REFUSE"}},
+       "the usual name C/ETC/P.KVX holds characters that disks refuse"},
+  };
+  for (const Case& c : cases) {
+    ScriptedLesson run;
+    startLessonAt(run, 7, c.login, 12);
+    c.arrange(run);
+    std::string shown;
+    const auto noteShown = [&](const manyfold::VirtualScreen& screen) {
+      if (screen.rowText(5).starts_with("THE SCORES WERE SAVED UNDER A NEW NAME."))
+        shown = manyfold::screenText(screen);
+      return !shown.empty();
+    };
+    run.device.when(noteShown).type(" ");
+
+    EXPECT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu) << c.what;
+    EXPECT_TRUE(run.device.scriptDone()) << c.what << ": the screen did not wait for a key";
+    std::map<int, std::string> rows{{5, "THE SCORES WERE SAVED UNDER A NEW NAME."},
+                                    {7, "FILE: " + c.savedAs},
+                                    {8, "FOLDER: /school/class"},
+                                    {10, "REASON:"},
+                                    {14, "THE REPORT READS THE STUDENT'S NAME"},
+                                    {15, "FROM INSIDE THE FILE."},
+                                    {21, "PRESS ANY KEY FOR THE TEACHER'S MENU."}};
+    rows.insert(c.reasonRows.begin(), c.reasonRows.end());
+    EXPECT_EQ(shown, screenWith(rows)) << c.what;
+    EXPECT_EQ(run.errors.str(), "manyfold: the score file was saved as \"" + c.savedAs +
+                                    "\" in the folder /school/class: " + c.report + "\n")
+        << c.what;
+    EXPECT_TRUE(run.folder.files.contains(c.savedAs)) << c.what;
+    EXPECT_TRUE(run.lesson.state.savedSinceStop) << c.what;
   }
 }
 

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "frontends/scripted/scripted_lesson.h"
+#include "harness/lesson_script.h"
 #include "lesson/lesson.h"
 #include "lesson/stop_sequence.h"
-#include "support/lesson_script.h"
+#include "support/earlier_save.h"
 
 namespace {
 
@@ -113,14 +114,14 @@ TEST(TeacherMenuTest, AfterThreeTheNextFileHoldsOnlyTheNewRun) {
   startLesson(run);
   signIn(run, "BRENAX.0", 12);
   run.lesson.state.itemLog.append(1, " 1. BEACH OLD RUN");
-  ASSERT_EQ(manyfold::saveLesson(run.lesson), std::nullopt);
+  ASSERT_EQ(manyfold::saveLesson(run.lesson).failure, std::nullopt);
   run.device.type("3\r");
   ASSERT_EQ(manyfold::teacherMenu(run.lesson), HandOver{Stage::StartUp});
 
   startLesson(run);
   signIn(run, "BRENAX.0", 2);
   run.lesson.state.itemLog.append(1, " 1. BEACH NEW RUN");
-  ASSERT_EQ(manyfold::saveLesson(run.lesson), std::nullopt);
+  ASSERT_EQ(manyfold::saveLesson(run.lesson).failure, std::nullopt);
   const std::string& file = run.folder.files.at("CBRENAX.KVX");
   EXPECT_EQ(headerOf(file).substr(42), "BRENAX.0OPC   " + std::string(40, ' ') + "OVERALL SCORES FOR BRENAX.0:  2");
   EXPECT_EQ(file.find("OLD RUN"), std::string::npos);
@@ -149,7 +150,8 @@ TEST(TeacherMenuTest, AFailedFourShowsWhyAndTheMenuComesBackForAnotherTry) {
   ScriptedLesson run;
   startLesson(run);
   signIn(run, "BRENAX.0", 12);
-  run.folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE";
+  const std::string lastGood = manyfold::testing::earlierSave("BRENAX.0", "OPC");
+  run.folder.files["CBRENAX.KVX"] = lastGood;
   run.folder.freeBytes = 10;
   run.screen.blockTeacherKey();  // as the stop leaves it
   run.device.type("4\r");
@@ -160,7 +162,7 @@ TEST(TeacherMenuTest, AFailedFourShowsWhyAndTheMenuComesBackForAnotherTry) {
   EXPECT_EQ(run.errors.str(),
             "manyfold: the score file \"CBRENAX.KVX\" was not saved in the folder /school/class: No space left on "
             "device\n");
-  EXPECT_EQ(run.folder.files.at("CBRENAX.KVX"), "THE LAST GOOD FILE");
+  EXPECT_EQ(run.folder.files.at("CBRENAX.KVX"), lastGood);
 
   // The teacher frees the disk and chooses "4" again.
   run.folder.freeBytes.reset();

@@ -7,21 +7,25 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
 #include "frontends/scripted/scripted_lesson.h"
+#include "harness/temporary_folder.h"
 #include "scorefile/folder_save.h"
 #include "support/child_process.h"
-#include "support/temporary_folder.h"
+#include "support/earlier_save.h"
 
 namespace {
 
@@ -80,6 +84,19 @@ TEST_F(CurrentFolderTest, TheFileIsCreatedAndThenReplacedWholeWithNothingLeftBes
   ASSERT_EQ(save("CBRENAX.KVX", "NEW\r\n"), std::nullopt);
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "NEW\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
+}
+
+TEST_F(CurrentFolderTest, AScoreFileIsItsOwnersToWriteAndItsGroupsToReadWhateverTheUmask) {
+  for (const mode_t umask : {0000, 0022, 0077}) {
+    const std::string said = inChildProcess([&] {
+                               ::umask(umask);
+                               if (auto failure = save("CBRENAX.KVX", "SCORES\r\n")) return *failure;
+                               struct stat status {};
+                               ::stat((folder / "CBRENAX.KVX").c_str(), &status);
+                               return std::to_string(status.st_mode & 07777);
+                             }).said;
+    EXPECT_EQ(said, std::to_string(0640)) << "umask " << umask;
+  }
 }
 
 TEST_F(CurrentFolderTest, ASingleFileNameIsUsedUnchangedAndANameWithASlashIsRefused) {
@@ -182,7 +199,8 @@ class LessonOnDiskTest : public CurrentFolderTest {
 // With the program's own signal set-up, a write past the limit fails as a full disk does: the save is
 // reported, the lesson goes on to the menu, and the program ends as the teacher asks, not by the signal.
 TEST_F(LessonOnDiskTest, AFileSizeLimitIsAFailedSaveAndTheProgramLivesOn) {
-  writeFile(folder / ".KVX", "THE LAST GOOD FILE\r\n");
+  const std::string lastGood = manyfold::testing::earlierSave("", "");
+  writeFile(folder / ".KVX", lastGood);
   const auto outcome = inChildProcess([&] {
     manyfold::ignoreFileSizeSignal();
     const rlimit limit{200, 200};  // the file of a stop at the title is about 300 bytes
@@ -200,7 +218,7 @@ TEST_F(LessonOnDiskTest, AFileSizeLimitIsAFailedSaveAndTheProgramLivesOn) {
   EXPECT_EQ(outcome.said, "manyfold: the score file \".KVX\" was not saved in the folder " +
                               fs::canonical(folder).string() +
                               ": File too large\nmanyfold: the lesson ended with its scores not saved\nended unsaved");
-  EXPECT_EQ(contentsOf(folder / ".KVX"), "THE LAST GOOD FILE\r\n");
+  EXPECT_EQ(contentsOf(folder / ".KVX"), lastGood);
   EXPECT_EQ(namesInFolder(), std::set<std::string>{".KVX"});
 }
 
@@ -234,6 +252,69 @@ TEST_F(LessonOnDiskTest, AFolderRemovedAndMadeAgainTakesTheNextSave) {
 }
 
 // The check made before a lesson that saves into a class folder, on a real disk.
+TEST_F(CurrentFolderTest, ANameIsReadBoundedWithoutFollowingALinkOrWaitingOnAPipe) {
+  writeFile(folder / "CBRENAX.KVX", "SCORES\r\n");
+  writeFile(root / "elsewhere.txt", "NOT THE SCORE FILE");
+  fs::create_symlink(root / "elsewhere.txt", folder / "LINK.KVX");
+  fs::create_directory(folder / "FOLDER.KVX");
+  ASSERT_EQ(::mkfifo((folder / "PIPE.KVX").c_str(), 0644), 0);
+  manyfold::CurrentFolder disk(folder.string());
+  struct Case {
+    std::string name;
+    bool exists;
+    bool readable;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"CBRENAX.KVX", true, true, "SCORE"}, Case{"LINK.KVX", true, false, ""},
+                        Case{"FOLDER.KVX", true, false, ""}, Case{"PIPE.KVX", true, false, ""},
+                        Case{"GONE.KVX", false, false, ""}, Case{"../elsewhere.txt", false, false, ""}}) {
+    const manyfold::StoredFile stored = disk.read(c.name, 5);
+    EXPECT_EQ(stored.exists, c.exists) << c.name;
+    EXPECT_EQ(stored.readable, c.readable) << c.name;
+    EXPECT_EQ(stored.bytes, c.bytes) << c.name;
+    EXPECT_TRUE(stored.mayReplace) << c.name;
+  }
+}
+
+TEST_F(CurrentFolderTest, ANewNameIsGivenOnlyWhileNoFileHoldsIt) {
+  writeFile(folder / ".new", "NEW\r\n");
+  writeFile(folder / "CBRENAX.KVX", "THEIRS\r\n");
+  manyfold::CurrentFolder disk(folder.string());
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX.KVX"), std::string(manyfold::kNameTaken));
+  EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THEIRS\r\n");
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX-2.KVX"), std::nullopt);
+  EXPECT_EQ(contentsOf(folder / "CBRENAX-2.KVX"), "NEW\r\n");
+  EXPECT_EQ(namesInFolder(), (std::set<std::string>{"CBRENAX.KVX", "CBRENAX-2.KVX"}));
+  EXPECT_NE(disk.renameNew("CBRENAX-2.KVX", "../ESCAPED.KVX"), std::nullopt);
+}
+
+TEST_F(CurrentFolderTest, TheListHoldsHiddenNamesWithTheirAges) {
+  writeFile(folder / "CBRENAX.KVX", "SCORES\r\n");
+  writeFile(folder / ".CBRENAX.KVX.saving-123456", "HALF");
+  fs::last_write_time(folder / ".CBRENAX.KVX.saving-123456", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  manyfold::CurrentFolder disk(folder.string());
+  std::map<std::string, std::chrono::seconds> ages;
+  for (const manyfold::FolderEntry& entry : disk.list(10)) ages[entry.name] = entry.age;
+  ASSERT_EQ(ages.size(), 2u);
+  EXPECT_LT(ages.at("CBRENAX.KVX"), std::chrono::minutes(1));
+  EXPECT_GT(ages.at(".CBRENAX.KVX.saving-123456"), std::chrono::minutes(119));
+  EXPECT_EQ(disk.list(1).size(), 1u);
+}
+
+TEST_F(CurrentFolderTest, InAStickyFolderAnotherAccountsFileMayNotBeReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second account: run as the superuser";
+  fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+  writeFile(folder / "CBRENAX.KVX", "THEIRS\r\n");  // the superuser's
+  const std::string said = asOrdinaryUser([&] {
+    writeFile(folder / "BAL.KVX", "MINE\r\n");
+    manyfold::CurrentFolder disk(folder.string());
+    return std::string(disk.read("CBRENAX.KVX", 100).mayReplace ? "theirs may be replaced" : "theirs stays") + ", " +
+           (disk.read("BAL.KVX", 100).mayReplace ? "mine may be replaced" : "mine stays");
+  });
+  EXPECT_EQ(said, "theirs stays, mine may be replaced");
+}
+
 TEST_F(CurrentFolderTest, TheCheckOfAClassFolderNamesWhatIsWrongAndLeavesNothingBehind) {
   writeFile(root / "a-file", "NOT A FOLDER");
   manyfold::CurrentFolder missing((root / "missing").string());

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/temporary_folder.h"
 #include "platform/current_folder.h"
-#include "support/temporary_folder.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ class ProgramMenuTest : public ::testing::Test {
     if (child == 0) {
       ::setenv("PATH", folder.c_str(), 1);
       manyfold::ignoreFileSizeSignal();  // as main does
-      manyfold::replaceProgram("VORNEXA");
+      manyfold::PathPrograms programs;
+      manyfold::replaceProgram("VORNEXA", programs);
       ::_exit(99);  // not replaced
     }
     int status = 0;
@@ -91,7 +92,8 @@ TEST_F(ProgramMenuTest, ElseTheNameInLowerCase) {
 
 TEST_F(ProgramMenuTest, AProgramMenuThatCannotBeFoundGivesTheReason) {
   ::setenv("PATH", folder.c_str(), 1);  // an empty folder: nothing can be started, so nothing is replaced
-  EXPECT_EQ(manyfold::replaceProgram("VORNEXA"),
+  manyfold::PathPrograms programs;
+  EXPECT_EQ(manyfold::replaceProgram("VORNEXA", programs),
             "cannot start the program menu VORNEXA: it is not on the PATH, in capitals or in lower case");
 }
 
@@ -106,8 +108,10 @@ TEST(ProgramCandidates, TheNameInEveryFolderOfThePathThenTheNameInLowerCase) {
       {"VORNEXA", "/usr/local/bin:/usr/bin",
        Files{"/usr/local/bin/VORNEXA", "/usr/bin/VORNEXA", "/usr/local/bin/vornexa", "/usr/bin/vornexa"}},
       {"VORNEXA", "/opt/school/", Files{"/opt/school//VORNEXA", "/opt/school//vornexa"}},
-      {"VORNEXA", ":/bin", Files{"./VORNEXA", "/bin/VORNEXA", "./vornexa", "/bin/vornexa"}},  // empty: here
-      {"VORNEXA", "", Files{"./VORNEXA", "./vornexa"}},
+      // Empty and relative entries would be the folder the lesson was started in: passed over.
+      {"VORNEXA", ":/bin", Files{"/bin/VORNEXA", "/bin/vornexa"}},
+      {"VORNEXA", "", Files{}},
+      {"VORNEXA", ".:bin:/usr/bin:", Files{"/usr/bin/VORNEXA", "/usr/bin/vornexa"}},
       {"vornexa", "/bin", Files{"/bin/vornexa"}},  // already in lower case: tried once
       {"./VORNEXA", "/bin", Files{"./VORNEXA", "./vornexa"}},
   };
@@ -132,6 +136,38 @@ TEST_F(ProgramMenuTest, TheFinderTakesTheFirstFileThatMayRunAndSaysWhyWhenThereI
   std::ofstream(lower) << "#!/bin/sh\n";
   fs::permissions(lower, fs::perms::owner_all);
   EXPECT_EQ(finder.find("VORNEXA").file, lower.string());
+}
+
+TEST_F(ProgramMenuTest, AProgramPlantedInTheStartFolderIsNeverFound) {
+  installProgram("VORNEXA");
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder);
+  ::setenv("PATH", ":.:/nonexistent", 1);
+  manyfold::PathPrograms finder;
+  const manyfold::FoundProgram found = finder.find("VORNEXA");
+  fs::current_path(saved);
+  EXPECT_EQ(found.file, "");
+}
+
+TEST_F(ProgramMenuTest, TheProgramMenuSettingNamesAnotherCommand) {
+  installProgram("school-menu");
+  ::setenv("PATH", folder.c_str(), 1);
+  struct Case {
+    std::string command;
+    manyfold::FoundProgram found;
+  };
+  const Case cases[] = {
+      {"school-menu", {(folder / "school-menu").string(), ""}},
+      {(folder / "school-menu").string(), {(folder / "school-menu").string(), ""}},
+      {"other-menu", {"", "other-menu is not on the PATH, in capitals or in lower case"}},
+      {"/nonexistent/menu", {"", "/nonexistent/menu is not a program this account may run"}},
+  };
+  for (const Case& c : cases) {
+    manyfold::PathPrograms finder(c.command);
+    const manyfold::FoundProgram found = finder.find("VORNEXA");
+    EXPECT_EQ(found.file, c.found.file) << c.command;
+    EXPECT_EQ(found.failure, c.found.failure) << c.command;
+  }
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/made_up_class.h"
 #include "report/class_report.h"
 #include "report/folded_lesson.h"
 #include "report/report_text.h"
 #include "scorefile/read_score_file.h"
-#include "support/made_up_class.h"
 
 namespace manyfold {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temporary_folder.h"
+#include "harness/temporary_folder.h"
 
 namespace manyfold {
 namespace {

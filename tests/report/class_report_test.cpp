@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "report/report_text.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 
 namespace manyfold {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
 #include "scorefile/read_score_file.h"
-#include "support/made_up_class.h"
-#include "support/temporary_folder.h"
 
 namespace manyfold {
 namespace {

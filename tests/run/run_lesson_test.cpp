@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frontends/scripted/scripted_lesson.h"
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/lesson_script.h"
+#include "harness/lesson_script.h"
 
 namespace manyfold {
 namespace {

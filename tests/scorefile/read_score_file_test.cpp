@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontends/scripted/scripted_lesson.h"
-#include "support/lesson_plan.h"
+#include "harness/lesson_plan.h"
 
 namespace manyfold {
 namespace {

@@ -40,7 +40,7 @@ class WriteScoreFileTest : public ::testing::Test {
   }
 
   std::optional<manyfold::SaveFailure> write() {
-    return manyfold::writeScoreFile(state().roster, state().itemLog, state().summaries, run.clock, run.folder);
+    return manyfold::writeScoreFile(state().roster, state().itemLog, state().summaries, run.clock, run.folder).failure;
   }
 
   // Saves and returns the file, which must be the only one in the folder.
@@ -136,19 +136,27 @@ TEST_F(WriteScoreFileTest, TheClockIsReadOnceAndTheLastHalfSecondOfADayIsTheNext
   EXPECT_EQ(file.substr(14, 28), "01-01-2000    00:00:00      ");
 }
 
-TEST_F(WriteScoreFileTest, ANameThatWouldLeaveTheFolderIsRefusedAndNothingIsWritten) {
+TEST_F(WriteScoreFileTest, ANameThatWouldLeaveTheFolderIsSavedInsideItUnderItsSafeForm) {
   struct Case {
     std::string login;
     std::string section;
-    std::string fileName;
+    std::string headerName;  // as the lesson names it
+    std::string savedAs;
   };
-  for (const Case& c : {Case{"/ETC/P", "OPC", "C/ETC/P.KVX"}, Case{"./EVIL", "OP.", "../EVIL.KVX"},
-                        Case{"AB\0CD"s, "OPA", "AAB\0CD.KVX"s}}) {
+  for (const Case& c : {Case{"/ETC/P", "OPC", "C/ETC/P.KVX", "C_ETC_P.KVX"},
+                        Case{"./EVIL", "OP.", "../EVIL.KVX", ".._EVIL.KVX"},
+                        Case{"AB\0CD"s, "OPA", "AAB\0CD.KVX"s, "AAB_CD.KVX"}}) {
+    run.folder.files.clear();
+    state().summaries = {"", kForty};
     signIn(c.login, c.section, 5);
-    const auto failure = write();
-    ASSERT_NE(failure, std::nullopt) << c.fileName;
-    EXPECT_EQ(failure->fileName, c.fileName);
-    EXPECT_TRUE(run.folder.files.empty()) << c.fileName;
+    const manyfold::SaveResult save =
+        manyfold::writeScoreFile(state().roster, state().itemLog, state().summaries, run.clock, run.folder);
+    EXPECT_EQ(save.failure, std::nullopt) << c.savedAs;
+    EXPECT_EQ(save.savedAs, c.savedAs);
+    EXPECT_EQ(save.note, "the usual name " + c.headerName + " holds characters that disks refuse");
+    ASSERT_EQ(run.folder.files.size(), 1u) << c.savedAs;
+    EXPECT_EQ(run.folder.files.begin()->first, c.savedAs);
+    EXPECT_TRUE(run.folder.files.begin()->second.starts_with(c.headerName + " ")) << c.savedAs;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontends/scripted/scripted_device.h"
 
@@ -136,11 +137,18 @@ TEST_F(ScreenServicesTest, PollingNeverWaitsAndGivesCharactersAndExtendedKeys) {
   EXPECT_EQ(device.now(), 0);
 }
 
-TEST_F(ScreenServicesTest, APauseLastsItsTicks) {
-  services.pause(500);
-  EXPECT_EQ(device.now(), 500);
-  services.pause(0);
-  EXPECT_EQ(device.now(), 500);
+// A pause that waits at all lasts at least 0.165 s, so that each state of a flash is seen for 0.15 s.
+TEST_F(ScreenServicesTest, APauseLastsItsTicksButNeverLessThanTheShortestPause) {
+  EXPECT_EQ(kShortestPause, 4125) << "0.165 s of 40-microsecond ticks";
+  const std::pair<Ticks, Ticks> pauses[] = {
+      {0, 0}, {1, kShortestPause}, {500, kShortestPause}, {1000, kShortestPause}, {kShortestPause, kShortestPause},
+      {kShortestPause + 1, kShortestPause + 1}, {20000, 20000}, {45000, 45000},
+  };
+  for (const auto& [ticks, lasts] : pauses) {
+    const Ticks start = device.now();
+    services.pause(ticks);
+    EXPECT_EQ(device.now() - start, lasts) << "a pause of " << ticks;
+  }
 }
 
 TEST_F(ScreenServicesTest, ADwellEndsAtTheFirstTickWithAKey) {
@@ -176,12 +184,12 @@ TEST_F(ScreenServicesTest, TheScreenIsPresentedBeforeAWaitOnlyWhenItChanged) {
 const std::string kTwentyKeys = "ABCDEFGHIJKLMNOPQRST";
 
 TEST_F(ScreenServicesTest, AtMostFifteenKeysWaitAndTheSixteenthOnwardsAreDropped) {
-  device.at(0).type(kTwentyKeys).at(100).type("XY");
+  device.at(0).type(kTwentyKeys).at(10'000).type("XY");
   services.pause(50);  // the burst comes while nothing reads
   std::string taken;
   while (auto key = services.pollKey()) taken += key->character;
   EXPECT_EQ(taken, kTwentyKeys.substr(0, 15));
-  services.pause(100);  // read empty, the buffer takes keys again
+  services.pause(10'000);  // read empty, the buffer takes keys again
   EXPECT_EQ(services.pollKey(), characterKey('X'));
   EXPECT_EQ(services.pollKey(), characterKey('Y'));
 }
@@ -213,9 +221,88 @@ TEST_F(ScreenServicesTest, TeacherKeyPressesAndCloseRequestsAreNeverDroppedBehin
 }
 
 TEST_F(ScreenServicesTest, KeysTypedAheadOfALineAreItsFirstFifteen) {
-  device.at(0).type(kTwentyKeys).at(200).type("\r");
+  device.at(0).type(kTwentyKeys).at(10'000).type("\r");
   services.pause(100);
   EXPECT_EQ(services.inputLine(""), kTwentyKeys.substr(0, 15));
+}
+
+// A key held down: the press, then the desktop's repeats about every 33 ms (825 ticks).
+constexpr Ticks kRepeatInterval = 825;
+
+TEST_F(ScreenServicesTest, AHeldKeyIsOnePressForADwellAndAKeyWait) {
+  struct Case {
+    const char* wait;
+    std::function<std::optional<Key>(ScreenServices&)> waits;
+  };
+  const Case cases[] = {
+      {"a dwell", [](ScreenServices& s) { return s.dwell(100'000); }},
+      {"a wait for a key", [](ScreenServices& s) { return std::optional<Key>(s.waitForKey()); }},
+      {"polling", [](ScreenServices& s) {
+         s.pause(100'000);
+         return s.pollKey();
+       }},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice held;
+    ScreenServices holding{held};
+    held.at(10).hold(characterKey('A'), 20, kRepeatInterval).at(50'000).type("B");
+    EXPECT_EQ(holding.pollKey(), std::nullopt) << c.wait;
+    EXPECT_EQ(c.waits(holding), characterKey('A')) << c.wait << ": the press";
+    EXPECT_EQ(c.waits(holding), characterKey('B')) << c.wait << ": the next fresh press, past every repeat";
+  }
+}
+
+TEST_F(ScreenServicesTest, HeldLettersAndBackspaceRepeatInATypedLine) {
+  device.at(0).typeKeyByKey("AB");
+  device.hold(characterKey('C'), 4, kRepeatInterval);
+  device.hold(characterKey(kBackspace), 2, kRepeatInterval);
+  device.type("\r");
+  EXPECT_EQ(services.inputLine(""), "ABCC");
+  EXPECT_EQ(row(1), "? ABCC" + std::string(34, ' '));
+}
+
+TEST_F(ScreenServicesTest, RepeatsLeftOverFromALineAnswerNothing) {
+  device.at(0).type("A\r");
+  device.press(repeatOf(characterKey('A')));
+  device.at(10'000).type("K");
+  EXPECT_EQ(services.inputLine(""), "A");
+  EXPECT_EQ(services.waitForKey(), characterKey('K'));
+}
+
+// The notice beside the screen follows the letters typed in lines; the lines keep what was typed.
+TEST_F(ScreenServicesTest, ALowerCaseLetterInALineShowsTheCapsLockNoticeAndACapitalTakesItAway) {
+  struct Case {
+    const char* typed;  // lines, each ended by ENTER
+    std::vector<std::string> lines;
+    std::vector<bool> notices;
+  };
+  const Case cases[] = {
+      {"brenax.03\r", {"brenax.03"}, {true}},
+      {"OPa\r", {"OPa"}, {true}},
+      {"a\rb\r", {"a", "b"}, {true}},
+      {"aB\r", {"aB"}, {true, false}},
+      {"a\rOPA\rc\r", {"a", "OPA", "c"}, {true, false, true}},
+      {"BRENAX.03\r", {"BRENAX.03"}, {}},
+      {"3 -.,'\r", {"3 -."}, {}},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice typing;
+    ScreenServices lines{typing};
+    typing.at(0).typeKeyByKey(c.typed);
+    std::vector<std::string> got;
+    for (std::size_t line = 0; line < c.lines.size(); ++line) got.push_back(lines.inputLine(""));
+    EXPECT_EQ(got, c.lines) << c.typed;
+    EXPECT_EQ(typing.capsLockNotices(), c.notices) << c.typed;
+  }
+}
+
+TEST_F(ScreenServicesTest, TheCapsLockNoticeIsOnlyForLinesAndGoesWhenALessonStarts) {
+  device.at(0).type("k").at(0).typeKeyByKey("s\r");
+  EXPECT_EQ(services.waitForKey(), characterKey('k'));
+  EXPECT_TRUE(device.capsLockNotices().empty()) << "a lower-case key that answers a wait is no typing";
+  services.inputLine("");
+  services.setGraphicsMode();
+  EXPECT_EQ(device.capsLockNotices(), (std::vector<bool>{true, false}));
 }
 
 }  // namespace

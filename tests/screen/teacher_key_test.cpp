@@ -63,8 +63,8 @@ TEST_F(ArmedTeacherKey, APressDuringAPauseIsServedAtItsTick) {
   EXPECT_EQ(device.now(), 120);
   EXPECT_EQ(services.teacherKeyState(), TeacherKeyState::Blocked);
   // The second press finds the key blocked: never served.
-  services.pause(500);
-  EXPECT_EQ(device.now(), 620);
+  services.pause(5000);
+  EXPECT_EQ(device.now(), 5120);
 }
 
 TEST_F(ArmedTeacherKey, APressWhileALineIsTypedIsServedAfterEnterWithTheLineGiven) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace manyfold {
 namespace {
@@ -62,6 +64,29 @@ TEST(MemoryFolder, EachFaultFailsItsOwnStep) {
   EXPECT_EQ(unflushed.flushFolder(), "Input/output error");
   EXPECT_TRUE(unflushed.files.contains("BAL.KVX")) << "the rename stands";
   EXPECT_EQ(MemoryFolder{}.flushFolder(), std::nullopt);
+}
+
+TEST(MemoryFolder, FilesAreReadBoundedAndListedWithTheirAgesAndAnotherAccountsFileStays) {
+  MemoryFolder folder;
+  folder.files["BAL.KVX"] = "ABCDEF";
+  folder.files["CBRENAX.KVX"] = "THEIRS";
+  folder.ages["BAL.KVX"] = std::chrono::seconds{90};
+  folder.othersFiles.insert("CBRENAX.KVX");
+  const StoredFile bal = folder.read("BAL.KVX", 4);
+  EXPECT_TRUE(bal.exists && bal.readable && bal.mayReplace);
+  EXPECT_EQ(bal.bytes, "ABCD");
+  EXPECT_FALSE(folder.read("GONE.KVX", 4).exists);
+  EXPECT_FALSE(folder.read("CBRENAX.KVX", 10).mayReplace);
+  const std::vector<FolderEntry> entries = folder.list(10);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "BAL.KVX");
+  EXPECT_EQ(entries[0].age, std::chrono::seconds{90});
+  EXPECT_EQ(entries[1].age, std::chrono::seconds{0});
+  EXPECT_EQ(folder.list(1).size(), 1u);
+
+  CreatedFile created = folder.createTemporary("CBRENAX.KVX");
+  EXPECT_EQ(folder.renameOver(created.file->name(), "CBRENAX.KVX"), "Operation not permitted");
+  EXPECT_EQ(folder.files.at("CBRENAX.KVX"), "THEIRS");
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ inline std::optional<InputEvent> extended(int scanCode) {
   return InputEvent::of(extendedKey(static_cast<std::uint8_t>(scanCode)));
 }
 
+inline std::optional<InputEvent> repeated(const std::optional<InputEvent>& input) {
+  return InputEvent::of(repeatOf(input->key));
+}
+
 inline std::string describe(const std::optional<InputEvent>& input) {
   if (!input) return "nothing";
   switch (input->kind) {
@@ -22,7 +26,7 @@ inline std::string describe(const std::optional<InputEvent>& input) {
     case InputEvent::Kind::Key: break;
   }
   return "key (" + std::to_string(static_cast<int>(input->key.character)) + ", " +
-         std::to_string(static_cast<int>(input->key.scanCode)) + ")";
+         std::to_string(static_cast<int>(input->key.scanCode)) + (input->key.repeated ? ", repeated)" : ")");
 }
 
 }  // namespace manyfold

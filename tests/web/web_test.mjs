@@ -1,186 +1,27 @@
-// The browser build in Debian's chromium, driven through real key events: the title's frame on glass, a
-// student's first steps (first_item.keys) with the score file's download compared byte for byte with the
-// native program's, the teacher's menu's endings, the still clock's limits, a refused save, the typing
-// cursor, the bell, the question before leaving, the CPU used while the page waits, and the page opened
-// from a folder.
-// Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
+// The browser build in Debian's chromium. This file drives the page through real key events (the title's
+// frame on glass, a student's first steps from first_item.keys with the score file's download compared byte
+// for byte with the native program's, the teacher's menu's endings, the still clock's limits, a refused save,
+// the typing cursor, the bell, the question before leaving, the CPU used while the page waits, the page
+// opened from a folder) and runs the other files' checks in the same browser: class_checks.mjs (a class
+// server), device_checks.mjs (touch devices, focus, reloads) and page_script_checks.mjs (page.js alone).
+// Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
+// MANYFOLD_CHECKS=a,b runs only the checks a and b)
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import http from "node:http";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import zlib from "node:zlib";
 
-import { chromium } from "playwright-core";
-
-const [site, expectedProgram] = process.argv.slice(2);
-const here = path.dirname(fileURLToPath(import.meta.url));
-const keyScript = path.join(here, "first_item.keys");
-const shots = process.env.MANYFOLD_SHOTS;
-const kStepTimeoutMs = 15000;
-
-// --- the page's server: the site's files, and a program menu's page to be sent to ---------------------
-const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const served = [];
-const server = http.createServer((request, response) => {
-  const name = new URL(request.url, "http://localhost").pathname;
-  served.push(name);
-  if (name === "/menu.html") {
-    response.writeHead(200, { "Content-Type": "text/html" }).end(`<link rel="icon" href="data:,"><title>Program menu</title>VORNEXA`);
-    return;
-  }
-  try {
-    const bytes = readFileSync(path.join(site, path.basename(name)));
-    response.writeHead(200, { "Content-Type": kTypes[path.extname(name)] || "application/octet-stream" }).end(bytes);
-  } catch {
-    response.writeHead(404).end();
-  }
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-// --- PNG screenshots as pixels (8-bit RGB or RGBA, as chromium writes them) -----------------------------
-function decodePng(png) {
-  let offset = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (offset < png.length) {
-    const length = png.readUInt32BE(offset);
-    const type = png.toString("latin1", offset + 4, offset + 8);
-    const body = png.subarray(offset + 8, offset + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      channels = { 2: 3, 6: 4 }[body[9]];
-      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error("unexpected PNG format");
-    }
-    if (type === "IDAT") data.push(body);
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    for (let x = 0; x < stride; ++x) {
-      const value = raw[y * (stride + 1) + 1 + x];
-      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
-      const paeth = () => {
-        const p = left + up - upLeft;
-        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
-        return a <= b && a <= c ? left : b <= c ? up : upLeft;
-      };
-      const predictor = [0, left, up, (left + up) >> 1, filter === 4 ? paeth() : 0][filter];
-      pixels[y * stride + x] = (value + predictor) & 0xff;
-    }
-  }
-  return { width, height, rgbAt: (x, y) => pixels.readUIntBE(y * stride + x * channels, 3) };
-}
-
-// --- the browser and the screen's text ------------------------------------------------------------------
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  // school.test stands for a school's server: the same page, from a host that is not this machine.
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--host-resolver-rules=MAP school.test 127.0.0.1"],
-});
-
-const kViewport = { width: 1280, height: 720 };
-async function openPage(address, { beforeLoad } = {}) {
-  const context = await browser.newContext({ viewport: kViewport, acceptDownloads: true });
-  const page = await context.newPage();
-  page.on("pageerror", (error) => console.log("page error:", error.message));
-  if (beforeLoad) await page.addInitScript(beforeLoad);
-  await page.goto(address);
-  return page;
-}
-
-const screenRows = (page) => page.evaluate(() => document.getElementById("screen").textContent.split("\n"));
-
-function holds(rows, condition) {
-  return (rows[condition.row - 1] || "").startsWith(condition.text, condition.column - 1);
-}
-
-async function waitForScreen(page, conditions, what) {
-  const deadline = Date.now() + kStepTimeoutMs;
-  let rows = [];
-  while (Date.now() < deadline) {
-    rows = await screenRows(page);
-    if (conditions.every((condition) => holds(rows, condition))) return rows;
-    await page.waitForTimeout(20);
-  }
-  throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
-}
-
-const at = (row, column, text) => ({ row, column, text });
-
-// Types the way a person does: characters as keys of their own, "\r" as ENTER.
-async function typeKeys(page, keys) {
-  for (const part of keys.split(/(\r)/)) {
-    if (part === "\r") await page.keyboard.press("Enter");
-    else if (part) await page.keyboard.type(part);
-  }
-}
-
-// The key script's steps, as expected_score_file reads them.
-function readKeyScript() {
-  const script = { clock: "", steps: [] };
-  let conditions = [];
-  for (const line of readFileSync(keyScript, "latin1").split("\n")) {
-    const [word] = line.split(" ", 1);
-    const rest = line.slice(word.length + 1);
-    if (word === "clock") script.clock = rest;
-    if (word === "at") {
-      const [, row, column, text] = /^(\d+) (\d+) (.*)$/.exec(rest);
-      conditions.push(at(Number(row), Number(column), text));
-    }
-    if (word === "type" || word === "teacher") {
-      script.steps.push({ line, conditions, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
-      conditions = [];
-    }
-  }
-  return script;
-}
-
-async function runSteps(page, steps) {
-  for (const step of steps) {
-    await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
-    if (step.keys === null) await page.keyboard.press("F10");
-    else await typeKeys(page, step.keys);
-  }
-}
-
-async function screenshot(page, name) {
-  const png = await page.screenshot();
-  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
-  return decodePng(png);
-}
-
-// --- the checks ---------------------------------------------------------------------------------------
-const failures = [];
-function check(condition, message) {
-  if (!condition) failures.push(message);
-}
-
-async function startedPage(address, options) {
-  const page = await openPage(address, options);
-  await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-  await page.click("#screen");
-  return page;
-}
-
-async function passTitle(page) {
-  await typeKeys(page, "x");
-  await waitForScreen(page, [at(21, 2, "PRESS S TO START THE LESSON")], "the title");
-}
-
-// A 1280x720 page shows the 4:3 picture 960x720 between black bars, each screen pixel 3 wide, 3.6 high.
-const pageX = (x) => Math.floor(160 + (x + 0.5) * 3);
-const pageY = (y) => Math.floor((y + 0.5) * 3.6);
+import { checkClassServerClosingSave, checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
+import {
+  checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
+  checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
+} from "./device_checks.mjs";
+import { checkFocusNotice, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold } from "./page_script_checks.mjs";
+import {
+  at, browser, check, failures, kStepTimeoutMs, keyScript, openPage, origin, passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, startedPage, stopAtTitle, typeKeys, waitForScreen, waitForStatus, site, expectedProgram,
+} from "./page_driver.mjs";
 
 async function checkTitleFrame(page) {
+  const { x: pageX, y: pageY } = await pixelPlace(page);
   const shot = await screenshot(page, "title");
   const kCyan = 0x55ffff, kBlack = 0x000000;
   const points = [
@@ -230,15 +71,6 @@ async function checkFirstItem() {
   await page.context().close();
 }
 
-// F10 at the title: the stop, the file of a stop before sign-in, and the teacher's menu.
-async function stopAtTitle(page) {
-  await passTitle(page);
-  const download = page.waitForEvent("download", { timeout: kStepTimeoutMs });
-  await page.keyboard.press("Shift+F10");
-  await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu");
-  return download;
-}
-
 async function checkTeacherMenuEndings() {
   const cases = [
     { name: "1 ends the lesson", query: "", choice: "1", notice: "The lesson has ended." },
@@ -272,23 +104,48 @@ async function checkTeacherMenuEndings() {
   }
 }
 
+// With storage refused, full or short, the save still downloads and counts as done. Refused or full, the page
+// says no copy is kept; short, the files already downloaded make room first, and those never downloaded stay.
 async function checkRefusedSave() {
-  const refuseStorage = () => {
+  const fullStorage = () => {
     Storage.prototype.setItem = () => {
       throw new DOMException("full", "QuotaExceededError");
     };
   };
-  const page = await startedPage(`${origin}/index.html`, { beforeLoad: refuseStorage });
-  let downloads = 0;
-  page.on("download", () => ++downloads);
-  await passTitle(page);
-  await page.keyboard.press("F10");
-  const rows = await waitForScreen(page, [at(5, 1, "THE SCORES WERE NOT SAVED.")], "the report of a failed save");
-  check(rows[10].startsWith("THE BROWSER'S STORAGE FOR THIS PAGE IS"), `the reason reads "${rows[10]}"`);
-  await typeKeys(page, " ");
-  await waitForScreen(page, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu after a failed save");
-  check(downloads === 0, `a refused save offered ${downloads} downloads`);
-  await page.context().close();
+  const blockedStorage = () => {
+    Object.defineProperty(window, "localStorage", { get: () => { throw new DOMException("denied", "SecurityError"); } });
+  };
+  // Room for two score files, with one downloaded long ago and one never downloaded there already.
+  const shortStorage = () => {
+    if (localStorage.length === 0) {
+      localStorage.setItem("manyfold score file: OLD.KVX", "downloaded long ago");
+      localStorage.setItem("manyfold score file: KEEP.KVX", "never downloaded");
+      localStorage.setItem("manyfold score file state: KEEP.KVX", JSON.stringify({ name: "KEEP.KVX", lesson: "x",
+        downloaded: false, sent: false, refused: null, savedAt: 1 }));
+    }
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      const files = Object.keys(this).filter((name) => name.startsWith("manyfold score file: "));
+      if (key.startsWith("manyfold score file: ") && !files.includes(key) && files.length >= 2) {
+        throw new DOMException("full", "QuotaExceededError");
+      }
+      return setItem.call(this, key, value);
+    };
+  };
+  const cases = [
+    { name: "full", beforeLoad: fullStorage, notice: "No copy is kept in this browser.", kept: [] },
+    { name: "blocked", beforeLoad: blockedStorage, notice: "No copy is kept in this browser.", kept: [] },
+    { name: "short", beforeLoad: shortStorage, notice: "", kept: ["Download KEEP.KVX", "Download _.KVX"] },
+  ];
+  for (const testCase of cases) {
+    const page = await startedPage(`${origin}/index.html`, { beforeLoad: testCase.beforeLoad });
+    const download = await stopAtTitle(page);
+    check(download.suggestedFilename() === "_.KVX", `storage ${testCase.name}: the download is ${download.suggestedFilename()}`);
+    await waitForStatus(page, testCase.notice, `storage ${testCase.name}`);
+    const kept = (await page.locator("#saved-list button:not([aria-label])").allTextContents()).sort();
+    check(kept.join() === testCase.kept.join(), `storage ${testCase.name}: the kept list shows ${kept}`);
+    await page.context().close();
+  }
 }
 
 // Only a page from this machine takes a still clock; elsewhere a link cannot change a score file's date.
@@ -313,6 +170,7 @@ async function checkInputCursor() {
   const steps = readKeyScript().steps;
   await runSteps(page, steps.slice(0, 2));
   await waitForScreen(page, steps[2].conditions, "the login name's question");
+  const { x: pageX, y: pageY } = await pixelPlace(page);
   const underline = async (column) => {
     const shot = await screenshot(page, `cursor-${column}`);
     return shot.rgbAt(pageX((column - 1) * 8 + 4), pageY(13 * 8 - 1));
@@ -408,16 +266,23 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice,
+                checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
+                checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
+// MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
+const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
 let status = 0;
 try {
-  for (const run of checks) {
+  for (const run of checks.filter((candidate) => !chosen || chosen.includes(candidate.name))) {
     const before = failures.length;
     await run();
     console.log(`${failures.length === before ? "ok  " : "FAIL"} ${run.name}`);
   }
-  const foreign = served.filter((name) => !["/index.html", "/manyfold.js", "/manyfold.wasm", "/menu.html"].includes(name));
+  // A page of a plain web server asks once whether it is a class server, and sends nothing.
+  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm"];
+  const known = [...pageFiles, ...pageFiles.map((name) => "/class" + name), "/menu.html", "/api/class"];
+  const foreign = served.filter((name) => !known.includes(name) && !/^\/(class\/api|alone)\//.test(name));
   check(foreign.length === 0, `the page asked for ${foreign.join(", ")}`);
 } catch (error) {
   failures.push(error.stack || String(error));

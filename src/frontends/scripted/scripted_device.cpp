@@ -56,6 +56,12 @@ ScriptedDevice& ScriptedDevice::typeKeyByKey(std::string_view keys) {
 }
 
 ScriptedDevice& ScriptedDevice::press(Key key) { return addStep({InputEvent::of(key)}); }
+ScriptedDevice& ScriptedDevice::hold(Key key, int repeats, Ticks interval) {
+  press(key);
+  for (int repeat = 0; repeat < repeats; ++repeat) after(interval).press(repeatOf(key));
+  return *this;
+}
+
 ScriptedDevice& ScriptedDevice::teacherKey() { return addStep({InputEvent::teacherKey()}); }
 ScriptedDevice& ScriptedDevice::closeRequest() { return addStep({InputEvent::closeRequest()}); }
 

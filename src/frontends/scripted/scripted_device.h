@@ -46,6 +46,8 @@ class ScriptedDevice : public Device {
   ScriptedDevice& type(std::string_view keys);
   ScriptedDevice& typeKeyByKey(std::string_view keys);
   ScriptedDevice& press(Key key);
+  // A key held down: the press at the step's moment, then `repeats` automatic repeats, `interval` ticks apart.
+  ScriptedDevice& hold(Key key, int repeats, Ticks interval);
   ScriptedDevice& teacherKey();
   ScriptedDevice& closeRequest();
 
@@ -57,6 +59,8 @@ class ScriptedDevice : public Device {
   void onPresent(std::function<void(const VirtualScreen&)> hook) { presentHook_ = std::move(hook); }
 
   int bellCount() const { return bellCount_; }
+  // Every change of the caps-lock notice, in order: true when it was shown, false when it went.
+  const std::vector<bool>& capsLockNotices() const { return capsLockNotices_; }
   int presentCount() const { return presentCount_; }
   const std::vector<std::vector<std::string>>& presentedFrames() const { return frames_; }
   bool scriptDone() const { return steps_.empty(); }
@@ -65,6 +69,7 @@ class ScriptedDevice : public Device {
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
   Ticks now() override { return now_; }
   void ringBell() override { ++bellCount_; }
+  void showCapsLockNotice(bool shown) override { capsLockNotices_.push_back(shown); }
 
  private:
   struct Step {
@@ -86,6 +91,7 @@ class ScriptedDevice : public Device {
   Ticks lastDelivery_ = 0;
   Ticks idleLimit_ = 100'000'000;
   int bellCount_ = 0;
+  std::vector<bool> capsLockNotices_;
   int presentCount_ = 0;
   bool recordingFrames_ = false;
   std::vector<std::vector<std::string>> frames_;

@@ -1,28 +1,44 @@
-// The page's side of the browser front end: the canvas and its place, the keys, the focus notice, the
-// bell's sound, the score files kept in the page's storage with their downloads and list, the notice at
-// the end of a lesson and the question before leaving. The C++ side (web_device.cpp, browser_folder.cpp,
-// web_main.cpp) calls it; it turns events into calls back and decides nothing about the lesson.
+// The page's side of the browser front end: the canvas and its place, the keys from the keyboard, from the
+// on-page keyboard, from taps and from the Teacher button, the focus and caps-lock notices, the screen's text
+// for screen readers, the bell's sound, the notice at the end of a lesson, and the save when the tab closes.
+// The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back
+// and decides nothing about the lesson. The score files are page_files.js's.
 Module.page = (function () {
   "use strict";
+  const files = Module.pageFiles;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
   const picture = canvas.getContext("2d");
+  const loading = document.getElementById("loading");
   const focusNotice = document.getElementById("focus-notice");
+  const capsNotice = document.getElementById("caps-notice");
+  const spoken = document.getElementById("screen-text");
   const ending = document.getElementById("ending");
   const endingText = document.getElementById("ending-text");
   const startAgain = document.getElementById("start-again");
-  const savedList = document.getElementById("saved-list");
-  const savedNone = document.getElementById("saved-none");
-  const clearSaved = document.getElementById("clear-saved");
+  const keyboard = document.getElementById("keyboard");
+  const keyboardSwitch = document.getElementById("keyboard-switch");
+  const teacher = document.getElementById("teacher");
   // The modifier bits of web_keys.h.
-  const kCtrlHeld = 1, kAltHeld = 2, kMetaHeld = 4;
-  const kStoragePrefix = "manyfold score file: ";
+  const kCtrlHeld = 1, kAltHeld = 2, kMetaHeld = 4, kRepeatedKey = 8;
+  // A tap on the screen is a key that types nothing: every "any key" wait and every marker takes it, a
+  // typed line ignores it.
+  const kTapKey = "Insert";
+  const kTeacherHoldMs = 2000;
+
+  // The 320x200 picture as the lesson draws it; the canvas shows it scaled to its real pixels.
+  const frame = document.createElement("canvas");
+  frame.width = 320;
+  frame.height = 200;
+  const framePicture = frame.getContext("2d");
 
   const keys = [];
   let wakeUp = null;
   let runtimeReady = false;
   let sound = null;
   let askBeforeLeaving = false;
+  let closingSave = 0;
+  let shownRows = [];
 
   // --- the screen -------------------------------------------------------------------------------------
   function placeScreen() {
@@ -30,45 +46,158 @@ Module.page = (function () {
     const scale = window.devicePixelRatio || 1;
     Module._manyfoldPlaceScreen(Math.round(stage.clientWidth * scale), Math.round(stage.clientHeight * scale));
   }
+  new ResizeObserver(placeScreen).observe(stage);
   window.addEventListener("resize", placeScreen);
 
-  // --- keys and focus ---------------------------------------------------------------------------------
-  function keyCode(event) {
-    const modifiers = (event.ctrlKey ? kCtrlHeld : 0) | (event.altKey ? kAltHeld : 0) | (event.metaKey ? kMetaHeld : 0);
+  function drawFrame() {
+    picture.imageSmoothingEnabled = false;
+    picture.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  }
+
+  // The rows whose text changed, for a screen reader: each question, verdict and prompt once. The marker's
+  // row (only X and spaces) changes at every step and is left out.
+  function speakChangedRows(text) {
+    const rows = text.split("\n");
+    const changed = rows.filter((row, index) => row !== shownRows[index] && /[^X ]/.test(row));
+    shownRows = rows;
+    if (changed.length > 0) spoken.textContent = changed.map((row) => row.trim()).join("\n");
+  }
+
+  // --- keys: the keyboard, the on-page keyboard, taps and the Teacher button all come here --------------
+  function pageKeyCode(key, modifiers) {
     const stack = stackSave();
-    const length = lengthBytesUTF8(event.key) + 1;
-    const key = stackAlloc(length);
-    stringToUTF8(event.key, key, length);
-    const code = Module._manyfoldPageKey(key, modifiers);
+    const length = lengthBytesUTF8(key) + 1;
+    const text = stackAlloc(length);
+    stringToUTF8(key, text, length);
+    const code = Module._manyfoldPageKey(text, modifiers);
     stackRestore(stack);
     return code;
   }
 
-  canvas.addEventListener("keydown", (event) => {
+  // Queues the key for the lesson; returns whether the page keeps it from the browser's own use.
+  function sendKey(key, modifiers) {
     startSound();
-    if (!runtimeReady) return;
-    const code = keyCode(event);
-    if (code !== 0) event.preventDefault();
+    if (!runtimeReady || !ending.hidden) return false;
+    const code = pageKeyCode(key, modifiers);
     if (code > 0) {
       keys.push(code);
       if (wakeUp) wakeUp();
     }
+    return code !== 0;
+  }
+
+  const lessonFocus = (element) => element === null || element === canvas || element === document.body ||
+                                   element === document.documentElement;
+  // The page's own controls (the kept list's buttons, "Start again") keep their keys; everywhere else the
+  // keys are the lesson's.
+  const pageControlHasFocus = () => !lessonFocus(document.activeElement);
+
+  window.addEventListener("keydown", (event) => {
+    if (pageControlHasFocus()) return;
+    const modifiers = (event.ctrlKey ? kCtrlHeld : 0) | (event.altKey ? kAltHeld : 0) |
+                      (event.metaKey ? kMetaHeld : 0) | (event.repeat ? kRepeatedKey : 0);
+    if (sendKey(event.key, modifiers)) event.preventDefault();
   });
-  // The notice shows whenever the keys would not reach the screen (another element or window has them),
-  // but for the end of a lesson, which has a notice of its own.
+
+  function giveKeysToLesson() {
+    if (ending.hidden) canvas.focus({ preventScroll: true });
+    showFocus();
+  }
+
+  // The notice shows whenever the keys would not reach the lesson (another window or one of the page's
+  // controls has them), but for the end of a lesson, which has a notice of its own.
   function showFocus() {
-    focusNotice.hidden = !ending.hidden || (document.hasFocus() && document.activeElement === canvas);
+    focusNotice.hidden = !ending.hidden || (document.hasFocus() && !pageControlHasFocus());
   }
-  for (const target of [canvas, window]) {
-    target.addEventListener("focus", showFocus);
-    target.addEventListener("blur", showFocus);
+  window.addEventListener("focus", showFocus);
+  window.addEventListener("blur", showFocus);
+  document.addEventListener("focusin", showFocus);
+  document.addEventListener("focusout", () => setTimeout(showFocus, 0));
+
+  // Pointer events are mouse, touch and pen alike. A press on the screen is a key; one anywhere on the black
+  // area, or on the focus notice, gives the keys back to the lesson.
+  stage.addEventListener("pointerdown", (event) => {
+    if (!ending.hidden && ending.contains(event.target)) return;
+    event.preventDefault();
+    giveKeysToLesson();
+    if (event.target === canvas && event.isPrimary) sendKey(kTapKey, 0);
+  });
+  focusNotice.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    giveKeysToLesson();
+  });
+  // Nothing of the lesson's area opens a menu on a long press or a right click.
+  for (const area of [stage, keyboard, teacher]) area.addEventListener("contextmenu", (event) => event.preventDefault());
+
+  // --- the on-page keyboard: real buttons that send the keys a keyboard sends ----------------------------
+  // In the order of the alphabet, as the keys wrap to the page's width; then what logins and answers use.
+  const kCharacterKeys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.'-";
+  const kNamedKeys = [{ label: "SPACE", key: " " }, { label: "ERASE", key: "Backspace" },
+                      { label: "CLEAR", key: "Escape" }, { label: "ENTER", key: "Enter" }];
+
+  function keyButton(label, key) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = label;
+    button.dataset.key = key;
+    return button;
   }
-  for (const target of [canvas, focusNotice]) {
-    target.addEventListener("mousedown", (event) => {
-      event.preventDefault();
-      canvas.focus();
-    });
+
+  for (const character of kCharacterKeys) keyboard.appendChild(keyButton(character, character));
+  const namedRow = document.createElement("div");
+  namedRow.className = "named-keys";
+  kNamedKeys.forEach((named) => namedRow.appendChild(keyButton(named.label, named.key)));
+  keyboard.appendChild(namedRow);
+
+  // The keys keep the focus where it was, so that the physical keyboard still reaches the lesson.
+  for (const control of [keyboard, keyboardSwitch, teacher]) {
+    control.addEventListener("mousedown", (event) => event.preventDefault());
   }
+  keyboard.addEventListener("pointerdown", (event) => event.preventDefault());
+  keyboard.addEventListener("click", (event) => {
+    const button = event.target.closest("button");
+    if (!button) return;
+    sendKey(button.dataset.key, 0);
+    giveKeysToLesson();
+  });
+
+  function showKeyboard(shown) {
+    keyboard.hidden = !shown;
+    keyboardSwitch.setAttribute("aria-expanded", String(shown));
+    keyboardSwitch.textContent = shown ? "Hide the keyboard" : "Keyboard";
+  }
+  // A device whose pointer is a finger shows the keyboard for good; elsewhere it waits to be asked for.
+  const touchDevice = window.matchMedia("(any-pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+  showKeyboard(touchDevice);
+  keyboardSwitch.hidden = touchDevice;
+  keyboardSwitch.addEventListener("click", () => {
+    showKeyboard(keyboard.hidden);
+    giveKeysToLesson();
+  });
+
+  // --- the Teacher button: the teacher key, for a press held 2 seconds ------------------------------------
+  let teacherTimer = null;
+  function releaseTeacher() {
+    if (teacherTimer !== null) clearTimeout(teacherTimer);
+    teacherTimer = null;
+    teacher.classList.remove("holding");
+  }
+  teacher.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    if (!event.isPrimary || teacherTimer !== null) return;
+    teacher.setPointerCapture(event.pointerId);
+    teacher.classList.add("holding");
+    teacherTimer = setTimeout(() => {
+      teacherTimer = null;
+      teacher.classList.remove("holding");
+      sendKey("F10", 0);
+      files.showKeptList(true);
+      giveKeysToLesson();
+    }, kTeacherHoldMs);
+  });
+  for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) teacher.addEventListener(type, releaseTeacher);
+  // A click alone (a key press on the button, a screen reader's action) is not a hold, and does nothing.
+  teacher.addEventListener("click", (event) => event.preventDefault());
 
   // --- the bell ---------------------------------------------------------------------------------------
   // Browsers let a page make sound only after a key or a click; without a sound device it stays silent.
@@ -91,89 +220,19 @@ Module.page = (function () {
     source.start();
   }
 
-  // --- score files ------------------------------------------------------------------------------------
-  function bytesAsText(bytes) {
-    let text = "";
-    for (let start = 0; start < bytes.length; start += 8192) {
-      text += String.fromCharCode.apply(null, bytes.subarray(start, start + 8192));
-    }
-    return text;
-  }
-
-  function download(name, text) {
-    const bytes = Uint8Array.from(text, (character) => character.charCodeAt(0));
-    const address = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-    const link = document.createElement("a");
-    link.href = address;
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(address), 60000);
-  }
-
-  function savedNames() {
-    const names = [];
-    try {
-      for (let index = 0; index < localStorage.length; ++index) {
-        const key = localStorage.key(index);
-        if (key.startsWith(kStoragePrefix)) names.push(key.slice(kStoragePrefix.length));
-      }
-    } catch (error) {
-      // Storage turned off: nothing is kept, and the list stays empty.
-    }
-    return names.sort();
-  }
-
-  function showSavedList() {
-    savedList.replaceChildren();
-    const names = savedNames();
-    for (const name of names) {
-      const item = document.createElement("li");
-      const button = document.createElement("button");
-      button.type = "button";
-      button.textContent = "Download " + name;
-      button.addEventListener("click", () => download(name, localStorage.getItem(kStoragePrefix + name)));
-      item.appendChild(button);
-      savedList.appendChild(item);
-    }
-    savedNone.hidden = names.length > 0;
-    clearSaved.hidden = names.length === 0;
-  }
-
-  clearSaved.addEventListener("click", () => {
-    if (!window.confirm("Remove every score file kept in this browser? Files already downloaded stay.")) return;
-    for (const name of savedNames()) localStorage.removeItem(kStoragePrefix + name);
-    showSavedList();
-  });
-
-  function keepScoreFile(name, bytes) {
-    const text = bytesAsText(bytes);
-    try {
-      localStorage.setItem(kStoragePrefix + name, text);
-    } catch (error) {
-      if (error && error.name === "QuotaExceededError") {
-        return "the browser's storage for this page is full: download the kept files below the screen, clear them, and save again";
-      }
-      return "this browser does not let the page keep files (" + (error && error.name ? error.name : error) + ")";
-    }
-    download(name, text);
-    showSavedList();
-    return null;
-  }
-
   // --- the end of a lesson, and leaving -----------------------------------------------------------------
   function showEnding(notice) {
     endingText.textContent = notice;
     ending.hidden = false;
+    files.showKeptList(true);
     startAgain.focus();
     showFocus();
     return new Promise((resolve) => {
       startAgain.onclick = () => {
         ending.hidden = true;
+        // Keys pressed while the notice showed belong to the ended lesson, not to the next one.
         keys.length = 0;
-        canvas.focus();
-        showFocus();
+        giveKeysToLesson();
         resolve();
       };
     });
@@ -185,26 +244,43 @@ Module.page = (function () {
     event.returnValue = "";
   });
 
+  // Closing or reloading the tab keeps what the lesson has not saved since its last stop (and sends it).
+  window.addEventListener("pagehide", () => {
+    if (runtimeReady && closingSave !== 0) files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
+  });
+
+  // The marks let a test see where the time to the first frame goes.
   Module.onRuntimeInitialized = () => {
+    performance.mark("manyfold: code ready");
     runtimeReady = true;
     placeScreen();
-    showSavedList();
-    canvas.focus();
-    showFocus();
+    // The lesson starts at once and draws its first frame; the focus, which makes the browser lay the page
+    // out again, comes after it.
+    setTimeout(giveKeysToLesson, 0);
   };
 
   return {
     showScreen(rgba, firstRow, rowCount, text) {
-      const frame = new ImageData(new Uint8ClampedArray(rgba), canvas.width, canvas.height);
-      picture.putImageData(frame, 0, 0, 0, firstRow, canvas.width, rowCount);
+      const rows = new ImageData(new Uint8ClampedArray(rgba), frame.width, frame.height);
+      framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
+      drawFrame();
+      if (!loading.hidden) performance.mark("manyfold: first frame");
+      loading.hidden = true;
       canvas.textContent = text;
+      speakChangedRows(text);
     },
+    // The place and size in real pixels: the canvas has as many pixels as the screen shows there.
     placeScreen(x, y, width, height) {
       const scale = window.devicePixelRatio || 1;
       canvas.style.left = x / scale + "px";
       canvas.style.top = y / scale + "px";
       canvas.style.width = width / scale + "px";
       canvas.style.height = height / scale + "px";
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        drawFrame();
+      }
     },
     keysWaiting() {
       return keys.length;
@@ -229,8 +305,20 @@ Module.page = (function () {
       return sound && sound.state !== "none" ? sound.sampleRate : 0;
     },
     playSound,
-    keepScoreFile,
+    showCapsLockNotice(shown) {
+      capsNotice.hidden = !shown;
+    },
+    keepScoreFile: files.keepScoreFile,
     showEnding,
+    lessonStarted: files.lessonStarted,
+    lessonProgress: files.lessonProgress,
+    lessonEnded() {
+      files.lessonEnded();
+      files.showKeptList(true);
+    },
+    closingSave(save) {
+      closingSave = save;
+    },
     askBeforeLeaving(ask) {
       askBeforeLeaving = ask;
     },

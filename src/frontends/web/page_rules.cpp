@@ -76,8 +76,10 @@ bool servedFromThisMachine(std::string_view hostName) {
 }
 
 std::string downloadName(std::string_view fileName) {
-  if (fileName.starts_with('.')) return "_" + std::string(fileName);
-  return std::string(fileName);
+  // Appended rather than "_" + name, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+  std::string name = fileName.starts_with('.') ? "_" : "";
+  name += fileName;
+  return name;
 }
 
 }  // namespace manyfold

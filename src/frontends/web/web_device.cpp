@@ -5,17 +5,17 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
+#include <span>
 #include <string>
 
 #include "frontends/shared/bell_tone.h"
-#include "frontends/shared/palette.h"
 #include "frontends/shared/picture_geometry.h"
+#include "frontends/shared/screen_picture.h"
 #include "frontends/web/web_keys.h"
 
 // clang-format off
 // The picture's rows from `firstRow` on, `rowCount` of them, change; the text rows go with them.
-EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int byteCount, int firstRow, int rowCount, const char* text), {
+EM_JS(void, showPageScreen, (const void* rgba, int byteCount, int firstRow, int rowCount, const char* text), {
   Module.page.showScreen(HEAPU8.subarray(rgba, rgba + byteCount), firstRow, rowCount, UTF8ToString(text));
 });
 EM_JS(void, placePageScreen, (int x, int y, int width, int height), {
@@ -30,6 +30,7 @@ EM_JS(void, playPageSound, (const std::int16_t* samples, int count), {
   Module.page.playSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
 EM_JS(void, setPageLeaveQuestion, (int ask), { Module.page.askBeforeLeaving(ask !== 0); });
+EM_JS(void, showPageCapsLockNotice, (int shown), { Module.page.showCapsLockNotice(shown !== 0); });
 // clang-format on
 
 // The page calls these two while the lesson sleeps; neither waits.
@@ -45,48 +46,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldPlaceScreen(int width, int height) 
 
 namespace manyfold {
 
-namespace {
-
-void putPixel(std::vector<std::uint8_t>& rgba, int x, int y, Colour colour) {
-  const std::uint32_t rgb = rgbOf(colour);
-  std::uint8_t* byte = &rgba[(static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)) * 4];
-  byte[0] = static_cast<std::uint8_t>(rgb >> 16);
-  byte[1] = static_cast<std::uint8_t>(rgb >> 8);
-  byte[2] = static_cast<std::uint8_t>(rgb);
-}
-
-// While a line is typed, a white underline in the cell where the next letter goes. The screen marks the cells
-// the cursor leaves and reaches as changed, so the rows under it are drawn again whenever it moves.
-void drawInputCursor(const VirtualScreen& screen, std::vector<std::uint8_t>& rgba) {
-  const auto at = screen.inputCursor();
-  if (!at) return;
-  const int y = at->row * kCellSize - 1;
-  for (int x = (at->column - 1) * kCellSize; x < at->column * kCellSize; ++x) putPixel(rgba, x, y, Colour::White);
-}
-
-}  // namespace
-
-WebDevice::WebDevice() : rgba_(static_cast<std::size_t>(kScreenWidth * kScreenHeight * 4), 0xFF) {}
-
-// Only the rows of pixels that changed since the last frame are converted and drawn again.
+// Only the rows of pixels that changed since the last frame are converted and drawn again. While a line is
+// typed, the underline stands steady in the cell where the next letter goes.
 void WebDevice::present(const VirtualScreen& screen) {
   if (shownVersion_ == screen.version()) return;
   shownVersion_ = screen.version();
-  const auto& changed = screen.damage().pixelRows;
-  int firstRow = kScreenHeight;
-  int lastRow = -1;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    if (!changed[static_cast<std::size_t>(y)]) continue;
-    firstRow = std::min(firstRow, y);
-    lastRow = y;
-    for (int x = 0; x < kScreenWidth; ++x) putPixel(rgba_, x, y, screen.pixel(x, y));
-  }
-  if (lastRow < 0) return;
-  drawInputCursor(screen, rgba_);
+  picture_.update(screen, screen.damage().pixelRows);
+  picture_.showUnderline(screen.inputCursor());
+  const std::vector<RowRun> changed = picture_.takeChangedRuns();
+  if (changed.empty()) return;
+  const int firstRow = changed.front().first;
+  const int rowCount = changed.back().first + changed.back().count - firstRow;
   // The text rows go with the picture: they are the canvas's content for screen readers.
   std::string text;
   for (int row = 1; row <= kTextRows; ++row) text += screen.rowText(row) + '\n';
-  showPageScreen(rgba_.data(), static_cast<int>(rgba_.size()), firstRow, lastRow - firstRow + 1, text.c_str());
+  const std::span<const std::byte> rgba = picture_.bytes();
+  showPageScreen(rgba.data(), static_cast<int>(rgba.size()), firstRow, rowCount, text.c_str());
 }
 
 std::vector<InputEvent> WebDevice::waitForInput(Ticks deadline) {
@@ -116,5 +91,8 @@ void WebDevice::ringBell() {
   }
   playPageSound(bellSamples_.data(), static_cast<int>(bellSamples_.size()));
 }
+
+// Beside the screen on the page.
+void WebDevice::showCapsLockNotice(bool shown) { showPageCapsLockNotice(shown ? 1 : 0); }
 
 }  // namespace manyfold

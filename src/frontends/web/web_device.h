@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontends/shared/screen_picture.h"
 #include "frontends/shared/tick_clock.h"
 #include "screen/device.h"
 
@@ -13,7 +14,6 @@ namespace manyfold {
 
 class WebDevice final : public Device {
  public:
-  WebDevice();
 
   // While `unsaved` holds, leaving or reloading the page asks the browser's "leave this page?" first.
   void askBeforeLeavingWhile(std::function<bool()> unsaved) { unsaved_ = std::move(unsaved); }
@@ -22,12 +22,13 @@ class WebDevice final : public Device {
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
   Ticks now() override { return clock_.now(); }
   void ringBell() override;
+  void showCapsLockNotice(bool shown) override;
 
  private:
   void updateLeaveQuestion();
 
   TickClock clock_;
-  std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it: red, green, blue, alpha
+  ScreenPicture picture_{PixelOrder::RgbaBytes};
   std::optional<std::uint64_t> shownVersion_;
   std::vector<std::int16_t> bellSamples_;
   int bellSampleRate_ = 0;

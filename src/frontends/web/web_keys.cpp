@@ -59,6 +59,7 @@ constexpr char kCtrlShortcuts[] = {'w', 'W', 'r', 'R'};
 
 constexpr int kTeacherKeyCode = 1 << 16;
 constexpr int kKeyCode = 1 << 17;
+constexpr int kRepeatCode = 1 << 18;
 constexpr int kKeptOnlyCode = -1;
 
 PageKeyMeaning taken(InputEvent input) { return {input, true}; }
@@ -78,7 +79,8 @@ PageKeyMeaning meaningOfCharacter(char character, int modifiers) {
 
 }  // namespace
 
-PageKeyMeaning meaningOfPageKey(std::string_view key, int modifiers) {
+namespace {
+PageKeyMeaning meaningOfPress(std::string_view key, int modifiers) {
   // Whatever Shift, Ctrl or Alt are held, F10 is the teacher key and never a key.
   if (key == "F10") return taken(InputEvent::teacherKey());
   for (const CharacterEntry& entry : kControlCharacters) {
@@ -91,17 +93,27 @@ PageKeyMeaning meaningOfPageKey(std::string_view key, int modifiers) {
   if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~') return meaningOfCharacter(key[0], modifiers);
   return {};
 }
+}  // namespace
+
+PageKeyMeaning meaningOfPageKey(std::string_view key, int modifiers) {
+  PageKeyMeaning meaning = meaningOfPress(key, modifiers);
+  if (meaning.input && meaning.input->kind == InputEvent::Kind::Key && (modifiers & kRepeatedKey) != 0) {
+    meaning.input->key.repeated = true;
+  }
+  return meaning;
+}
 
 int pageKeyCode(const PageKeyMeaning& meaning) {
   if (!meaning.input) return meaning.keptFromBrowser ? kKeptOnlyCode : 0;
   if (meaning.input->kind == InputEvent::Kind::TeacherKey) return kTeacherKeyCode;
   const Key key = meaning.input->key;
-  return kKeyCode | key.scanCode << 8 | static_cast<unsigned char>(key.character);
+  return kKeyCode | (key.repeated ? kRepeatCode : 0) | key.scanCode << 8 | static_cast<unsigned char>(key.character);
 }
 
 InputEvent inputOfPageKeyCode(int code) {
   if (code == kTeacherKeyCode) return InputEvent::teacherKey();
-  return InputEvent::of(Key{static_cast<char>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF)});
+  return InputEvent::of(Key{static_cast<char>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF),
+                            (code & kRepeatCode) != 0});
 }
 
 }  // namespace manyfold

@@ -13,6 +13,8 @@ namespace manyfold {
 inline constexpr int kCtrlHeld = 1;
 inline constexpr int kAltHeld = 2;
 inline constexpr int kMetaHeld = 4;
+// Not a modifier: the key is an automatic repeat of a key held down (the event's `repeat`).
+inline constexpr int kRepeatedKey = 8;
 
 struct PageKeyMeaning {
   std::optional<InputEvent> input;

@@ -1,11 +1,13 @@
-// The browser build's program: the lesson on the page, its score files kept by the page and downloaded,
-// and what the teacher's menu's endings mean on a page. "1" shows a notice with a button to start again;
+// The browser build's program: the lesson on the page, its score files kept by the page (and downloaded, or
+// sent to the class server that served the page), its progress notes, the save when the tab closes, and
+// what the teacher's menu's endings mean on a page. "1" shows a notice with a button to start again;
 // "2" opens the program menu's address when the page was given one (`?menu=`); otherwise the teacher's menu
 // says there is none, and the notice follows. `?clock=` stops the wall clock at a given time, for tests on this machine
 // that compare score files.
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "frontends/web/page_rules.h"
 #include "frontends/web/web_device.h"
 #include "lesson/lesson.h"
+#include "lesson/stop_sequence.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
 #include "seams/fixed_clock.h"
@@ -30,6 +33,13 @@ EM_ASYNC_JS(void, showEndingUntilStartAgain, (const char* notice), {
   await Module.page.showEnding(UTF8ToString(notice));
 });
 EM_JS(char*, pageHostName, (), { return allocateUTF8(location.hostname); });
+EM_JS(void, tellPageItemEnded, (const char* login, const char* section, int item, double score), {
+  Module.page.lessonProgress(UTF8ToString(login), UTF8ToString(section), item, score);
+});
+EM_JS(void, tellPageLessonEnded, (), { Module.page.lessonEnded(); });
+EM_JS(void, tellPageLessonStarted, (), { Module.page.lessonStarted(); });
+// The page keeps `save` (0: none) and, when the tab closes or reloads, calls manyfoldSaveBeforeClosing with it.
+EM_JS(void, givePageClosingSave, (void* save), { Module.page.closingSave(save); });
 EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToString(address)); });
 // clang-format on
 
@@ -49,6 +59,31 @@ class PageProgramMenu : public manyfold::ProgramFinder {
 
  private:
   std::optional<std::string> address_;
+};
+
+// The lesson's progress notes, passed on to the page, which sends them to a class server if one served it.
+class PageProgress : public manyfold::LessonProgress {
+ public:
+  void lessonStarted() override { tellPageLessonStarted(); }
+  void itemEnded(const std::string& loginName, const std::string& classSection, int item, long long score) override {
+    tellPageItemEnded(loginName.c_str(), classSection.c_str(), item, static_cast<double>(score));
+  }
+  void lessonStopped() override { tellPageLessonEnded(); }
+};
+
+using ClosingSave = std::function<void()>;
+
+// While a lesson runs, the page holds the save that closing the tab makes; the lesson waits at a polling
+// point whenever the page can run, so the state it saves is whole.
+class ClosingSaveOnPage {
+ public:
+  explicit ClosingSaveOnPage(ClosingSave save) : save_(std::move(save)) { givePageClosingSave(&save_); }
+  ~ClosingSaveOnPage() { givePageClosingSave(nullptr); }
+  ClosingSaveOnPage(const ClosingSaveOnPage&) = delete;
+  ClosingSaveOnPage& operator=(const ClosingSaveOnPage&) = delete;
+
+ private:
+  ClosingSave save_;
 };
 
 // A string the page made, as a std::string.
@@ -74,11 +109,21 @@ manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFold
   manyfold::WebDevice device;
   manyfold::ScreenServices screen(device);
   manyfold::Lesson lesson{screen, clock, folder, programs, std::cerr, {}};
+  PageProgress progress;
+  lesson.progress = &progress;
   device.askBeforeLeavingWhile([&lesson] { return lessonUnsaved(lesson.state); });
+  const ClosingSaveOnPage closingSave([&lesson] {
+    if (lessonUnsaved(lesson.state)) manyfold::saveBeforeClosing(lesson);
+  });
   return manyfold::runLesson(lesson);
 }
 
 }  // namespace
+
+// The page calls this from its handler of the tab's closing, while the lesson sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldSaveBeforeClosing(void* save) {
+  if (save != nullptr) (*static_cast<ClosingSave*>(save))();
+}
 
 int main() {
   const std::optional<std::string> programMenu = manyfold::programMenuAddress(taken(pageParameter("menu")));

@@ -34,7 +34,8 @@ DisplayWait::~DisplayWait() {
 
 void DisplayWait::wakeUp() {
   const std::uint64_t one = 1;
-  static_cast<void>(write(wakeUpDescriptor_, &one, sizeof one));
+  // A counter that cannot take one more wake-up already wakes the wait.
+  [[maybe_unused]] const ssize_t written = write(wakeUpDescriptor_, &one, sizeof one);
 }
 
 // Without a timer (the system gave none) the poll's own timeout stands in, a little less exact.
@@ -54,7 +55,7 @@ void DisplayWait::sleep(Clock::time_point until) {
   }
   if (ppoll(watched.data(), watched.size(), limit, nullptr) > 0 && watched[1].revents != 0) {
     std::uint64_t count = 0;
-    static_cast<void>(read(wakeUpDescriptor_, &count, sizeof count));
+    [[maybe_unused]] const ssize_t drained = read(wakeUpDescriptor_, &count, sizeof count);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/shared/picture_geometry.h"
+#include "frontends/shared/screen_picture.h"
 #include "frontends/shared/tick_clock.h"
 #include "frontends/window/bell_sound.h"
 #include "frontends/window/close_signals.h"
@@ -21,7 +22,6 @@
 #include "frontends/window/display_wait.h"
 #include "frontends/window/window_icon.h"
 #include "frontends/window/window_keys.h"
-#include "frontends/window/window_picture.h"
 
 namespace manyfold {
 
@@ -30,6 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kWindowTitle = "Manyfold";
+constexpr const char* kCapsLockTitle = "Manyfold - CAPS LOCK IS OFF: THE ANSWERS ARE IN CAPITALS";
 constexpr int kIconScale = 2;  // 96 by 96 real pixels
 constexpr int kRowPitch = kScreenWidth * static_cast<int>(sizeof(std::uint32_t));
 // SDL waits in whole milliseconds, up to an int's worth; longer waits are taken in turns.
@@ -90,6 +91,7 @@ class WindowDevice final : public Device {
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
   Ticks now() override { return clock_.now(); }
   void ringBell() override { bell_.ring(Clock::now()); }
+  void showCapsLockNotice(bool shown) override;
 
  private:
   bool createWindow(std::string& error);
@@ -116,11 +118,12 @@ class WindowDevice final : public Device {
   SdlPointer<SDL_Texture> texture_;
   BellSound bell_;
 
-  WindowPicture picture_;
+  ScreenPicture picture_{PixelOrder::Argb};
   CursorBlink blink_;
   PixelShape shape_ = PixelShape::Classic;
   bool redrawWanted_ = false;
   bool lossReported_ = false;
+  bool lastKeyDownRepeated_ = false;  // what the text input that follows a key going down takes
   int closeRequests_ = 0;
   TickClock clock_;
 };
@@ -199,6 +202,12 @@ void WindowDevice::present(const VirtualScreen& screen) {
   picture_.update(screen, screen.damage().pixelRows);
   picture_.showUnderline(blink_.underlineAt(now));
   showChanges();
+}
+
+// The notice stands in the title bar, outside the lesson's picture.
+void WindowDevice::showCapsLockNotice(bool shown) {
+  if (loss_.lost() != Lost::Nothing) return;
+  SDL_SetWindowTitle(window_.get(), shown ? kCapsLockTitle : kWindowTitle);
 }
 
 // The underline shows or hides at its moment; nothing else of the picture changes.
@@ -298,7 +307,7 @@ void WindowDevice::handle(const SDL_Event& event, std::vector<InputEvent>& event
       events.push_back(InputEvent::closeRequest());
       break;
     case SDL_KEYDOWN: handleKeyDown(event.key, events); break;
-    case SDL_TEXTINPUT: appendTextKeys(event.text.text, events); break;
+    case SDL_TEXTINPUT: appendTextKeys(event.text.text, lastKeyDownRepeated_, events); break;
     case SDL_SYSWMEVENT: loss_.notice(*event.syswm.msg); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redrawWanted_ = true;
@@ -317,7 +326,8 @@ void WindowDevice::handle(const SDL_Event& event, std::vector<InputEvent>& event
 }
 
 void WindowDevice::handleKeyDown(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events) {
-  const KeyDownMeaning meaning = meaningOfKeyDown(key.keysym.sym, key.keysym.mod);
+  lastKeyDownRepeated_ = key.repeat != 0;
+  const KeyDownMeaning meaning = meaningOfKeyDown(key.keysym.sym, key.keysym.mod, lastKeyDownRepeated_);
   if (meaning.input) events.push_back(*meaning.input);
   // Held down, the window's own keys act once, not at the desktop's repeat rate.
   if (meaning.action != WindowAction::None && key.repeat == 0) carryOut(meaning.action);

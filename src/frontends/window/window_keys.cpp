@@ -50,7 +50,8 @@ constexpr ScanCodeEntry kScanCodes[] = {
 
 }  // namespace
 
-KeyDownMeaning meaningOfKeyDown(SDL_Keycode key, Uint16 modifiers) {
+KeyDownMeaning meaningOfKeyDown(SDL_Keycode key, Uint16 modifiers, bool repeated) {
+  const auto keyOf = [repeated](Key pressed) { return InputEvent::of(repeated ? repeatOf(pressed) : pressed); };
   // Whatever Shift, Ctrl or Alt are held, F10 is the teacher key and never a key.
   if (key == SDLK_F10) return {InputEvent::teacherKey(), WindowAction::None};
   const bool alt = (modifiers & KMOD_ALT) != 0;
@@ -58,19 +59,22 @@ KeyDownMeaning meaningOfKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) return {std::nullopt, WindowAction::ToggleFullScreen};
   if (ctrl && key == SDLK_p) return {std::nullopt, WindowAction::ToggleSquarePixels};
   for (const CharacterEntry& entry : kControlCharacters) {
-    if (entry.key == key) return {InputEvent::of(characterKey(entry.character)), WindowAction::None};
+    if (entry.key == key) return {keyOf(characterKey(entry.character)), WindowAction::None};
   }
   for (const ScanCodeEntry& entry : kScanCodes) {
-    if (entry.key == key) return {InputEvent::of(extendedKey(entry.scanCode)), WindowAction::None};
+    if (entry.key == key) return {keyOf(extendedKey(entry.scanCode)), WindowAction::None};
   }
   return {};
 }
 
-void appendTextKeys(std::string_view utf8, std::vector<InputEvent>& events) {
+void appendTextKeys(std::string_view utf8, bool repeated, std::vector<InputEvent>& events) {
   // Bytes of other characters are all above 127, so a character outside ASCII is dropped whole.
   for (const char character : utf8) {
     const auto code = static_cast<unsigned char>(character);
-    if (code >= ' ' && code <= '~') events.push_back(InputEvent::of(characterKey(character)));
+    if (code < ' ' || code > '~') continue;
+    Key key = characterKey(character);
+    key.repeated = repeated;
+    events.push_back(InputEvent::of(key));
   }
 }
 

@@ -21,9 +21,11 @@ struct KeyDownMeaning {
   WindowAction action = WindowAction::None;
 };
 
-KeyDownMeaning meaningOfKeyDown(SDL_Keycode key, Uint16 modifiers);
+// `repeated`: SDL's repeat flag, set when the key is held down and this is an automatic repeat.
+KeyDownMeaning meaningOfKeyDown(SDL_Keycode key, Uint16 modifiers, bool repeated);
 
-// Each printable ASCII character of a piece of text input, as a key; every other character is dropped.
-void appendTextKeys(std::string_view utf8, std::vector<InputEvent>& events);
+// Each printable ASCII character of a piece of text input, as a key; every other character is dropped. Text
+// input says nothing of repeats: it comes right after its key went down and takes that key's `repeated`.
+void appendTextKeys(std::string_view utf8, bool repeated, std::vector<InputEvent>& events);
 
 }  // namespace manyfold

@@ -36,7 +36,10 @@ std::vector<std::filesystem::path> windowModulePlaces(const std::filesystem::pat
   return {(folder / installedFolder / kWindowModuleFile).lexically_normal(), folder / kWindowModuleFile};
 }
 
-std::unique_ptr<Device> loadWindowDevice(std::string& error) {
+namespace {
+// The entry point `name` of the module, found beside the program; nothing, with the reason in `error`, when
+// the module is missing or cannot be loaded.
+void* windowModuleEntry(const char* name, std::string& error) {
   std::error_code failure;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
   if (failure) {
@@ -48,17 +51,28 @@ std::unique_ptr<Device> loadWindowDevice(std::string& error) {
   for (const auto& candidate : candidates) {
     if (!std::filesystem::exists(candidate, failure)) continue;
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* entry = module != nullptr ? dlsym(module, kWindowModuleEntry) : nullptr;
+    void* entry = module != nullptr ? dlsym(module, name) : nullptr;
     if (entry == nullptr) {
       const char* reason = dlerror();
       error =
           std::string("cannot load the window (") + (reason != nullptr ? reason : candidate.string()) + ")" + kNoWindow;
-      return nullptr;
     }
-    return std::unique_ptr<Device>(reinterpret_cast<WindowModuleEntry>(entry)(error));
+    return entry;
   }
   error = "cannot open a window: its module is missing (" + places(candidates) + ")" + kNoWindow;
   return nullptr;
+}
+}  // namespace
+
+std::unique_ptr<Device> loadWindowDevice(std::string& error) {
+  void* entry = windowModuleEntry(kWindowModuleEntry, error);
+  if (entry == nullptr) return nullptr;
+  return std::unique_ptr<Device>(reinterpret_cast<WindowModuleEntry>(entry)(error));
+}
+
+bool showMessageWindow(const std::string& message, std::string& error) {
+  void* entry = windowModuleEntry(kMessageWindowEntry, error);
+  return entry != nullptr && reinterpret_cast<MessageWindowEntry>(entry)(message, error);
 }
 
 }  // namespace manyfold

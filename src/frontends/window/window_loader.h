@@ -26,4 +26,8 @@ std::vector<std::filesystem::path> windowModulePlaces(const std::filesystem::pat
 // be loaded or no display can be opened.
 std::unique_ptr<Device> loadWindowDevice(std::string& error);
 
+// Shows `message` in a message window and returns once it is closed. False, with the reason in `error`, when
+// the module cannot be loaded or no display can be opened.
+bool showMessageWindow(const std::string& message, std::string& error);
+
 }  // namespace manyfold

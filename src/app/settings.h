@@ -1,0 +1,71 @@
+#pragma once
+// The program's settings and where each one came from: built in, the machine's settings file
+// (/etc/manyfold.conf), the account's (~/.config/manyfold/manyfold.conf) and the command line, each level
+// over the one before. A file is plain `key = value` lines with `#` comments; a line that cannot be read
+// stops the program with the file and the line named.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/command_line.h"
+
+namespace manyfold {
+
+enum class SettingLevel { BuiltIn, SystemFile, UserFile, CommandLine };
+
+struct Setting {
+  std::string value;
+  SettingLevel level = SettingLevel::BuiltIn;
+  std::string file;  // the settings file it was read from, if it was
+  int line = 0;      // and its line there
+};
+
+struct Settings {
+  Setting folder;       // the class folder; empty for the folder the program starts in
+  Setting classServer;  // the class server's address; empty for none
+  Setting programMenu;  // the command that "2. GO TO PROGRAM MENU" starts
+  Setting frontEnd;     // window, terminal or automatic
+};
+
+// The settings before any file or the command line is read.
+Settings builtInSettings();
+
+// The environment variable that names another machine-wide settings file than /etc/manyfold.conf (tests and
+// trials use it).
+inline constexpr const char* kSystemSettingsVariable = "MANYFOLD_SYSTEM_SETTINGS";
+inline constexpr const char* kSystemSettingsFile = "/etc/manyfold.conf";
+
+using EnvironmentVariable = std::function<const char*(const char*)>;
+
+// Where the two settings files are for this environment. The account's is under XDG_CONFIG_HOME when that is
+// an absolute path, else under HOME's .config; empty when neither tells.
+struct SettingsFiles {
+  std::string system;
+  std::string user;
+};
+SettingsFiles settingsFiles(const EnvironmentVariable& environment);
+
+// Reads the text of the settings file `file` into `settings` at `level`. Returns the first problem as
+// "FILE, line N: reason" and changes nothing then.
+std::optional<std::string> readSettingsText(std::string_view text, const std::string& file, SettingLevel level,
+                                            Settings& settings);
+
+// The same from the disk. A file that does not exist, or that this account cannot look for, sets nothing;
+// one that is there but cannot be read is a problem.
+std::optional<std::string> readSettingsFile(const std::string& file, SettingLevel level, Settings& settings);
+
+// Both files, the system's first; the first problem stops.
+std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings);
+
+// What the command line names (the folder, the class server, the front end) over everything else.
+void applyCommandLine(const CommandLine& line, Settings& settings);
+
+// The front end that the `front-end` setting names.
+FrontEndChoice frontEndOf(const Settings& settings);
+
+// Every setting in effect and where it came from, one a line, for `manyfold --settings`.
+void writeSettings(const Settings& settings, std::ostream& out);
+
+}  // namespace manyfold

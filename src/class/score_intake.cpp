@@ -1,0 +1,108 @@
+// The steps of an upload: the size, the reader's verdict, the student; then the shared placement of the
+// lesson's file in the class folder, and what the file already there means for the new one: the same bytes
+// or a later save of the run (nothing to write), an earlier run (moved into "earlier" first), a later run
+// (the new file is the earlier lesson and goes into "earlier" itself).
+#include "class/score_intake.h"
+
+#include <optional>
+
+#include "platform/current_folder.h"
+#include "scorefile/folder_save.h"
+#include "scorefile/read_score_file.h"
+#include "scorefile/score_file.h"
+
+namespace manyfold {
+
+namespace {
+
+constexpr int kOk = 200;
+constexpr int kNotAScoreFile = 400;
+constexpr int kTooLarge = 413;
+constexpr int kCannotSave = 507;
+constexpr int kMostEarlierLessons = 99;
+
+IntakeResult cannotSave(const std::string& problem) { return {kCannotSave, {}, "cannot save now: " + problem}; }
+
+// "NAME.KVX", then "NAME-2.KVX", "NAME-3.KVX" ..., as the shared save numbers the files beside each other.
+std::string numberedName(const std::string& usual, int number) {
+  if (number == 1) return usual;
+  const std::size_t dot = usual.rfind('.');
+  return usual.substr(0, dot) + "-" + std::to_string(number) + usual.substr(dot);
+}
+
+bool holdsAllOf(const StoredComparison& stored) {
+  return stored.relation == StoredRelation::SameLesson && stored.storedIsLater;
+}
+
+}  // namespace
+
+ScoreIntake::ScoreIntake(std::filesystem::path folder) : folder_(std::move(folder)) { loadItemBank(bank_); }
+
+IntakeResult ScoreIntake::take(std::string_view bytes) {
+  if (bytes.size() > kScoreFileByteLimit) return {kTooLarge, {}, "a score file is at most 1 MiB"};
+  const ReadResult<ScoreFileRecords> read = parseScoreFile(bytes, bank_);
+  if (!read.value) return {kNotAScoreFile, {}, "not a score file: " + read.problem};
+  const ScoreFileHeader& header = read.value->header;
+  if (header.loginName.empty()) return {kNotAScoreFile, {}, "the score file names no student"};
+  const LessonOwner owner{header.loginName, header.classSection};
+  const std::shared_ptr<std::mutex> lock = nameLock(safeFileName(scoreFileName(owner.loginName, owner.classSection)));
+  const std::scoped_lock saving(*lock);
+  return takeFor(bytes, owner);
+}
+
+// One lock for every name a file of `usual` may take: its numbered names ("CBREN-2.KVX") are also the
+// usual names of other logins ("BREN-2"), so the lock goes by the name without its number.
+std::shared_ptr<std::mutex> ScoreIntake::nameLock(const std::string& usual) {
+  std::string family = usual.substr(0, usual.rfind('.'));
+  const std::size_t dash = family.rfind('-');
+  if (dash != std::string::npos && dash + 1 < family.size() &&
+      family.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
+    family.resize(dash);
+  }
+  const std::scoped_lock guard(locksGuard_);
+  std::shared_ptr<std::mutex>& lock = nameLocks_[family];
+  if (!lock) lock = std::make_shared<std::mutex>();
+  return lock;
+}
+
+IntakeResult ScoreIntake::takeFor(std::string_view bytes, const LessonOwner& owner) {
+  CurrentFolder folder(folder_.string());
+  const LessonPlace place = placeLessonFile(folder, bytes, owner);
+  if (place.name.empty()) return cannotSave(place.failure);
+  if (place.stored) {
+    const StoredComparison& stored = *place.stored;
+    if (holdsAllOf(stored)) return {kOk, place.name, {}};
+    if (stored.relation == StoredRelation::EarlierLesson) {
+      if (stored.storedIsLater) return keepEarlier(bytes, owner);
+      const StoredFile earlierRun = folder.read(place.name, kScoreFileByteLimit + 1);
+      if (IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
+    }
+  }
+  if (const auto failure = replaceInFolder(folder, place.name, bytes)) return cannotSave(*failure);
+  return {kOk, place.name, {}};
+}
+
+// The subfolder keeps every earlier run: a file there is replaced only by a later save of its own run.
+IntakeResult ScoreIntake::keepEarlier(std::string_view bytes, const LessonOwner& owner) {
+  const std::filesystem::path path = folder_ / kEarlierFolder;
+  std::error_code failure;
+  std::filesystem::create_directory(path, failure);
+  if (failure) return cannotSave("cannot make the folder " + path.string() + ": " + failure.message());
+  CurrentFolder earlier(path.string());
+  const std::string usual = safeFileName(scoreFileName(owner.loginName, owner.classSection));
+  for (int number = 1; number <= kMostEarlierLessons; ++number) {
+    const std::string name = numberedName(usual, number);
+    const StoredFile stored = earlier.read(name, kScoreFileByteLimit + 1);
+    if (stored.exists) {
+      if (!stored.readable || !stored.mayReplace) continue;
+      const StoredComparison comparison = compareStored(stored.bytes, bytes, owner);
+      if (comparison.relation != StoredRelation::SameLesson) continue;
+      if (comparison.storedIsLater) return {kOk, std::string(kEarlierFolder) + "/" + name, {}};
+    }
+    if (const auto problem = replaceInFolder(earlier, name, bytes)) return cannotSave(*problem);
+    return {kOk, std::string(kEarlierFolder) + "/" + name, {}};
+  }
+  return cannotSave("the folder " + path.string() + " holds too many earlier lessons of " + usual);
+}
+
+}  // namespace manyfold

@@ -1,0 +1,28 @@
+#pragma once
+// The teacher's page: the student address and its QR code for the projector, who is doing the lesson now,
+// the download of every score file, and the class report in a frame that the page's script reloads when
+// the folder changes. The page's own script and styles are files of their own, so that its
+// Content-Security-Policy allows nothing but its own origin.
+#include <string>
+#include <vector>
+
+#include "class/progress_board.h"
+
+namespace manyfold {
+
+// The page's policies: the page may load only from its own origin; the report's frame runs no script at all.
+extern const char* const kTeacherPagePolicy;
+extern const char* const kReportFramePolicy;
+
+// The page for a teacher holding `key`. Every text is escaped.
+std::string teacherPage(const std::string& key, const std::string& folderName,
+                        const std::vector<std::string>& studentAddresses);
+
+// The page's script and its styles, served under the teacher's addresses.
+extern const char* const kTeacherScript;
+extern const char* const kTeacherStyle;
+
+// One server-sent event with the folder's signature and the lessons under way, as JSON.
+std::string classEvent(unsigned long long folderVersion, const std::vector<LessonUnderWay>& underWay);
+
+}  // namespace manyfold

@@ -1,0 +1,43 @@
+#pragma once
+// The browser lesson's four files, read once at start and compressed once, so that thirty tablets loading
+// the page at the same moment cost the server no more than copying bytes.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace manyfold {
+
+struct SiteFile {
+  std::string name;  // "index.html", ...
+  std::string contentType;
+  std::string plain;
+  std::string gzipped;
+};
+
+struct WebSite {
+  std::vector<SiteFile> files;
+  // The file served at `path` ("/" is the page itself), or nothing: no other path is ever served.
+  const SiteFile* find(std::string_view path) const;
+};
+
+struct LoadedSite {
+  std::optional<WebSite> site;
+  std::string problem;
+};
+
+// Reads and compresses the four files of `folder`; a missing or unreadable one is the problem.
+LoadedSite loadWebSite(const std::filesystem::path& folder);
+
+// `bytes` in gzip's format, at the best compression.
+std::string gzipBytes(std::string_view bytes);
+
+// Whether an Accept-Encoding value accepts gzip (not "gzip;q=0").
+bool acceptsGzip(std::string_view acceptEncoding);
+
+// Where the program finds the page: share/manyfold/web beside the bin/ folder it was installed in, else
+// the build's page folder given at build time.
+std::filesystem::path siteFolderFor(const std::filesystem::path& program, const std::filesystem::path& builtSite);
+
+}  // namespace manyfold

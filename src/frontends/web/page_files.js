@@ -1,0 +1,345 @@
+// The page's score files: kept in the browser's storage, downloaded, or sent to the class server that served
+// the page until it confirms them; the kept list, which is the teacher's; and the lesson's progress notes for
+// the class server. page.js shows the lesson; the C++ side's saves come here through Module.page.
+Module.pageFiles = (function () {
+  "use strict";
+  const savedSection = document.getElementById("saved");
+  const savedList = document.getElementById("saved-list");
+  const savedNone = document.getElementById("saved-none");
+  const clearSaved = document.getElementById("clear-saved");
+  const statusLine = document.getElementById("status-line");
+  const kStoragePrefix = "manyfold score file: ";
+  // Each kept file is two entries of the page's storage: its bytes (as one character per byte) under
+  // kStoragePrefix and its key, and its state under kStatePrefix: the file's name, the lesson it belongs to,
+  // whether it was downloaded or sent, and why a class server refused it. A file kept before states were
+  // kept has none and counts as downloaded, as every save then was.
+  const kStatePrefix = "manyfold score file state: ";
+  const kRefusedStatuses = [400, 411, 413, 415];
+  const kFirstResendMs = 2000, kLongestResendMs = 60000;
+  const classServerKnown = askForClassServer();
+  let classServer = false;
+  let lessonId = null;
+  let leaving = false;  // while the tab closes: no download, and the sends outlive the page
+  let resendTimer = null;
+  let resendDelayMs = kFirstResendMs;
+  let lastSendConfirmed = false;
+  const unsentInMemory = new Map();  // files a class server has not confirmed, that storage could not keep
+
+  function bytesAsText(bytes) {
+    let text = "";
+    for (let start = 0; start < bytes.length; start += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(start, start + 8192));
+    }
+    return text;
+  }
+  const textAsBytes = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
+
+  function download(name, text) {
+    const address = URL.createObjectURL(new Blob([textAsBytes(text)], { type: "application/octet-stream" }));
+    const link = document.createElement("a");
+    link.href = address;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(address), 60000);
+  }
+
+  // Served by a class server, the page sends its files there; from a folder or a plain web server it does not.
+  async function askForClassServer() {
+    if (location.protocol !== "http:" && location.protocol !== "https:") return false;
+    try {
+      const answer = await fetch("api/class", { cache: "no-store" });
+      classServer = answer.status === 200 && (await answer.json()).classServer === 1;
+    } catch (error) {
+      classServer = false;
+    }
+    return classServer;
+  }
+
+  function storedText(key) {
+    try {
+      return localStorage.getItem(kStoragePrefix + key);
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function storedState(key) {
+    try {
+      const state = JSON.parse(localStorage.getItem(kStatePrefix + key));
+      if (state && typeof state.name === "string") return state;
+    } catch (error) {
+      // No state, or not one this page wrote: the file is one of the downloaded ones.
+    }
+    return { name: key, lesson: null, downloaded: true, sent: false, refused: null, savedAt: 0 };
+  }
+
+  // The keys of the kept files, oldest first.
+  function keptKeys() {
+    const keys = [];
+    try {
+      for (let index = 0; index < localStorage.length; ++index) {
+        const key = localStorage.key(index);
+        if (key.startsWith(kStoragePrefix)) keys.push(key.slice(kStoragePrefix.length));
+      }
+    } catch (error) {
+      // Storage turned off: nothing is kept, and the list stays empty.
+    }
+    return keys.map((key) => ({ key, state: storedState(key) }))
+      .sort((a, b) => a.state.savedAt - b.state.savedAt || (a.key < b.key ? -1 : 1));
+  }
+
+  function forget(key) {
+    try {
+      localStorage.removeItem(kStoragePrefix + key);
+      localStorage.removeItem(kStatePrefix + key);
+    } catch (error) {
+      // Nothing was kept to forget.
+    }
+  }
+
+  function updateState(key, change) {
+    try {
+      if (localStorage.getItem(kStoragePrefix + key) === null) return;
+      localStorage.setItem(kStatePrefix + key, JSON.stringify(Object.assign(storedState(key), change)));
+    } catch (error) {
+      // The state stays as it was; the file itself is kept.
+    }
+  }
+
+  // A save replaces the kept file of its name when that one is of the same lesson, or safe elsewhere
+  // already (downloaded or sent); another student's file that is safe nowhere else keeps its place.
+  function keyForSave(name) {
+    for (let number = 1; ; ++number) {
+      const key = number === 1 ? name : `${name} (${number})`;
+      if (storedText(key) === null) return key;
+      const state = storedState(key);
+      if (state.lesson === lessonId || state.downloaded || state.sent) return key;
+    }
+  }
+
+  // Stores the file; when storage runs short, the files already downloaded or sent go first, oldest first.
+  function store(key, text, state) {
+    const safeElsewhere = keptKeys().filter((kept) => kept.key !== key && (kept.state.downloaded || kept.state.sent));
+    for (;;) {
+      try {
+        localStorage.setItem(kStoragePrefix + key, text);
+        localStorage.setItem(kStatePrefix + key, JSON.stringify(state));
+        return true;
+      } catch (error) {
+        forget(key);
+        if (!(error && error.name === "QuotaExceededError") || safeElsewhere.length === 0) return false;
+        forget(safeElsewhere.shift().key);
+      }
+    }
+  }
+
+  // Keeps the file and sends it to the class server, or downloads it. A file that storage cannot keep is
+  // still downloaded (and sent), so the save counts as done; the page then says no copy is kept here.
+  // Returns null: the page refuses no save.
+  function keepScoreFile(name, bytes) {
+    const text = bytesAsText(bytes);
+    const key = keyForSave(name);
+    const send = classServer;
+    const state = { name, lesson: lessonId, downloaded: false, sent: false, refused: null, savedAt: Date.now() };
+    const kept = store(key, text, state);
+    if (!kept) unsentInMemory.set(key, { name, text });
+    if (send) {
+      sendScoreFile(key, text);
+      if (!kept && !leaving) download(name, text);
+    } else if (!leaving) {
+      download(name, text);
+      updateState(key, { downloaded: true });
+    }
+    if (!kept) showNotice("No copy is kept in this browser.");
+    showSavedList();
+    return null;
+  }
+
+  function sendingFailed() {
+    lastSendConfirmed = false;
+    scheduleResend();
+    showSendState();
+  }
+
+  async function sendScoreFile(key, text) {
+    let answer;
+    try {
+      answer = await fetch("api/scores", { method: "POST", body: textAsBytes(text), keepalive: leaving,
+                                          headers: { "Content-Type": "application/octet-stream" } });
+    } catch (error) {
+      return sendingFailed();
+    }
+    if (answer.status === 200) {
+      // Confirmed: the file is the teacher's now, unless a later save of it was kept meanwhile.
+      if (storedText(key) === text) forget(key);
+      if (unsentInMemory.has(key) && unsentInMemory.get(key).text === text) unsentInMemory.delete(key);
+      lastSendConfirmed = true;
+      resendDelayMs = kFirstResendMs;
+      showSavedList();
+    } else if (kRefusedStatuses.includes(answer.status)) {
+      let reason = `refused (${answer.status})`;
+      try {
+        reason = (await answer.json()).error || reason;
+      } catch (error) {
+        // The status alone says it.
+      }
+      updateState(key, { refused: reason });
+      unsentInMemory.delete(key);
+      lastSendConfirmed = false;
+      showSavedList();
+    } else {
+      return sendingFailed();
+    }
+    showSendState();
+  }
+
+  // The files a class server has not confirmed nor refused, as { key, text }. (The page's build tools take
+  // no destructuring in loops.)
+  function unsentFiles() {
+    const files = keptKeys().filter((kept) => !kept.state.sent && kept.state.refused === null)
+      .map((kept) => ({ key: kept.key, text: storedText(kept.key) })).filter((file) => file.text !== null);
+    unsentInMemory.forEach((file, key) => files.push({ key, text: file.text }));
+    return files;
+  }
+
+  // Resent every few seconds at first, then less and less often, while any file waits.
+  function scheduleResend() {
+    if (resendTimer !== null) return;
+    resendTimer = setTimeout(() => {
+      resendTimer = null;
+      resendDelayMs = Math.min(resendDelayMs * 2, kLongestResendMs);
+      resendUnsent();
+    }, resendDelayMs);
+  }
+
+  function resendUnsent() {
+    if (!classServer) return;
+    for (const file of unsentFiles()) sendScoreFile(file.key, file.text);
+  }
+
+  function showSendState() {
+    if (!classServer) return;
+    const waiting = unsentFiles().length > 0;
+    if (waiting) showNotice("Not sent yet: kept in this browser, sending again");
+    else if (lastSendConfirmed) showNotice("Sent to the teacher");
+  }
+
+  function showNotice(text) {
+    statusLine.textContent = text;
+  }
+
+  // --- the kept list: the teacher's, hidden while a lesson is under way ---------------------------------
+  function fileStateText(state) {
+    if (state.refused !== null) return `not taken by the teacher's computer: ${state.refused}`;
+    if (state.sent) return "sent to the teacher";
+    if (state.downloaded) return "downloaded";
+    return classServer ? "not sent yet" : "not downloaded yet";
+  }
+
+  function clearKept(kept) {
+    const safeElsewhere = kept.state.downloaded || kept.state.sent;
+    const question = `${kept.state.name} was never downloaded or sent to the teacher. Clear it anyway? Its scores are then lost.`;
+    if (!safeElsewhere && !window.confirm(question)) return;
+    forget(kept.key);
+    showSavedList();
+  }
+
+  function listItem(kept) {
+    const item = document.createElement("li");
+    const downloadButton = document.createElement("button");
+    downloadButton.type = "button";
+    downloadButton.textContent = "Download " + kept.state.name;
+    downloadButton.addEventListener("click", () => {
+      const text = storedText(kept.key);
+      if (text === null) return showSavedList();
+      download(kept.state.name, text);
+      updateState(kept.key, { downloaded: true });
+      showSavedList();
+    });
+    const clear = document.createElement("button");
+    clear.type = "button";
+    clear.textContent = "Clear";
+    clear.setAttribute("aria-label", "Clear " + kept.state.name);
+    clear.addEventListener("click", () => clearKept(kept));
+    const state = document.createElement("span");
+    state.textContent = " " + fileStateText(kept.state) + " ";
+    item.append(downloadButton, state, clear);
+    return item;
+  }
+
+  function showSavedList() {
+    const kept = keptKeys();
+    savedList.replaceChildren(...kept.map(listItem));
+    savedNone.hidden = kept.length > 0;
+    clearSaved.hidden = !kept.some((file) => file.state.downloaded || file.state.sent);
+  }
+
+  clearSaved.addEventListener("click", () => {
+    for (const kept of keptKeys()) if (kept.state.downloaded || kept.state.sent) forget(kept.key);
+    showSavedList();
+  });
+
+  // Another tab of this browser changed the list.
+  window.addEventListener("storage", (event) => {
+    if (event.key === null || event.key.startsWith(kStoragePrefix) || event.key.startsWith(kStatePrefix)) showSavedList();
+  });
+
+  function showKeptList(shown) {
+    savedSection.hidden = !shown;
+    if (shown) showSavedList();
+  }
+
+  // --- progress notes for a class server ------------------------------------------------------------------
+  function newLessonId() {
+    const bytes = crypto.getRandomValues(new Uint8Array(16));
+    return Array.from(bytes, (byte) => byte.toString(16).padStart(2, "0")).join("");
+  }
+
+  function sendProgress(note) {
+    if (!classServer || lessonId === null) return;
+    fetch("api/progress", { method: "POST", body: JSON.stringify(Object.assign({ lesson: lessonId }, note)),
+                            headers: { "Content-Type": "application/json" }, keepalive: true })
+      .catch(() => {});
+  }
+
+  function lessonProgress(login, section, item, score) {
+    if (item === 0) lessonId = newLessonId();
+    sendProgress({ login, section, item, score });
+  }
+
+  function lessonEnded() {
+    sendProgress({ ended: true });
+  }
+
+  // `save` runs the lesson's closing save; whatever it keeps is neither downloaded nor waited for.
+  function whileLeaving(save) {
+    leaving = true;
+    try {
+      save();
+    } finally {
+      leaving = false;
+    }
+    sendProgress({ ended: true });
+  }
+
+  classServerKnown.then(() => {
+    resendUnsent();
+    showSendState();
+  });
+
+
+  return {
+    keepScoreFile,
+    showKeptList,
+    lessonProgress,
+    lessonEnded,
+    whileLeaving,
+    // A new lesson has no id until its first item; the list is hidden while it is under way.
+    lessonStarted() {
+      lessonId = null;
+      showKeptList(false);
+    },
+  };
+})();

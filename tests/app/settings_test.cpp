@@ -1,0 +1,223 @@
+// The settings: the lines a settings file may hold and the ones it may not, and the real program run with a
+// machine-wide file, an account's file and a command line, each level over the one before, saying where
+// every value came from.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/temporary_folder.h"
+#include "support/child_process.h"
+
+namespace manyfold {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
+  struct Case {
+    std::string text;
+    std::string problem;  // empty: read
+  };
+  const Case cases[] = {
+      {"# a comment\n\nfolder = /srv/class/7b\n", ""},
+      {"folder=/srv/class/7b\nclass = http://10.0.0.5:8080/\nprogram-menu = /opt/menu/start\nfront-end = window", ""},
+      {"front-end = automatic\r\n", ""},
+      {"folder\n", "line 1: this is not a \"key = value\" line"},
+      {"# fine\nfolder /srv\n", "line 2: this is not a \"key = value\" line"},
+      {"folder: /srv\n", ""},  // inih's other way of writing it
+      {"# the lab\n  [lab]\nfolder = /srv\n", "line 2: the settings have no [sections]"},
+      {"colour = red\n", "line 1: unknown setting colour (the settings are folder, class, program-menu and front-end)"},
+      {"folder = /a\nfolder = /b\n", "line 2: folder is set a second time (first on line 1)"},
+      {"folder = ~/scores\n", "line 1: folder: ~ is not expanded here; write the full path"},
+      {"class = 10.0.0.5\n", "line 1: class must be an http:// or https:// address, not 10.0.0.5"},
+      {"program-menu = bin/menu\n",
+       "line 1: program-menu must be a program's name, found on the PATH, or a full path starting with /"},
+      {"front-end = full screen\n", "line 1: front-end must be window, terminal or automatic, not full screen"},
+      {"folder = /a\tb\n", "line 1: folder holds a control character"},
+      {"\n\nfolder = /" + std::string(300, 'a') + "\n", "line 3: the line is longer than 198 characters"},
+  };
+  for (const Case& c : cases) {
+    Settings settings = builtInSettings();
+    const auto problem = readSettingsText(c.text, "manyfold.conf", SettingLevel::SystemFile, settings);
+    EXPECT_EQ(problem.value_or(""), c.problem.empty() ? "" : "manyfold.conf, " + c.problem) << c.text;
+    if (problem) {
+      EXPECT_EQ(settings.folder.level, SettingLevel::BuiltIn) << "nothing is taken from a refused file";
+    }
+  }
+}
+
+TEST(SettingsFiles, TheAccountsFileFollowsXdgConfigHomeElseHome) {
+  using Environment = std::map<std::string, std::string>;
+  struct Case {
+    Environment environment;
+    SettingsFiles files;
+  };
+  const Case cases[] = {
+      {{{"HOME", "/home/al"}}, {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
+      {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "/cfg"}}, {"/etc/manyfold.conf", "/cfg/manyfold/manyfold.conf"}},
+      // A relative XDG_CONFIG_HOME is ignored, as the XDG rules ask.
+      {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "cfg"}},
+       {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
+      {{}, {"/etc/manyfold.conf", ""}},
+      {{{kSystemSettingsVariable, "/tmp/lab.conf"}}, {"/tmp/lab.conf", ""}},
+  };
+  for (const Case& c : cases) {
+    const SettingsFiles files = settingsFiles([&](const char* name) -> const char* {
+      const auto found = c.environment.find(name);
+      return found == c.environment.end() ? nullptr : found->second.c_str();
+    });
+    EXPECT_EQ(files.system, c.files.system);
+    EXPECT_EQ(files.user, c.files.user);
+  }
+}
+
+// The real program, with only the environment the test gives it.
+class SettingsProgramTest : public ::testing::Test {
+ protected:
+  struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+  };
+
+  Outcome run(const std::string& systemText, const std::string& userText, const std::string& arguments) {
+    write(systemFile, systemText);
+    write(userFile, userText);
+    const fs::path out = scratch.path() / "out.txt", err = scratch.path() / "err.txt";
+    const std::string command = "cd '" + scratch.path().string() + "' && env -i PATH=/usr/bin:/bin HOME=/nonexistent" +
+                                " XDG_CONFIG_HOME='" + (scratch.path() / "xdg").string() + "' " +
+                                kSystemSettingsVariable + "='" + systemFile.string() + "' '" + MANYFOLD_PROGRAM + "' " +
+                                arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentsOf(out), contentsOf(err)};
+  }
+
+  static void write(const fs::path& file, const std::string& text) {
+    if (fs::is_directory(file)) return;  // kept there to stand for a file that cannot be read
+    fs::remove(file);
+    if (!text.empty()) std::ofstream(file) << text;
+  }
+
+  static std::string contentsOf(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  testing::TemporaryFolder scratch{"manyfold-settings"};
+  const fs::path systemFile = scratch.path() / "manyfold.conf";
+  const fs::path userFile = [this] {
+    fs::create_directories(scratch.path() / "xdg" / "manyfold");
+    return scratch.path() / "xdg" / "manyfold" / "manyfold.conf";
+  }();
+};
+
+std::string settingLine(const std::string& keyAndValue, const std::string& where) {
+  std::string line = keyAndValue;
+  line.resize(std::max<std::size_t>(line.size() + 2, 40), ' ');
+  return line + "# " + where + "\n";
+}
+
+TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEachCameFrom) {
+  const std::string system = systemFile.string(), user = userFile.string();
+  struct Case {
+    std::string name;
+    std::string systemText;
+    std::string userText;
+    std::string arguments;
+    std::string folderLine;    // the folder's line of --settings
+    std::string frontEndLine;  // and the front end's
+  };
+  const Case cases[] = {
+      {"built in", "", "", "", settingLine("folder = ", "built in"), settingLine("front-end = automatic", "built in")},
+      {"the machine's file", "# the lab\nfolder = /srv/class/7b\nfront-end = terminal\n", "", "",
+       settingLine("folder = /srv/class/7b", "from " + system + ", line 2"),
+       settingLine("front-end = terminal", "from " + system + ", line 3")},
+      {"the account's file over the machine's", "folder = /srv/class/7b\n", "\nfolder = /home/al/scores\n", "",
+       settingLine("folder = /home/al/scores", "from " + user + ", line 2"),
+       settingLine("front-end = automatic", "built in")},
+      {"an empty value in the account's file puts the built-in one back", "folder = /srv/class/7b\n", "folder =\n", "",
+       settingLine("folder = ", "from " + user + ", line 1"), settingLine("front-end = automatic", "built in")},
+      {"the command line over both", "folder = /srv/class/7b\nfront-end = window\n", "folder = /home/al/scores\n",
+       "--folder /mnt/stick --terminal", settingLine("folder = /mnt/stick", "from the command line"),
+       settingLine("front-end = terminal", "from the command line")},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.systemText, c.userText, "--settings " + c.arguments);
+    EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+    EXPECT_NE(outcome.out.find(c.folderLine), std::string::npos) << c.name << ":\n" << outcome.out;
+    EXPECT_NE(outcome.out.find(c.frontEndLine), std::string::npos) << c.name << ":\n" << outcome.out;
+    EXPECT_EQ(outcome.err, "") << c.name;
+  }
+}
+
+TEST_F(SettingsProgramTest, TheLessonUsesTheFolderOfTheLevelInEffectAndABadLineStopsIt) {
+  const std::string system = systemFile.string(), user = userFile.string();
+  const std::string missing = (scratch.path() / "missing").string();
+  struct Case {
+    std::string name;
+    std::string systemText;
+    std::string userText;
+    std::string arguments;
+    int status;
+    std::string error;  // standard error
+  };
+  const Case cases[] = {
+      {"the machine's folder", "folder = " + missing + "/lab\n", "", "", 1,
+       "manyfold: cannot save score files in " + missing + "/lab: No such file or directory\n"},
+      {"the account's folder", "folder = /tmp\n", "folder = " + missing + "/al\n", "", 1,
+       "manyfold: cannot save score files in " + missing + "/al: No such file or directory\n"},
+      {"the command line's folder", "folder = /tmp\n", "folder = /tmp\n", "--folder " + missing + "/stick", 1,
+       "manyfold: cannot save score files in " + missing + "/stick: No such file or directory\n"},
+      {"a bad line in the machine's file", "front-end = window\n# the lab\nfolder /srv\n", "", "", 1,
+       "manyfold: " + system + ", line 3: this is not a \"key = value\" line\n"},
+      {"a bad line in the account's file", "", "front-end = tv\n", "", 1,
+       "manyfold: " + user + ", line 1: front-end must be window, terminal or automatic, not tv\n"},
+      {"a bad line stops --settings too", "", "[me]\nfolder = /tmp\n", "--settings", 1,
+       "manyfold: " + user + ", line 1: the settings have no [sections]\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.systemText, c.userText, "--terminal " + c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << c.name;
+    EXPECT_EQ(outcome.err, c.error) << c.name;
+    EXPECT_EQ(outcome.out, "") << c.name << ": the lesson did not start";
+  }
+}
+
+TEST_F(SettingsProgramTest, ASettingsFileThatCannotBeReadStopsTheProgram) {
+  fs::create_directory(systemFile);  // a folder where the file should be
+  const Outcome outcome = run("", "", "--terminal");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "manyfold: cannot read the settings file " + systemFile.string() + ": it is a folder\n");
+}
+
+// Under `sudo -u`, say, HOME is another account's: its settings file is not this account's to read.
+TEST(SettingsFile, OneBehindAFolderThisAccountMayNotEnterIsNotThere) {
+  testing::TemporaryFolder scratch("manyfold-settings");
+  const fs::path hidden = scratch.path() / "home", file = hidden / "manyfold.conf";
+  fs::create_directory(hidden);
+  std::ofstream(file) << "folder = /srv/class/7b\n";
+  fs::permissions(hidden, fs::perms::none);  // the superuser enters any folder: the child drops it
+  const std::string said = testing::inChildProcess([&] {
+                             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                               return std::string("root");
+                             Settings settings = builtInSettings();
+                             const auto problem = readSettingsFile(file.string(), SettingLevel::UserFile, settings);
+                             return problem.value_or("folder = " + settings.folder.value);
+                           }).said;
+  fs::permissions(hidden, fs::perms::owner_all);
+  EXPECT_EQ(said, "folder = ");
+}
+
+}  // namespace
+}  // namespace manyfold

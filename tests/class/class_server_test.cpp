@@ -1,0 +1,221 @@
+// The real manyfold-class over HTTP on 127.0.0.1: what a student's machine may fetch and send, what the
+// teacher's key opens, what is refused with nothing written, and a server killed and started again.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "class/class_files.h"
+#include "class/class_server_process.h"
+#include "harness/temporary_folder.h"
+
+namespace {
+
+using manyfold::testing::ClassServerProcess;
+using manyfold::testing::scoreFileBytes;
+using manyfold::testing::TemporaryFolder;
+
+std::vector<std::string> folderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    names.push_back(std::filesystem::relative(entry.path(), folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+class ClassServerTest : public ::testing::Test {
+ protected:
+  ClassServerTest() : server_(MANYFOLD_CLASS_PROGRAM, folder_.path()), client_("127.0.0.1", server_.port()) {
+    client_.set_read_timeout(10, 0);
+  }
+
+  httplib::Result upload(const std::string& bytes, const std::string& path = "/api/scores",
+                         const httplib::Headers& headers = {}) {
+    return client_.Post(path, headers, bytes, "application/octet-stream");
+  }
+  std::string withKey(const std::string& path) const { return path + "?key=" + server_.key(); }
+
+  TemporaryFolder folder_{"class-server"};
+  ClassServerProcess server_;
+  httplib::Client client_;
+};
+
+TEST_F(ClassServerTest, AStudentsMachineGetsTheLessonsFilesCompressedAndNothingElse) {
+  const httplib::Result answer = client_.Get("/api/class");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, R"({"classServer":1})");
+
+  httplib::Client plain("127.0.0.1", server_.port());
+  plain.set_decompress(false);
+  for (const char* path : {"/", "/index.html", "/manyfold.js", "/manyfold.wasm", "/manyfold.wasm.js"}) {
+    const httplib::Result packed = plain.Get(path, {{"Accept-Encoding", "gzip, deflate"}});
+    const httplib::Result whole = plain.Get(path);
+    ASSERT_TRUE(packed && whole) << path;
+    EXPECT_EQ(packed->status, 200) << path;
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip") << path;
+    EXPECT_EQ(whole->get_header_value("Content-Encoding"), "") << path;
+    EXPECT_LT(packed->body.size(), whole->body.size()) << path;
+  }
+  ASSERT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->status, 200);
+  std::filesystem::create_directory(folder_.path() / "earlier");
+  for (const char* path : {"/CBRENAX.KVX", "/earlier/", "/earlier/CBRENAX.KVX", "/../CBRENAX.KVX", "/%2e%2e/etc/passwd",
+                           "/index.html/../CBRENAX.KVX", "/api/", "/api/scores"}) {
+    const httplib::Result answer = client_.Get(path);
+    ASSERT_TRUE(answer) << path;
+    EXPECT_EQ(answer->status, 404) << path;
+    EXPECT_EQ(answer->body.find("BRENAX"), std::string::npos) << path;
+  }
+}
+
+TEST_F(ClassServerTest, TheTeachersAddressesNeedTheKey) {
+  ASSERT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->status, 200);
+  const std::string wrongKey = std::string(server_.key().size(), '0');
+  for (const char* path : {"/teacher", "/teacher/events", "/teacher/scores.zip", "/teacher/student-qr.svg",
+                           "/teacher/report", "/teacher/page.js", "/teacher/anything"}) {
+    for (const std::string& query :
+         {std::string{}, std::string("?key="), "?key=" + wrongKey, "?key=" + server_.key() + "0"}) {
+      const httplib::Result answer = client_.Get(path + query);
+      ASSERT_TRUE(answer) << path << query;
+      EXPECT_EQ(answer->status, 403) << path << query;
+      EXPECT_EQ(answer->body.find("BRENAX"), std::string::npos) << path << query;
+    }
+  }
+  const httplib::Result page = client_.Get(withKey("/teacher"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'self'", 0), 0U);
+  EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "no inline script";
+  const httplib::Result report = client_.Get(withKey("/teacher/report"));
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->body.find("BRENAX.1"), std::string::npos);
+  EXPECT_EQ(report->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0U);
+  const httplib::Result archive = client_.Get(withKey("/teacher/scores.zip"));
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->status, 200);
+  EXPECT_EQ(archive->body.substr(0, 2), "PK");
+  const httplib::Result qr = client_.Get(withKey("/teacher/student-qr.svg"));
+  ASSERT_TRUE(qr);
+  EXPECT_EQ(qr->body.rfind("<svg", 0), 0U);
+}
+
+TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNothingIsWritten) {
+  const std::string good = scoreFileBytes("BRENAX.1", "OPC", {5});
+  struct Case {
+    std::string what;
+    std::string path;
+    std::string bytes;
+    std::string contentType;
+    int status;
+    std::string reasonPart;
+  };
+  const std::vector<Case> cases{
+      {"not a score file", "/api/scores", "GIF89a not a score file", "application/octet-stream", 400,
+       "not a score file"},
+      {"a score file cut short", "/api/scores", good.substr(0, 300), "application/octet-stream", 400,
+       "not a score file"},
+      {"over the limit", "/api/scores", good + std::string(std::size_t{1024} * 1024, '\n'), "application/octet-stream",
+       413, "1 MiB"},
+      {"text instead of the bytes", "/api/scores", good, "text/plain", 415, "octet-stream"},
+      {"a path after the address", "/api/scores/../../evil.KVX", good, "application/octet-stream", 404, ""},
+      {"a file name as the path", "/CBRENAX.KVX", good, "application/octet-stream", 404, ""},
+      {"a progress note that is not JSON", "/api/progress", "lesson=1", "application/json", 400, "JSON"},
+  };
+  for (const Case& c : cases) {
+    const httplib::Result answer = client_.Post(c.path, c.bytes, c.contentType);
+    ASSERT_TRUE(answer) << c.what;
+    EXPECT_EQ(answer->status, c.status) << c.what;
+    EXPECT_NE(answer->body.find(c.reasonPart), std::string::npos) << c.what << ": " << answer->body;
+    EXPECT_TRUE(folderNames(folder_.path()).empty()) << c.what;
+  }
+  // The client's names and paths are never used: the file is named from its own header.
+  const httplib::Result named =
+      upload(good, "/api/scores?name=../evil.KVX&file=x.KVX",
+             {{"Content-Disposition", "attachment; filename=\"../../evil.KVX\""}, {"X-File-Name", "/tmp/evil.KVX"}});
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->status, 200);
+  EXPECT_EQ(named->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(folderNames(folder_.path()), std::vector<std::string>{"CBRENAX.KVX"});
+  EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "evil.KVX"));
+}
+
+TEST_F(ClassServerTest, TwoStudentsOfOneFileNameBothKeepTheirFiles) {
+  const std::string first = scoreFileBytes("BRENAX.1", "OPC", {5});
+  const std::string second = scoreFileBytes("BRENAX.2", "OPC", {8});
+  EXPECT_EQ(upload(first)->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(upload(second)->body, R"({"saved":"CBRENAX-2.KVX"})");
+  EXPECT_EQ(fileBytes(folder_.path() / "CBRENAX.KVX"), first);
+  EXPECT_EQ(fileBytes(folder_.path() / "CBRENAX-2.KVX"), second);
+  const httplib::Result report = client_.Get(withKey("/teacher/report"));
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->body.find("BRENAX.1"), std::string::npos);
+  EXPECT_NE(report->body.find("BRENAX.2"), std::string::npos);
+}
+
+TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
+  httplib::Client notes("127.0.0.1", server_.port());
+  const std::string note = R"({"lesson":"lesson-0123456789ab","login":"BRENAX.0","section":"OPC","item":12,"score":7})";
+  ASSERT_EQ(notes.Post("/api/progress", note, "application/json")->status, 204);
+  std::string events;
+  client_.Get(withKey("/teacher/events"), [&](const char* data, std::size_t length) {
+    events.append(data, length);
+    return events.find("\n\n") == std::string::npos;  // the first event is enough
+  });
+  EXPECT_NE(events.find("event: class\n"), std::string::npos) << events;
+  EXPECT_NE(events.find(R"("login":"BRENAX.0")"), std::string::npos) << events;
+  EXPECT_NE(events.find(R"("item":12)"), std::string::npos) << events;
+}
+
+TEST(ClassServerRestartTest, AServerKilledAndStartedAgainWritesNothingTwice) {
+  const TemporaryFolder folder("class-restart");
+  const std::string before = scoreFileBytes("ANNA", "OPA", {5});
+  const std::string meanwhile = scoreFileBytes("BORIS", "OPB", {6});
+  {
+    ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+    httplib::Client client("127.0.0.1", server.port());
+    ASSERT_EQ(client.Post("/api/scores", before, "application/octet-stream")->status, 200);
+    EXPECT_EQ(server.stop(SIGKILL), -SIGKILL);
+  }
+  struct stat kept {};
+  ASSERT_EQ(::stat((folder.path() / "AANNA.KVX").c_str(), &kept), 0);
+  ClassServerProcess again(MANYFOLD_CLASS_PROGRAM, folder.path());
+  httplib::Client client("127.0.0.1", again.port());
+  // The pages resend what was not confirmed, and what was confirmed but looks unconfirmed to them.
+  for (const std::string& file : {before, meanwhile, before, meanwhile}) {
+    ASSERT_EQ(client.Post("/api/scores", file, "application/octet-stream")->status, 200);
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat((folder.path() / "AANNA.KVX").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, kept.st_ino) << "the file written before the kill was written again";
+  EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"AANNA.KVX", "BBORIS.KVX"}));
+  EXPECT_EQ(again.stop(SIGTERM), 0);
+}
+
+TEST(ClassServerStartTest, AFolderThatCannotTakeScoreFilesStopsTheStartWithItsReason) {
+  const TemporaryFolder folder("class-start");
+  const std::filesystem::path missing = folder.path() / "missing";
+  EXPECT_THROW(
+      {
+        try {
+          ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, missing);
+        } catch (const std::runtime_error& refused) {
+          EXPECT_NE(std::string(refused.what()).find("cannot save score files in the folder"), std::string::npos)
+              << refused.what();
+          throw;
+        }
+      },
+      std::runtime_error);
+}
+
+}  // namespace

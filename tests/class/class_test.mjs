@@ -1,0 +1,220 @@
+// Thirty students in headless chromium on the real manyfold-class: each signs in and stops, and every file
+// lands in the class folder byte for byte the native program's file for the same keys and still clock;
+// while the lessons are under way the teacher's page lists all thirty. Half the class stops while the server
+// is up, then the server is killed (SIGKILL), the other half stops, the server starts again on the same
+// port: every file arrives and none is written twice.
+// Usage: node class_test.mjs CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { createRequire } from "node:module";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const require = createRequire(import.meta.url);
+const { chromium } = require("playwright-core");
+
+const [classProgram, expectedProgram] = process.argv.slice(2);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const keyScript = path.join(here, "..", "web", "first_item.keys");
+const shots = process.env.MANYFOLD_SHOTS;
+const kStudents = 30;
+const kWaitMs = 90000;
+const work = mkdtempSync(path.join(os.tmpdir(), "class-test-"));
+const folder = path.join(work, "class");
+execFileSync("mkdir", [folder]);
+
+const failures = [];
+const check = (condition, message) => { if (!condition) failures.push(message); };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitUntil(condition, what) {
+  const deadline = Date.now() + kWaitMs;
+  while (Date.now() < deadline) {
+    if (await condition()) return;
+    await sleep(50);
+  }
+  throw new Error(`${what} never came`);
+}
+
+// --- the server: started on a free port (or the port it had), its addresses read from what it prints ------
+function startServer(port) {
+  const child = spawn(classProgram, ["--folder", folder, "--port", String(port), "--bind", "127.0.0.1"],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  let printed = "";
+  child.stdout.on("data", (chunk) => { printed += chunk; });
+  child.stderr.on("data", (chunk) => { printed += chunk; });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`manyfold-class did not start:\n${printed}`)), 20000);
+    const look = () => {
+      const found = /teacher: (http:\/\/127\.0\.0\.1:(\d+)\/teacher\?key=[0-9a-f]{32})\n/.exec(printed);
+      if (!found) return;
+      clearTimeout(timer);
+      child.stdout.off("data", look);
+      resolve({ child, teacher: found[1], port: Number(found[2]), printed: () => printed });
+    };
+    child.stdout.on("data", look);
+    child.on("exit", () => { clearTimeout(timer); reject(new Error(`manyfold-class ended:\n${printed}`)); });
+  });
+}
+const ended = (server) => new Promise((resolve) => {
+  if (server.child.exitCode !== null || server.child.signalCode !== null) resolve();
+  else server.child.once("exit", resolve);
+});
+
+// --- the students' keys: the web test's first steps with a login of each student's own -----------------
+const at = (row, column, text) => ({ row, column, text });
+function readKeyScript(text) {
+  const script = { clock: "", steps: [] };
+  let conditions = [];
+  for (const line of text.split("\n")) {
+    const [word] = line.split(" ", 1);
+    const rest = line.slice(word.length + 1);
+    if (word === "clock") script.clock = rest;
+    if (word === "at") {
+      const [, row, column, shown] = /^(\d+) (\d+) (.*)$/.exec(rest);
+      conditions.push(at(Number(row), Number(column), shown));
+    }
+    if (word === "type" || word === "teacher") {
+      script.steps.push({ line, conditions, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
+      conditions = [];
+    }
+  }
+  return script;
+}
+const baseKeys = readFileSync(keyScript, "latin1");
+function student(number) {
+  const login = `S${String(number).padStart(2, "0")}KID`;
+  const keys = baseKeys.replace("type BRENAX.03\\r", `type ${login}\\r`);
+  const keysFile = path.join(work, `${login}.keys`);
+  writeFileSync(keysFile, keys, "latin1");
+  const expected = execFileSync(expectedProgram, [keysFile]);
+  const nameEnd = expected.indexOf(10);
+  return { login, script: readKeyScript(keys), name: expected.toString("latin1", 0, nameEnd), bytes: expected.subarray(nameEnd + 1) };
+}
+
+// --- a student's page --------------------------------------------------------------------------------
+const screenRows = (page) => page.evaluate(() => document.getElementById("screen").textContent.split("\n"));
+const holds = (rows, condition) => (rows[condition.row - 1] || "").startsWith(condition.text, condition.column - 1);
+const waitForScreen = (page, conditions, what) => waitForAnyScreen(page, [conditions], what);
+async function waitForAnyScreen(page, choices, what) {
+  const deadline = Date.now() + kWaitMs;
+  let rows = [];
+  while (Date.now() < deadline) {
+    rows = await screenRows(page);
+    if (choices.some((conditions) => conditions.every((condition) => holds(rows, condition)))) return;
+    await sleep(50);
+  }
+  throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
+}
+async function typeKeys(page, keys) {
+  for (const part of keys.split(/(\r)/)) {
+    if (part === "\r") await page.keyboard.press("Enter");
+    else if (part) await page.keyboard.type(part);
+  }
+}
+async function runSteps(page, steps) {
+  for (const step of steps) {
+    await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
+    if (step.keys === null) await page.keyboard.press("F10");
+    else await typeKeys(page, step.keys);
+  }
+}
+
+const folderFiles = () => readdirSync(folder).sort();
+const fileLanded = (pupil) => existsSync(path.join(folder, pupil.name));
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
+         "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"],
+});
+
+let server = null;
+try {
+  server = await startServer(0);
+  const origin = `http://127.0.0.1:${server.port}`;
+  const pupils = Array.from({ length: kStudents }, (_, index) => student(index + 1));
+  check(new Set(pupils.map((pupil) => pupil.name)).size === kStudents, "two students share a file name");
+
+  // The teacher's page, watched for any policy refusal or script error.
+  const teacherContext = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const teacher = await teacherContext.newPage();
+  const teacherProblems = [];
+  teacher.on("console", (message) => { if (message.type() === "error") teacherProblems.push(message.text()); });
+  teacher.on("pageerror", (error) => teacherProblems.push(error.message));
+  await teacher.goto(server.teacher);
+  await teacher.waitForSelector("#status:has-text('Live')", { timeout: kWaitMs });
+
+  // Every student signs in and gets to the stop, all at once.
+  const pages = await Promise.all(pupils.map(async (pupil) => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const page = await context.newPage();
+    page.on("pageerror", (error) => console.log(`${pupil.login}: page error: ${error.message}`));
+    await page.goto(`${origin}/index.html?clock=${pupil.script.clock}`);
+    await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
+    await page.click("#screen");
+    // With thirty pages starting at once the notice may have gone by the time the key comes (any key
+    // passes it, and the title takes only S), so the first step waits for the notice or the title.
+    const [passNotice, ...rest] = pupil.script.steps.slice(0, -1);
+    await waitForAnyScreen(page, [passNotice.conditions, [at(21, 2, "PRESS S TO START THE LESSON")]], "the notice or the title");
+    await typeKeys(page, passNotice.keys);
+    await runSteps(page, rest);
+    return page;
+  }));
+  const stopStep = pupils[0].script.steps.at(-1);
+
+  // All thirty are under way on the teacher's page, each with its login.
+  await waitUntil(async () => (await teacher.textContent("#under-way-count")) === String(kStudents),
+                  "thirty lessons under way on the teacher's page");
+  const listed = await teacher.locator("#under-way-rows tr td:first-child").allTextContents();
+  check(pupils.every((pupil) => listed.includes(pupil.login.slice(0, 8))), `the teacher's page lists ${listed.join(", ")}`);
+  if (shots) await teacher.screenshot({ path: path.join(shots, "teacher-under-way.png"), fullPage: true });
+
+  // The first half stops while the server is up: their files land, and the report shows them.
+  const half = kStudents / 2;
+  await Promise.all(pages.slice(0, half).map((page) => runSteps(page, [stopStep])));
+  await waitUntil(() => pupils.slice(0, half).every(fileLanded), "the first half's files");
+  const landedAt = Date.now();
+  const report = teacher.frameLocator("#report");
+  await waitUntil(async () => {
+    const text = await report.locator("body").textContent().catch(() => "");
+    return pupils.slice(0, half).every((pupil) => text.includes(pupil.login));
+  }, "the first half in the teacher's report");
+  console.log(`the report showed the first half ${Date.now() - landedAt} ms after their files landed`);
+  if (shots) await teacher.screenshot({ path: path.join(shots, "teacher-report.png"), fullPage: true });
+
+  // Killed mid-class; the other half stops while it is down, and the server starts again on its port. The
+  // teacher's page loses its server then, and its key with it.
+  check(teacherProblems.length === 0, `the teacher's page reported: ${teacherProblems.join("; ")}`);
+  teacher.removeAllListeners("console");
+  server.child.kill("SIGKILL");
+  await ended(server);
+  await Promise.all(pages.slice(half).map((page) => runSteps(page, [stopStep])));
+  await sleep(500);
+  server = await startServer(server.port);
+  await waitUntil(() => pupils.every(fileLanded), "every student's file after the server started again");
+  await Promise.all(pages.map((page) => page.waitForSelector("#status-line:has-text('Sent to the teacher')",
+                                                            { timeout: kWaitMs }).catch(() => {})));
+  await sleep(3000);  // a resend still under way would land by now
+
+  const expectedNames = pupils.map((pupil) => pupil.name).sort();
+  check(JSON.stringify(folderFiles()) === JSON.stringify(expectedNames),
+        `the folder holds ${folderFiles().join(", ")}`);
+  for (const pupil of pupils) {
+    const landed = existsSync(path.join(folder, pupil.name)) ? readFileSync(path.join(folder, pupil.name)) : Buffer.alloc(0);
+    check(landed.equals(pupil.bytes), `${pupil.name} differs from the native program's file`);
+  }
+  server.child.kill("SIGTERM");
+  await ended(server);
+  check(server.child.exitCode === 0, `the server ended with ${server.child.exitCode} (${server.child.signalCode})`);
+} catch (error) {
+  failures.push(error.stack || String(error));
+} finally {
+  await browser.close();
+  if (server && server.child.exitCode === null && server.child.signalCode === null) server.child.kill("SIGKILL");
+  rmSync(work, { recursive: true, force: true });
+}
+for (const failure of failures) console.log(`FAIL: ${failure}`);
+console.log(failures.length === 0 ? "ok   thirty students through the class server" : "FAIL thirty students through the class server");
+process.exit(failures.length === 0 ? 0 : 1);

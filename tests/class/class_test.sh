@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The class server with thirty students in Debian's chromium (class_test.mjs, through the web tests'
+# playwright-core). It reports "skipped" (77) only where those tools cannot be had at all.
+# Usage: class_test.sh CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+web_tests="$here/../web"
+for tool in node chromium; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
+done
+[ -d "$web_tests/node_modules/playwright-core" ] || { echo "FAIL: playwright-core is missing (scripts/setup.sh installs it)"; exit 1; }
+
+export CHROMIUM="$(command -v chromium)"
+export NODE_PATH="$web_tests/node_modules"
+exec node "$here/class_test.mjs" "$@"
