@@ -13,6 +13,8 @@ import zlib from "node:zlib";
 
 import { chromium } from "playwright-core";
 
+import { at, parseKeyScript } from "./key_script.mjs";
+
 const [site, expectedProgram] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const keyScript = path.join(here, "first_item.keys");
@@ -134,7 +136,6 @@ async function waitForScreen(page, conditions, what) {
   throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
 }
 
-const at = (row, column, text) => ({ row, column, text });
 
 // Types the way a person does: characters as keys of their own, "\r" as ENTER.
 async function typeKeys(page, keys) {
@@ -145,24 +146,7 @@ async function typeKeys(page, keys) {
 }
 
 // The key script's steps, as expected_score_file reads them.
-function readKeyScript() {
-  const script = { clock: "", steps: [] };
-  let conditions = [];
-  for (const line of readFileSync(keyScript, "latin1").split("\n")) {
-    const [word] = line.split(" ", 1);
-    const rest = line.slice(word.length + 1);
-    if (word === "clock") script.clock = rest;
-    if (word === "at") {
-      const [, row, column, text] = /^(\d+) (\d+) (.*)$/.exec(rest);
-      conditions.push(at(Number(row), Number(column), text));
-    }
-    if (word === "type" || word === "teacher") {
-      script.steps.push({ line, conditions, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
-      conditions = [];
-    }
-  }
-  return script;
-}
+const readKeyScript = () => parseKeyScript(readFileSync(keyScript, "latin1"));
 
 async function runSteps(page, steps) {
   for (const step of steps) {
