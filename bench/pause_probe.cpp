@@ -29,7 +29,7 @@ manyfold::bench::TimedWait timedPause(manyfold::ScreenServices& screen, Ticks ti
   screen.printAt(15, 10, word, manyfold::Newline::No);
   const auto start = steady_clock::now();
   screen.pause(ticks);
-  return {ticks * manyfold::kTickDuration, steady_clock::now() - start};
+  return {manyfold::pauseLength(ticks) * manyfold::kTickDuration, steady_clock::now() - start};
 }
 }  // namespace
 

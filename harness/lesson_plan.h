@@ -7,9 +7,9 @@
 
 #include "bank/item_bank.h"
 #include "frontends/scripted/scripted_device.h"
+#include "harness/lesson_script.h"
 #include "scorefile/score_records.h"
 #include "screen/line_input.h"
-#include "harness/lesson_script.h"
 
 namespace manyfold::script {
 

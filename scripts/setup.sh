@@ -2,8 +2,15 @@
 # Installs the Debian packages that one kind of work needs, and only those missing. With no argument (what
 # `make run` and `make build` run): what building and running the program need, and nothing else. Each other
 # target of the Makefile names its own extra list: `setup.sh test`, `setup.sh web bench` ...
-# Usage: setup.sh [run|web|test|lint|fuzz|bench|package]...
+# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|package]...   (--list prints the packages, one a
+#        line, and installs nothing)
 set -euo pipefail
+
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
 
 # Building and running: the compiler, SDL2 for the window, ncurses for the terminal, inih for the settings;
 # for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json.
@@ -17,6 +24,8 @@ package_packages=(help2man dpkg-dev fakeroot file lintian man-db)
 # fetches playwright-core), and the package test; make test builds the page and the package, so it needs theirs too.
 test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick locales chromium python3
                "${web_packages[@]}" "${package_packages[@]}")
+# The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
+test_packages+=(libreoffice-calc-nogui poppler-utils)
 # Style and lint (make lint), over the test build and the benchmarks.
 lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.
@@ -39,6 +48,11 @@ for kind in "$@"; do
     *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench or package)" >&2; exit 2 ;;
   esac
 done
+
+if $list_only; then
+  printf '%s\n' "${packages[@]}" $($needs_npm && echo npm) | sort -u
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

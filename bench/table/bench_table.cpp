@@ -110,9 +110,9 @@ std::vector<Row> tableRows(const TerminalFigures& terminal, const WindowFigures&
   };
   for (const auto& more :
        {pauseRows("pause error, terminal, 1 s marker step", pauses.terminalStep, pauses.baselineStep),
-        pauseRows("pause error, terminal, 20 ms flash", pauses.terminalFlash, pauses.baselineFlash),
+        pauseRows("pause error, terminal, 0.165 s flash", pauses.terminalFlash, pauses.baselineFlash),
         pauseRows("pause error, window, 1 s marker step", pauses.windowStep, pauses.baselineStep),
-        pauseRows("pause error, window, 20 ms flash", pauses.windowFlash, pauses.baselineFlash)}) {
+        pauseRows("pause error, window, 0.165 s flash", pauses.windowFlash, pauses.baselineFlash)}) {
     rows.insert(rows.end(), more.begin(), more.end());
   }
   return rows;

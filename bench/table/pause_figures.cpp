@@ -10,7 +10,7 @@ namespace manyfold::bench {
 namespace {
 using std::chrono::seconds;
 
-constexpr Ticks kFlashTicks = 500;  // one half of a "WRONG" flash: 20 ms
+constexpr Ticks kFlashTicks = 500;  // one half of a "WRONG" flash, which lasts the shortest pause
 // The three timers take turns in as many rounds, so that whatever else the machine does falls on all alike.
 constexpr int kRounds = 4;
 
@@ -32,7 +32,8 @@ RoundCounts roundCounts(const SampleCounts& counts) {
 }
 
 Duration longestRun(RoundCounts counts) {
-  return (kMarkerStepTicks * counts.markerPauses + kFlashTicks * counts.flashPauses) * kTickDuration + seconds(30);
+  return (kMarkerStepTicks * counts.markerPauses + pauseLength(kFlashTicks) * counts.flashPauses) * kTickDuration +
+         seconds(30);
 }
 
 // Reads the results file: each wait's real length less its nominal one, in milliseconds, by its length.
@@ -91,7 +92,7 @@ void timeBaselineWaits(const Programs& programs, const std::string& folder, Roun
   const std::string results = folder + "/deadline-waits.txt";
   const std::string log = folder + "/deadline-waits.log";
   const microseconds step = kMarkerStepTicks * kTickDuration;
-  const microseconds flash = kFlashTicks * kTickDuration;
+  const microseconds flash = pauseLength(kFlashTicks) * kTickDuration;  // as long as the program's flash
   ChildProcess baseline({.command = {programs.deadlineWait, results, waits(step.count(), counts.markerPauses),
                                      waits(flash.count(), counts.flashPauses)},
                          .folder = folder,

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "table/child_process.h"
 #include "harness/terminal_screen.h"
+#include "table/child_process.h"
 
 namespace manyfold::bench {
 

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 
 #include <ini.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,7 @@
 namespace manyfold {
 
 namespace {
-constexpr std::size_t kLargestFile = 64 * 1024;
+constexpr std::size_t kLargestFile = std::size_t{64} * 1024;
 // inih's line buffer holds this many characters with the newline and the terminating zero.
 constexpr int kLongestLine = INI_MAX_LINE - 2;
 
@@ -162,12 +163,18 @@ std::optional<std::string> readSettingsText(std::string_view text, const std::st
   return std::nullopt;
 }
 
+// A file that is not there sets nothing; so does one behind a folder this account may not look into (a
+// HOME that is another account's, as under `sudo -u`), whose file is not this account's own. A file that is
+// there but cannot be read stops the program.
 std::optional<std::string> readSettingsFile(const std::string& file, SettingLevel level, Settings& settings) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return std::nullopt;
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return std::nullopt;
     return "cannot read the settings file " + file + ": " + std::strerror(errno);
   }
+  if (S_ISDIR(status.st_mode)) return "cannot read the settings file " + file + ": it is a folder";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot read the settings file " + file + ": " + std::strerror(errno);
   std::string text(kLargestFile + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return "cannot read the settings file " + file;
@@ -184,6 +191,7 @@ std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Setting
 
 void applyCommandLine(const CommandLine& line, Settings& settings) {
   if (!line.classFolder.empty()) settings.folder = {line.classFolder, SettingLevel::CommandLine, "", 0};
+  if (!line.classServerUrl.empty()) settings.classServer = {line.classServerUrl, SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
 }
@@ -196,9 +204,9 @@ FrontEndChoice frontEndOf(const Settings& settings) {
 
 void writeSettings(const Settings& settings, std::ostream& out) {
   const std::array<std::pair<std::string_view, const Setting*>, 4> rows = {{{kFolderKey, &settings.folder},
-                                                                           {kClassKey, &settings.classServer},
-                                                                           {kProgramMenuKey, &settings.programMenu},
-                                                                           {kFrontEndKey, &settings.frontEnd}}};
+                                                                            {kClassKey, &settings.classServer},
+                                                                            {kProgramMenuKey, &settings.programMenu},
+                                                                            {kFrontEndKey, &settings.frontEnd}}};
   for (const auto& [key, setting] : rows) {
     std::string shown = std::string(key) + " = " + setting->value;
     shown.resize(std::max<std::size_t>(shown.size() + 2, 40), ' ');

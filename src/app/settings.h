@@ -52,13 +52,14 @@ SettingsFiles settingsFiles(const EnvironmentVariable& environment);
 std::optional<std::string> readSettingsText(std::string_view text, const std::string& file, SettingLevel level,
                                             Settings& settings);
 
-// The same from the disk. A file that does not exist sets nothing; one that cannot be read is a problem.
+// The same from the disk. A file that does not exist, or that this account cannot look for, sets nothing;
+// one that is there but cannot be read is a problem.
 std::optional<std::string> readSettingsFile(const std::string& file, SettingLevel level, Settings& settings);
 
 // Both files, the system's first; the first problem stops.
 std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings);
 
-// What the command line names (the folder, the front end) over everything else.
+// What the command line names (the folder, the class server, the front end) over everything else.
 void applyCommandLine(const CommandLine& line, Settings& settings);
 
 // The front end that the `front-end` setting names.

@@ -1,7 +1,5 @@
 #include "screen/screen_services.h"
 
-#include <algorithm>
-
 #include "screen/draw_path.h"
 #include "screen/line_input.h"
 #include "screen/number_text.h"
@@ -143,7 +141,7 @@ std::optional<Key> ScreenServices::dwell(Ticks ticks) {
 
 void ScreenServices::pause(Ticks ticks) {
   pollingPoint();
-  const Ticks deadline = device_.now() + (ticks > 0 ? std::max(ticks, kShortestPause) : 0);
+  const Ticks deadline = device_.now() + pauseLength(ticks);
   while (true) {
     pollingPoint();
     if (device_.now() >= deadline) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Time in the core is counted in ticks. The real front ends give a tick a fixed length; the scripted one
 // runs on virtual time, where ticks cost nothing.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,9 @@ inline constexpr Ticks kTicksPerSecond = 1'000'000 / kTickDuration.count();
 // a flash whose first and last frames come late on the glass still lasts 0.15 s there. The marker's and the
 // rising word's dwells are far longer, and no fixed pause of the lesson grows by more than 0.15 s.
 inline constexpr Ticks kShortestPause = std::chrono::microseconds(165'000) / kTickDuration;
+
+// How long a pause of `ticks` ticks waits: none for none, else at least the shortest pause.
+constexpr Ticks pauseLength(Ticks ticks) { return ticks <= 0 ? 0 : std::max(ticks, kShortestPause); }
 
 // A deadline that never comes: wait for input alone.
 inline constexpr Ticks kNoDeadline = std::numeric_limits<Ticks>::max();

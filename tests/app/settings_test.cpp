@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "harness/temporary_folder.h"
+#include "support/child_process.h"
 
 namespace manyfold {
 namespace {
@@ -65,7 +67,8 @@ TEST(SettingsFiles, TheAccountsFileFollowsXdgConfigHomeElseHome) {
       {{{"HOME", "/home/al"}}, {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
       {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "/cfg"}}, {"/etc/manyfold.conf", "/cfg/manyfold/manyfold.conf"}},
       // A relative XDG_CONFIG_HOME is ignored, as the XDG rules ask.
-      {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "cfg"}}, {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
+      {{{"HOME", "/home/al"}, {"XDG_CONFIG_HOME", "cfg"}},
+       {"/etc/manyfold.conf", "/home/al/.config/manyfold/manyfold.conf"}},
       {{}, {"/etc/manyfold.conf", ""}},
       {{{kSystemSettingsVariable, "/tmp/lab.conf"}}, {"/tmp/lab.conf", ""}},
   };
@@ -94,8 +97,8 @@ class SettingsProgramTest : public ::testing::Test {
     const fs::path out = scratch.path() / "out.txt", err = scratch.path() / "err.txt";
     const std::string command = "cd '" + scratch.path().string() + "' && env -i PATH=/usr/bin:/bin HOME=/nonexistent" +
                                 " XDG_CONFIG_HOME='" + (scratch.path() / "xdg").string() + "' " +
-                                kSystemSettingsVariable + "='" + systemFile.string() + "' '" + MANYFOLD_PROGRAM +
-                                "' " + arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+                                kSystemSettingsVariable + "='" + systemFile.string() + "' '" + MANYFOLD_PROGRAM + "' " +
+                                arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentsOf(out), contentsOf(err)};
   }
@@ -195,7 +198,25 @@ TEST_F(SettingsProgramTest, ASettingsFileThatCannotBeReadStopsTheProgram) {
   fs::create_directory(systemFile);  // a folder where the file should be
   const Outcome outcome = run("", "", "--terminal");
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err.rfind("manyfold: cannot read the settings file " + systemFile.string(), 0), 0u) << outcome.err;
+  EXPECT_EQ(outcome.err, "manyfold: cannot read the settings file " + systemFile.string() + ": it is a folder\n");
+}
+
+// Under `sudo -u`, say, HOME is another account's: its settings file is not this account's to read.
+TEST(SettingsFile, OneBehindAFolderThisAccountMayNotEnterIsNotThere) {
+  testing::TemporaryFolder scratch("manyfold-settings");
+  const fs::path hidden = scratch.path() / "home", file = hidden / "manyfold.conf";
+  fs::create_directory(hidden);
+  std::ofstream(file) << "folder = /srv/class/7b\n";
+  fs::permissions(hidden, fs::perms::none);  // the superuser enters any folder: the child drops it
+  const std::string said = testing::inChildProcess([&] {
+                             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                               return std::string("root");
+                             Settings settings = builtInSettings();
+                             const auto problem = readSettingsFile(file.string(), SettingLevel::UserFile, settings);
+                             return problem.value_or("folder = " + settings.folder.value);
+                           }).said;
+  fs::permissions(hidden, fs::perms::owner_all);
+  EXPECT_EQ(said, "folder = ");
 }
 
 }  // namespace

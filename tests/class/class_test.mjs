@@ -98,7 +98,7 @@ async function typeKeys(page, keys) {
 async function runSteps(page, steps) {
   for (const step of steps) {
     await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
-    if (step.keys === null) await page.keyboard.press("F10");
+    if (step.kind === "teacher") await page.keyboard.press("F10");
     else await typeKeys(page, step.keys);
   }
 }

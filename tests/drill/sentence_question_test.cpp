@@ -215,7 +215,7 @@ TEST(SentenceQuestion, AWrongAnswerRingsFlashesFiveTimesAndShowsTheHint) {
   EXPECT_EQ(hint.textAt(16, 1), "PRESS RETURN/ENTER TO CONTINUE?");
   for (int row : {1, 11, 12, 14, 15, 17}) EXPECT_EQ(hint.textAt(row, 1), "") << "row " << row;
   ASSERT_TRUE(answered && hinted && askedAgain);
-  EXPECT_EQ(*hinted - *answered, 5 * 2 * kShortestPause) << "five flashes, each 0.165 s on and 0.165 s off";
+  EXPECT_EQ(*hinted - *answered, 10 * kShortestPause) << "five flashes, each 0.165 s on and 0.165 s off";
   EXPECT_EQ(*askedAgain - *hinted, 5000) << "the next try's opening pause";
   EXPECT_EQ(sentencePart(run, 1), "BEACH WRONG");
   EXPECT_EQ(run.state().roster.entry(1).score, 1);

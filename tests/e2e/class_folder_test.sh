@@ -21,6 +21,7 @@ readonly session=folder
 stderr_file="$work/stderr.txt"
 # shellcheck source=tmux_screen.bash
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_screen.bash"
+ended() { test -s "$work/status.txt"; }
 
 echo "folders that cannot take the score file"
 touch "$work/a-file"
@@ -45,23 +46,9 @@ echo "a lesson saved into a relative class folder"
 mkdir -p "$work/start" "$work/start/class"
 tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$work/start" \
   "'$program' --terminal --folder class 2>'$stderr_file'; echo \$? >'$work/status.txt'; exec sleep 600"
-wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
-keys q
-wait_until "the title screen" shows "PRESS S TO START THE LESSON"
-keys S
-wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
-keys AL Enter
-wait_until "the class section" shows "(OPA, OPB ...)"
-keys OPB Enter
-wait_until "the instructions" shows "PRESS C TO CONTINUE."
-keys C
-wait_until "the speeds" shows "3. FAST"
-keys 3 Enter
+begin_lesson 3 AL OPB
 wait_until "the first item" shows "BEACH"
-keys F10
-wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
-keys 1 Enter
-wait_until "the end of the program" test -s "$work/status.txt"
+stop_and_end 1
 [[ "$(cat "$work/status.txt")" == 0 ]] || fail "exit status $(cat "$work/status.txt")"
 [[ "$(ls -A "$work/start/class")" == "BAL.KVX" ]] || fail "the class folder holds: $(ls -A "$work/start/class")"
 [[ "$(ls -A "$work/start")" == "class" ]] || fail "the start folder holds: $(ls -A "$work/start")"

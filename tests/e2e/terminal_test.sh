@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a terminal: runs `manyfold --terminal` under tmux, types with send-keys and reads the
-# screen with capture-pane. Each run starts in its own session and folder and records `stty -a` before and
-# after, so every way the program ends is checked to give the terminal back as it was; the ways it ends
-# normally leave the cursor at the start of the last line.
+# screen with capture-pane, and where the terminal's cursor stands while a line is typed. Each run starts in
+# its own session and folder and records `stty -a` before and after, so every way the program ends is
+# checked to give the terminal back as it was; the ways it ends normally leave the cursor at the start of
+# the last line.
 # Usage: terminal_test.sh path/to/manyfold
 set -euo pipefail
 
@@ -66,6 +67,14 @@ expect_cursor_on_last_line() {
   [[ "$cursor" == "0,$((terminal_rows - 1))" ]] || fail "the cursor is left at $cursor, not at the start of the last line"
 }
 
+# The terminal's cursor stands in the 40x25 screen's cell at `row` and `column`.
+expect_cursor_at() {
+  local cursor
+  cursor=$(tmux_ display -p -t "$session" '#{cursor_x},#{cursor_y}')
+  [[ "$cursor" == "$((screen_left + $2 - 1)),$((screen_top + $1 - 1))" ]] ||
+    fail "the cursor stands at $cursor, not in the cell at row $1, column $2"
+}
+
 expect_status() {
   local status
   status=$(cat "$run_folder/status.txt")
@@ -127,6 +136,22 @@ start_run chord
 reach_title
 keys C-t C-t
 expect_teacher_key_stops_the_lesson
+
+echo "run: while a line is typed, the terminal's cursor stands in the cell where the next letter goes"
+start_run typing-cursor
+reach_title
+keys S
+wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
+keys BRE
+wait_until "the typed letters" shows_at 13 1 "? BRE"
+expect_cursor_at 13 6
+keys BSpace
+letter_erased() { shows_at 13 1 "? BR" && ! shows_at 13 1 "? BRE"; }
+wait_until "the erased letter" letter_erased
+expect_cursor_at 13 5
+kill -TERM "$(program_pid)"
+expect_terminal_given_back
+expect_status 0
 
 echo "run: SIGTERM"
 start_run terminate

@@ -61,20 +61,24 @@ reach_title() {
   wait_until "the title screen" shows_at 21 2 "PRESS S TO START THE LESSON"
 }
 
-# From the title: signs in as BRENAX.03 of OPA, up to the instructions.
+# From the title: signs in as `login` of `section` (BRENAX.03 of OPA unless given), up to the instructions.
 sign_in() {
+  local login=${1:-BRENAX.03} section=${2:-OPA}
   keys S
   wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
-  keys BRENAX.03 Enter
+  keys -l "$login"
+  keys Enter
   wait_until "the class section" shows "(OPA, OPB ...)"
-  keys OPA Enter
+  keys -l "$section"
+  keys Enter
   wait_until "the instructions" shows "PRESS C TO CONTINUE."
 }
 
-# From the caps-lock notice to the first item: signs in as BRENAX.03 in OPA at `speed` (1 slow to 3 fast).
+# From the caps-lock notice to the first item at `speed` (1 slow to 3 fast), signed in as sign_in's
+# `login` and `section` (BRENAX.03 of OPA unless given).
 begin_lesson() {
   reach_title
-  sign_in
+  sign_in "${2:-BRENAX.03}" "${3:-OPA}"
   keys C
   wait_until "the speeds" shows "3. FAST"
   keys "$1" Enter
@@ -106,4 +110,12 @@ stop_and_end() {
   wait_until "the teacher's menu" shows "YOUR CHOICE: ?"
   keys 1 Enter
   wait_until "the end of the program" ended
+}
+
+# From the caps-lock notice: signs in as `login` of `section`, starts the fast speed, and stops with F10 at
+# the first item (the score file is saved then).
+stop_at_first_item() {
+  begin_lesson 3 "$1" "$2"
+  wait_until "the first item" shows "BEACH"
+  keys F10
 }

@@ -2,9 +2,11 @@
 # The real program in a window: runs `manyfold --window` under Xvfb, presses keys with xdotool, and checks
 # screenshots pixel by pixel against what the screen must show, drawn here with the core's own font: the
 # caps-lock notice, the framed title at 4:3, letterboxed after a resize, in square pixels after Ctrl+P, and
-# the stop screen after F10; the login prompt with its blinking cursor, also in the smallest window. At rest no thread of the program wakes. SIGTERM, SIGHUP and SIGQUIT each close the program cleanly;
-# so does losing the window or the display (xdotool windowclose and windowkill, the X server ended), and a
-# lesson under way is saved first.
+# the stop screen after F10; the login prompt with its blinking cursor, also in the smallest window; the
+# title bar's notice when a lower-case letter is typed; a key held down answering one question only. At rest
+# no thread of the program wakes. SIGTERM, SIGHUP and SIGQUIT each close the program cleanly; so does losing
+# the window or the display (xdotool windowclose and windowkill, the X server ended), and a lesson under way
+# is saved first.
 # Usage: window_test.sh path/to/manyfold    (MANYFOLD_SHOTS=folder keeps the screenshots)
 set -euo pipefail
 
@@ -405,10 +407,8 @@ first_question="$work/first_question"
   echo "text 20 1   ES        S          IES       OTHER"
 } | expected_map >"$first_question"
 
-# From the caps-lock notice to the first question, as BRENAX.03 of class OPA at medium speed.
-sign_in() {
-  reach_login_prompt
-  xdotool type --delay 50 BRENAX.03
+# From the typed login name to the first question: ENTER, class OPA, the instructions, the speed (1 to 3).
+finish_sign_in() {
   xdotool key --clearmodifiers Return
   sleep 0.3
   xdotool type --delay 50 OPA
@@ -416,7 +416,14 @@ sign_in() {
   sleep 0.3
   xdotool key --clearmodifiers C
   sleep 0.3
-  xdotool key --clearmodifiers 2 Return
+  xdotool key --clearmodifiers "$1" Return
+}
+
+# From the caps-lock notice to the first question, as BRENAX.03 of class OPA at medium speed.
+sign_in() {
+  reach_login_prompt
+  xdotool type --delay 50 BRENAX.03
+  finish_sign_in 2
   expect_screen "the first question" "$area" "$first_question"
 }
 
@@ -446,6 +453,59 @@ start_program
 sign_in
 xdotool windowkill "$window"
 expect_closed_and_saved "xdotool windowkill" "$display_lost"
+
+# --- the caps-lock notice in the title bar; a key held down answers one question ----------------------------
+# Slow speed: the marker stays 1.8 seconds on each choice. BEACH takes ES, choice 1: the held key answers it
+# right, and its repeats come while the word climbs; the pronunciation marker must then walk on unanswered.
+spelling_on_first_choice="$work/spelling_on_first_choice"
+{
+  for row in $(seq 1 18) $(seq 21 25); do echo "ignore $row 1 40"; done
+  echo "text 19 1  XXXXX"
+  echo "ignore 19 7 40"
+  echo "text 20 1   ES        S          IES       OTHER"
+} | expected_map >"$spelling_on_first_choice"
+pronunciation_question="$work/pronunciation_question"
+{
+  for row in $(seq 1 19) $(seq 21 25); do echo "ignore $row 1 40"; done
+  echo "text 20 1    S         Z          EZ       OTHER"
+} | expected_map >"$pronunciation_question"
+
+window_title() { xdotool getwindowname "$window"; }
+expect_title() {  # what the window's title must become, why
+  for _ in $(seq 50); do
+    [ "$(window_title)" = "$1" ] && { echo "ok: $2"; return 0; }
+    sleep 0.1
+  done
+  fail "$2: the window's title is [$(window_title)], not [$1]"
+}
+
+start_program
+reach_login_prompt
+xdotool type --delay 50 b
+expect_title "Manyfold - CAPS LOCK IS OFF: THE ANSWERS ARE IN CAPITALS" "a lower-case letter in a line shows the notice"
+xdotool key --clearmodifiers BackSpace
+xdotool type --delay 50 BRENAX.03
+expect_title "Manyfold" "a capital takes the notice away"
+finish_sign_in 1
+expect_screen "the spelling marker on its first choice" "$area" "$spelling_on_first_choice"
+# The press, then 14 repeats of a key held for half a second: SDL marks each further press of a key that is
+# down as a repeat.
+xdotool keydown k
+for _ in $(seq 14); do
+  sleep 0.033
+  xdotool keydown k
+done
+xdotool keyup k
+expect_screen "the pronunciation question after the climb" "$area" "$pronunciation_question"
+sleep 2  # the marker walks on past its first choices
+xdotool key --clearmodifiers F10
+sleep 3  # the flashes, then the save
+kill -TERM "$program_pid"
+wait_for_end
+held_line=$(sed -n 2p "$work/lesson/ABRENAX.KVX" | tr -d '\r')
+[ "$held_line" = " 1. BEACH TURKEY HAS MANY ------.  1 RIGHT//" ] ||
+  fail "a key held down answered more than the spelling question; the item's line is [$held_line]"
+echo "ok: a key held down answers one question"
 
 # Last, as it takes the display with it.
 start_program

@@ -11,8 +11,8 @@
 
 #include "frontends/scripted/scripted_device.h"
 #include "frontends/scripted/scripted_lesson.h"
-#include "screen/screen_services.h"
 #include "harness/lesson_script.h"
+#include "screen/screen_services.h"
 
 namespace {
 

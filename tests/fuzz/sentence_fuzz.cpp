@@ -11,8 +11,8 @@
 #include "drill/sentence_question.h"
 #include "frontends/scripted/scripted_lesson.h"
 #include "fuzz/fuzz_check.h"
-#include "screen/line_input.h"
 #include "harness/lesson_script.h"
+#include "screen/line_input.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "harness/lesson_script.h"
 #include "lesson/lesson.h"
 #include "run/run_lesson.h"
 #include "scorefile/read_score_file.h"
@@ -25,7 +26,6 @@
 #include "seams/fixed_clock.h"
 #include "seams/listed_programs.h"
 #include "seams/memory_folder.h"
-#include "harness/lesson_script.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "frontends/scripted/scripted_lesson.h"
+#include "harness/lesson_script.h"
 #include "lesson/lesson.h"
 #include "scorefile/score_file.h"
-#include "harness/lesson_script.h"
 #include "support/earlier_save.h"
 
 namespace {
@@ -218,12 +218,16 @@ TEST(StopSequenceTest, ASaveUnderANewNameSaysWhyUntilAKeyThenTheMenu) {
     std::string report;
   };
   const Case cases[] = {
-      {"another student's file of the same name", "BRENAX.2",
+      {"another student's file of the same name",
+       "BRENAX.2",
        [](ScriptedLesson& run) { run.folder.files["CBRENAX.KVX"] = manyfold::testing::earlierSave("BRENAX.1", "OPC"); },
        "CBRENAX-2.KVX",
        {{11, "CBRENAX.KVX HOLDS ANOTHER STUDENT'S"}, {12, "LESSON"}},
        "CBRENAX.KVX holds another student's lesson"},
-      {"a \"/\" in the login name", "/ETC/P", [](ScriptedLesson&) {}, "C_ETC_P.KVX",
+      {"a \"/\" in the login name",
+       "/ETC/P",
+       [](ScriptedLesson&) {},
+       "C_ETC_P.KVX",
        {{11, "THE USUAL NAME C/ETC/P.KVX HOLDS"}, {12, "CHARACTERS THAT DISKS REFUSE"}},
        "the usual name C/ETC/P.KVX holds characters that disks refuse"},
   };
@@ -233,7 +237,8 @@ TEST(StopSequenceTest, ASaveUnderANewNameSaysWhyUntilAKeyThenTheMenu) {
     c.arrange(run);
     std::string shown;
     const auto noteShown = [&](const manyfold::VirtualScreen& screen) {
-      if (screen.rowText(5).starts_with("THE SCORES WERE SAVED UNDER A NEW NAME.")) shown = manyfold::screenText(screen);
+      if (screen.rowText(5).starts_with("THE SCORES WERE SAVED UNDER A NEW NAME."))
+        shown = manyfold::screenText(screen);
       return !shown.empty();
     };
     run.device.when(noteShown).type(" ");

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "frontends/scripted/scripted_lesson.h"
+#include "harness/lesson_script.h"
 #include "lesson/lesson.h"
 #include "lesson/stop_sequence.h"
-#include "harness/lesson_script.h"
 #include "support/earlier_save.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package that `make package` built: exactly one .deb; unpacked (dpkg-deb -x), each of its
 # programs answers --version with the package's version; its Depends names exactly the packages of the
-# libraries that the programs and the window module link; it holds what a lab needs; lintian finds no error.
+# libraries that the programs and the window module link; it holds what a lab needs and nothing that apt
+# remove would leave behind; lintian finds no error.
 # Usage: package_test.sh BUILD_FOLDER VERSION PROGRAM...
 set -euo pipefail
 
@@ -49,6 +50,13 @@ if [[ " ${programs[*]} " == *" manyfold-class "* ]]; then
     [[ -f "$work/root/usr/share/manyfold/web/$file" ]] || fail "the browser lesson's $file is missing"
   done
 fi
+
+echo "apt remove leaves nothing behind: every file is under /usr, no conffile, no maintainer script"
+outside=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+[[ -z "$outside" ]] || fail "files outside /usr: $outside"
+dpkg-deb -e "$deb" "$work/control"
+extra=$(cd "$work/control" && ls | grep -vx -e control -e md5sums || true)
+[[ -z "$extra" ]] || fail "the package has $(echo $extra), which apt remove would leave to act on"
 
 echo "Depends against the libraries linked"
 linked_packages() {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/current_folder.h"
 #include "harness/temporary_folder.h"
+#include "platform/current_folder.h"
 
 namespace {
 

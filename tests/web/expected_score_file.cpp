@@ -1,7 +1,7 @@
 // Replays the browser test's key script on the scripted front end with the script's still clock, and
 // writes what the native program saves: the score file's name on the first line, then its bytes. The
 // browser test compares the page's download with it.
-// Usage: expected_score_file first_item.keys
+// Usage: expected_score_file first_item.keys   (or whole_item.keys)
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +10,7 @@
 
 #include "frontends/scripted/scripted_lesson.h"
 #include "frontends/web/page_rules.h"
+#include "frontends/web/web_keys.h"
 #include "harness/lesson_script.h"
 
 namespace {
@@ -50,10 +51,12 @@ bool addSteps(std::istream& script, manyfold::ScriptedLesson& run) {
       std::string text;
       std::getline(place, text);
       waitingFor = manyfold::script::allOf(waitingFor, manyfold::showsAt(row, column, text));
-    } else if (word == "type" || word == "teacher") {
+    } else if (word == "type" || word == "teacher" || word == "tap") {
       run.device.when(waitingFor, line);
       if (word == "type") run.device.type(withEnter(rest));
       if (word == "teacher") run.device.teacherKey();
+      // A tap on the page's screen is the key "Insert" (page.js), as the page's key table reads it.
+      if (word == "tap") run.device.press(manyfold::meaningOfPageKey("Insert", 0).input->key);
       waitingFor = [](const manyfold::VirtualScreen&) { return true; };
     } else {
       complain("bad line: " + line);

@@ -13,8 +13,8 @@ export function parseKeyScript(text) {
       const [, row, column, shown] = /^(\d+) (\d+) (.*)$/.exec(rest);
       conditions.push(at(Number(row), Number(column), shown));
     }
-    if (word === "type" || word === "teacher") {
-      script.steps.push({ line, conditions, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
+    if (word === "type" || word === "teacher" || word === "tap") {
+      script.steps.push({ line, conditions, kind: word, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
       conditions = [];
     }
   }

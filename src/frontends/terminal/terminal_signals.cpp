@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace manyfold {
 
@@ -18,6 +19,7 @@ namespace {
 constexpr char kResizeByte = 'w';
 constexpr char kCloseByte = 'c';
 // SIGQUIT can only come from outside (Ctrl+\ is an ordinary key in raw mode): a close, like SIGTERM.
+constexpr int kCloseSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kNoticeSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -46,6 +48,11 @@ extern "C" void onNotice(int signal) {
   static_cast<void>(written);
   errno = savedErrno;
 }
+
+// Once the terminal is given back the lesson has closed or ended, and the program is on its way out: a close
+// signal then changes nothing, so two SIGTERMs end the program as one does. Starting another program puts the
+// default back.
+extern "C" void onCloseWhileEnding(int /*signal*/) {}
 
 // The handler is reset before it runs, so raising the signal again ends the program the default way.
 extern "C" void onCrash(int signal) {
@@ -94,7 +101,13 @@ std::unique_ptr<TerminalSignals> TerminalSignals::install(const termios& former,
 }
 
 TerminalSignals::~TerminalSignals() {
-  for (const auto& [number, handler] : formerHandlers_) sigaction(number, &handler, nullptr);
+  const struct sigaction ending = handlerFor(onCloseWhileEnding, SA_RESTART);
+  for (const auto& [number, handler] : formerHandlers_) {
+    const bool closes =
+        std::find(std::begin(kCloseSignals), std::end(kCloseSignals), number) != std::end(kCloseSignals);
+    // A close signal that was ignored before stays ignored; the others do nothing from now on.
+    sigaction(number, closes && handler.sa_handler != SIG_IGN ? &ending : &handler, nullptr);
+  }
   rescue.armed = 0;
   rescue.wakeUpWriteEnd = -1;
   close(readEnd_);

@@ -20,7 +20,8 @@ class TerminalSignals {
   // Installs the handlers. `former` is the terminal's mode as it was, put back on a crash or an early exit.
   // Returns nothing, with the reason in `error`, when the pipe cannot be made.
   static std::unique_ptr<TerminalSignals> install(const termios& former, std::string& error);
-  // Puts the former handlers back; from then on a crash leaves the terminal alone.
+  // Puts the former handlers back, but for the close signals, which from then on do nothing (the program is
+  // ending); from then on a crash leaves the terminal alone.
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;

@@ -140,12 +140,14 @@ Module.page = (function () {
     button.type = "button";
     button.textContent = label;
     button.dataset.key = key;
-    if (label.length > 1) button.className = "named";
     return button;
   }
 
   for (const character of kCharacterKeys) keyboard.appendChild(keyButton(character, character));
-  kNamedKeys.forEach((named) => keyboard.appendChild(keyButton(named.label, named.key)));
+  const namedRow = document.createElement("div");
+  namedRow.className = "named-keys";
+  kNamedKeys.forEach((named) => namedRow.appendChild(keyButton(named.label, named.key)));
+  keyboard.appendChild(namedRow);
 
   // The keys keep the focus where it was, so that the physical keyboard still reaches the lesson.
   for (const control of [keyboard, keyboardSwitch, teacher]) {
@@ -247,10 +249,14 @@ Module.page = (function () {
     if (runtimeReady && closingSave !== 0) files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
   });
 
+  // The marks let a test see where the time to the first frame goes.
   Module.onRuntimeInitialized = () => {
+    performance.mark("manyfold: code ready");
     runtimeReady = true;
     placeScreen();
-    giveKeysToLesson();
+    // The lesson starts at once and draws its first frame; the focus, which makes the browser lay the page
+    // out again, comes after it.
+    setTimeout(giveKeysToLesson, 0);
   };
 
   return {
@@ -258,6 +264,7 @@ Module.page = (function () {
       const rows = new ImageData(new Uint8ClampedArray(rgba), frame.width, frame.height);
       framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
       drawFrame();
+      if (!loading.hidden) performance.mark("manyfold: first frame");
       loading.hidden = true;
       canvas.textContent = text;
       speakChangedRows(text);

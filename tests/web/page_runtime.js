@@ -1,0 +1,21 @@
+// Stands in for the lesson's compiled code, so that page.js can be tested alone: the page's key calls are
+// recorded in window.sentKeys as { key, modifiers }, and every key the page's key table knows counts as
+// input; nothing of the lesson runs. The page's scripts come after this one, as they do in manyfold.js.
+var Module = {};
+var memoryTexts = new Map();
+var stackSave = () => 0;
+var stackRestore = () => {};
+var lengthBytesUTF8 = (text) => text.length;
+var stackAlloc = () => memoryTexts.size + 1;
+var stringToUTF8 = (text, address) => memoryTexts.set(address, text);
+window.sentKeys = [];
+window.teacherKeys = 0;
+Module._manyfoldPageKey = (address, modifiers) => {
+  const key = memoryTexts.get(address);
+  memoryTexts.clear();
+  if (key === "F10") ++window.teacherKeys;
+  window.sentKeys.push({ key, modifiers });
+  return key.length === 1 || ["Enter", "Backspace", "Escape", "Insert", "F10", "ArrowDown"].includes(key) ? 1 << 17 : 0;
+};
+Module._manyfoldPlaceScreen = () => {};
+window.addEventListener("load", () => Module.onRuntimeInitialized());

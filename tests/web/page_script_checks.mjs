@@ -1,0 +1,166 @@
+// page.js alone (page_runtime.js in place of the lesson's code): which key calls the page makes for keys,
+// taps of mouse, finger and pen, the on-page keyboard and the Teacher button, and where the focus goes.
+import { browser, check, kViewport, origin } from "./page_driver.mjs";
+
+async function pageAlone({ touch = false } = {}) {
+  const context = await browser.newContext(touch ? { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true }
+                                                 : { viewport: kViewport });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.log("page error:", error.message));
+  await page.goto(`${origin}/alone/index.html`);
+  await page.waitForFunction(() => document.activeElement === document.getElementById("screen"));
+  return page;
+}
+
+const sentKeys = async (page) => {
+  const keys = await page.evaluate(() => window.sentKeys.splice(0));
+  return keys.map((sent) => `${sent.key}/${sent.modifiers}`).join(" ");
+};
+
+// The keyboard's keys reach the lesson with their modifiers and the repeat bit, from anywhere on the page
+// but one of its own controls.
+export async function checkPageKeys() {
+  const page = await pageAlone();
+  const cases = [
+    { name: "a letter", press: async () => page.keyboard.press("a"), sent: "a/0" },
+    { name: "with Ctrl", press: async () => page.keyboard.press("Control+r"), sent: "Control/1 r/1" },
+    { name: "held down", press: async () => {
+      await page.keyboard.down("k");
+      await page.keyboard.down("k");
+      await page.keyboard.up("k");
+    }, sent: "k/0 k/8" },
+    { name: "with the focus on the page itself", press: async () => {
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.press("x");
+    }, sent: "x/0" },
+    { name: "with a control of the page focused", press: async () => {
+      await page.evaluate(() => {
+        const control = document.getElementById("keyboard-switch");
+        control.hidden = false;
+        control.focus();
+      });
+      await page.keyboard.press("x");
+    }, sent: "" },
+  ];
+  for (const testCase of cases) {
+    await testCase.press();
+    const sent = await sentKeys(page);
+    check(sent === testCase.sent, `page keys, ${testCase.name}: sent "${sent}" instead of "${testCase.sent}"`);
+  }
+  await page.context().close();
+}
+
+// A press on the screen is a key whatever presses it; one on the black area, or on the focus notice, only
+// gives the keys back. Space and the arrows never scroll the page.
+export async function checkPageTaps() {
+  const page = await pageAlone();
+  const session = await page.context().newCDPSession(page);
+  const box = await page.locator("#screen").boundingBox();
+  const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  const pen = async (type) => session.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1, pointerType: "pen" });
+  const cases = [
+    { name: "a mouse click on the screen", press: async () => page.mouse.click(x, y), sent: "Insert/0" },
+    { name: "a pen on the screen", press: async () => { await pen("mousePressed"); await pen("mouseReleased"); }, sent: "Insert/0" },
+    { name: "a click on the black bar", press: async () => page.mouse.click(5, 300), sent: "" },
+  ];
+  for (const testCase of cases) {
+    await page.evaluate(() => document.getElementById("start-again").focus());
+    await testCase.press();
+    const sent = await sentKeys(page);
+    check(sent === testCase.sent, `taps, ${testCase.name}: sent "${sent}" instead of "${testCase.sent}"`);
+    const focused = await page.evaluate(() => document.activeElement.id);
+    check(focused === "screen", `taps, ${testCase.name}: the focus is on "${focused}"`);
+  }
+  // With the kept list shown, the page is taller than the window; still Space and the arrows are the lesson's.
+  await page.evaluate(() => { document.getElementById("saved").hidden = false; document.getElementById("saved").style.height = "3000px"; });
+  await page.keyboard.press(" ");
+  await page.keyboard.press("ArrowDown");
+  check((await page.evaluate(() => window.scrollY)) === 0, "Space or an arrow scrolled the page");
+  check((await sentKeys(page)) === " /0 ArrowDown/0", "Space and the arrow did not reach the lesson");
+  await page.context().close();
+
+  const phone = await pageAlone({ touch: true });
+  await phone.tap("#screen");
+  const tapped = await sentKeys(phone);
+  check(tapped === "Insert/0", `a finger's tap on the screen sent "${tapped}"`);
+  await phone.context().close();
+}
+
+// The on-page keyboard: buttons of at least 44 CSS pixels labelled with what they type, which send the keys
+// a keyboard sends and leave the keys with the lesson; shown for good on a touch device, on request elsewhere.
+export async function checkOnPageKeyboard() {
+  const page = await pageAlone();
+  check(await page.locator("#keyboard").isHidden(), "the on-page keyboard shows on a computer with a keyboard");
+  await page.click("#keyboard-switch");
+  check(await page.locator("#keyboard").isVisible(), "the on-page keyboard does not show when asked for");
+  const buttons = await page.locator("#keyboard button").evaluateAll((all) => all.map((button) => {
+    const box = button.getBoundingClientRect();
+    return { label: button.textContent, key: button.dataset.key, width: box.width, height: box.height };
+  }));
+  const small = buttons.filter((button) => button.width < 44 || button.height < 44).map((button) => button.label);
+  check(small.length === 0, `keys smaller than 44 pixels: ${small.join(" ")}`);
+  const labels = buttons.map((button) => button.label).join("");
+  check(labels === "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.'-SPACEERASECLEARENTER", `the keys are ${labels}`);
+  for (const label of ["Q", "7", "'", "SPACE", "ERASE", "CLEAR", "ENTER"]) await page.click(`#keyboard button:text-is("${label}")`);
+  const sent = await sentKeys(page);
+  check(sent === "Q/0 7/0 '/0  /0 Backspace/0 Escape/0 Enter/0", `the on-page keys sent "${sent}"`);
+  const focused = await page.evaluate(() => document.activeElement.id);
+  check(focused === "screen", `after the on-page keys the focus is on "${focused}"`);
+  await page.context().close();
+
+  const phone = await pageAlone({ touch: true });
+  check(await phone.locator("#keyboard").isVisible(), "a touch device shows no on-page keyboard");
+  check(await phone.locator("#keyboard-switch").isHidden(), "a touch device offers to hide its keyboard");
+  await phone.tap('#keyboard button:text-is("S")');
+  check((await sentKeys(phone)) === "S/0", "a tap on the on-page S did not send S");
+  await phone.context().close();
+}
+
+// The Teacher button is the teacher key only when held 2 seconds; a shorter press, or a click, does nothing.
+export async function checkTeacherHold() {
+  const page = await pageAlone();
+  await page.clock.install();
+  const box = await page.locator("#teacher").boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  const cases = [
+    { name: "a click", holdMs: 0, teacherKeys: 0 },
+    { name: "a press of 1.9 seconds", holdMs: 1900, teacherKeys: 0 },
+    { name: "a press of 2 seconds", holdMs: 2000, teacherKeys: 1 },
+  ];
+  for (const testCase of cases) {
+    await page.evaluate(() => { window.teacherKeys = 0; });
+    await page.mouse.down();
+    check(testCase.holdMs === 0 || await page.locator("#teacher.holding").count() === 1,
+          `${testCase.name}: the Teacher button shows no progress`);
+    await page.clock.runFor(testCase.holdMs);
+    await page.mouse.up();
+    await page.clock.runFor(3000);
+    const teacherKeys = await page.evaluate(() => window.teacherKeys);
+    check(teacherKeys === testCase.teacherKeys, `${testCase.name} on the Teacher button gave ${teacherKeys} teacher keys`);
+  }
+  check(await page.locator("#saved").isVisible(), "the kept list is not shown behind the Teacher button");
+  await page.context().close();
+}
+
+// The focus notice shows when the keys would not reach the lesson, stays in view however the page is
+// scrolled, and goes when a click on the black area gives them back.
+export async function checkFocusNotice() {
+  const page = await pageAlone();
+  check(await page.locator("#focus-notice").isHidden(), "the focus notice shows while the lesson has the keys");
+  await page.evaluate(() => {
+    const saved = document.getElementById("saved");
+    saved.hidden = false;
+    saved.style.height = "3000px";
+    document.querySelector("#saved h2").tabIndex = -1;
+    document.querySelector("#saved h2").focus();
+    window.scrollTo(0, 2000);
+  });
+  await page.waitForTimeout(50);
+  const box = await page.locator("#focus-notice").boundingBox();
+  check(box !== null && box.y >= 0 && box.y + box.height <= kViewport.height, `the focus notice stands at ${JSON.stringify(box)}`);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.mouse.click(5, 300);
+  await page.waitForTimeout(50);
+  check(await page.locator("#focus-notice").isHidden(), "the focus notice stays after a click on the black area");
+  await page.context().close();
+}
