@@ -152,7 +152,7 @@ try {
     page.on("pageerror", (error) => console.log(`${pupil.login}: page error: ${error.message}`));
     await page.goto(`${origin}/index.html?clock=${pupil.script.clock}`);
     await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-    await page.click("#screen");
+    await page.mouse.click(5, 300);  // the black bar: a click on the screen itself would be a key
     await runSteps(page, pupil.script.steps.slice(0, -1));
     return page;
   }));

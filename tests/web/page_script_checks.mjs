@@ -1,6 +1,6 @@
 // page.js alone (page_runtime.js in place of the lesson's code): which key calls the page makes for keys,
 // taps of mouse, finger and pen, the on-page keyboard and the Teacher button, and where the focus goes.
-import { browser, check, kViewport, origin } from "./page_driver.mjs";
+import { at, browser, check, kViewport, origin } from "./page_driver.mjs";
 
 async function pageAlone({ touch = false } = {}) {
   const context = await browser.newContext(touch ? { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true }

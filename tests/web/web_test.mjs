@@ -17,7 +17,9 @@ import {
 } from "./device_checks.mjs";
 import { checkFocusNotice, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold } from "./page_script_checks.mjs";
 import {
-  at, browser, check, failures, kStepTimeoutMs, keyScript, openPage, origin, passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, startedPage, stopAtTitle, typeKeys, waitForScreen, waitForStatus, site, expectedProgram,
+  at, browser, check, expectedProgram, failures, firstQuestionStep, kStepTimeoutMs, keyScript, openPage, origin,
+  passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, site, startedPage, stopAtTitle, typeKeys,
+  waitForScreen, waitForStatus,
 } from "./page_driver.mjs";
 
 async function checkTitleFrame(page) {
@@ -45,7 +47,7 @@ async function checkFirstItem() {
 
   const page = await startedPage(`${origin}/index.html?clock=${script.clock}`);
   const steps = script.steps;
-  const marker = steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  const marker = firstQuestionStep(steps);
   await runSteps(page, steps.slice(0, 1));
   await waitForScreen(page, steps[1].conditions, "the title");
   await checkTitleFrame(page);
@@ -197,7 +199,7 @@ async function checkBell() {
   };
   const page = await startedPage(`${origin}/index.html`, { beforeLoad: recordTones });
   const steps = readKeyScript().steps;
-  const marker = steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  const marker = firstQuestionStep(steps);
   await runSteps(page, steps.slice(0, marker));
   await waitForScreen(page, [at(19, 12, "XXXXX")], "the marker on S");
   await typeKeys(page, "k");
