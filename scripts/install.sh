@@ -15,16 +15,16 @@ case "$action" in
   install)
     destdir=$3 prefix=$4
     [[ "$prefix" == /* ]] || { echo "install.sh: PREFIX must be an absolute path, not $prefix" >&2; exit 2; }
-    # The build was configured for PREFIX by `make build`; the folders are listed from a trial install.
+    # The folders the install will make are listed from a trial install into a folder of its own.
     staging=$(mktemp -d)
     trap 'rm -rf "$staging"' EXIT
-    DESTDIR="$staging" cmake --install "$build" >/dev/null
+    DESTDIR="$staging" cmake --install "$build" --prefix "$prefix" >/dev/null
     : >"$folders.new"
     while IFS= read -r folder; do
       target="$destdir${folder#"$staging"}"
       [[ -e "$target" ]] || echo "$target" >>"$folders.new"
     done < <(find "$staging" -mindepth 1 -type d | sort)
-    DESTDIR="$destdir" cmake --install "$build"
+    DESTDIR="$destdir" cmake --install "$build" --prefix "$prefix"
     sed "s|^|$destdir|" "$build/install_manifest.txt" >"$files"
     # An earlier install's folders are kept in the list, so that installing twice forgets none of them.
     if [[ -f "$folders" ]]; then cat "$folders" >>"$folders.new"; fi
@@ -41,7 +41,7 @@ case "$action" in
         if [[ -d "$folder" ]]; then rmdir --ignore-fail-on-non-empty -- "$folder"; fi
       done
     fi
-    rm -f "$files" "$folders"
+    rm -f "$files" "$folders" "$build/install_manifest.txt"
     echo "Uninstalled what $files listed."
     ;;
   *)

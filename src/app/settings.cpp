@@ -20,7 +20,7 @@
 namespace manyfold {
 
 namespace {
-constexpr std::size_t kLargestFile = 64 * 1024;
+constexpr std::size_t kLargestFile = std::size_t{64} * 1024;
 // inih's line buffer holds this many characters with the newline and the terminating zero.
 constexpr int kLongestLine = INI_MAX_LINE - 2;
 

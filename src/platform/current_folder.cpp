@@ -143,11 +143,13 @@ std::optional<std::string> CurrentFolder::renameNew(const std::string& from, con
   for (const std::string* name : {&from, &to}) {
     if (auto problem = fileNameProblem(*name)) return problem;
   }
+#ifdef RENAME_NOREPLACE  // Linux; the browser build's file system has only the link
   if (::renameat2(AT_FDCWD, pathOf(from).c_str(), AT_FDCWD, pathOf(to).c_str(), RENAME_NOREPLACE) == 0) {
     return std::nullopt;
   }
   if (errno == EEXIST) return std::string(kNameTaken);
   if (errno != EINVAL && errno != ENOSYS) return lastError();
+#endif
   if (::link(pathOf(from).c_str(), pathOf(to).c_str()) == 0) {
     ::unlink(pathOf(from).c_str());
     return std::nullopt;

@@ -9,11 +9,12 @@
 #include "scorefile/read_score_file.h"
 #include "scorefile/read_score_header.h"
 #include "scorefile/score_file.h"
+#include "scorefile/score_grammar.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::string_view kExtension = ".KVX";
+
 constexpr int kMostNames = 100;                // NAME.KVX and NAME-2.KVX to NAME-100.KVX
 constexpr std::size_t kMostEntries = 100'000;  // a folder is read this far for its names
 constexpr std::string_view kRefusedCharacters = "/\\?:*\"<>|";
@@ -83,9 +84,9 @@ std::set<std::string> tidiedNames(ScoreFolder& folder) {
 // NAME.KVX, then NAME-2.KVX, NAME-3.KVX ...: "-" sorts just before ".", so the series stands beside NAME.KVX.
 std::string nameInSeries(const std::string& usual, int number) {
   if (number == 1) return usual;
-  const bool extended = usual.ends_with(kExtension) && usual.size() > kExtension.size();
-  const std::string stem = extended ? usual.substr(0, usual.size() - kExtension.size()) : usual;
-  return stem + "-" + std::to_string(number) + (extended ? std::string(kExtension) : "");
+  const bool extended = usual.ends_with(kScoreFileExtension);
+  const std::string stem = extended ? usual.substr(0, usual.size() - kScoreFileExtension.size()) : usual;
+  return stem + "-" + std::to_string(number) + (extended ? std::string(kScoreFileExtension) : "");
 }
 
 // Why the file at `name` is not this lesson's to replace.

@@ -29,7 +29,7 @@ class LessonRun {
  public:
   LessonRun(const std::string& login, const std::string& section) {
     roster_.entry(1) = {login, section, 0};
-    roster_.studentCount = 1;
+    roster_.studentCount = login.empty() ? 0 : 1;  // no login: a stop before anyone signed in
   }
 
   LessonRun& answer(int slot, const std::string& text, long long points = 0) {
@@ -189,6 +189,12 @@ TEST(SaveLessonFileTest, NoStudentsFileIsLostToAnothers) {
        "CBRENAX-2.KVX",
        "CBRENAX.KVX belongs to another account, which alone may replace it",
        {"CBRENAX.KVX"}},
+      {"a stop before sign-in beside a file of another kind",
+       LessonRun("", ""),
+       [&](MemoryFolder& f) { f.files[".KVX"] = notes; },
+       "-2.KVX",
+       ".KVX is not a score file",
+       {".KVX"}},
       {"a login name holding \"/\"",
        LessonRun("BRE/AX", "OPC"),
        [](MemoryFolder&) {},
