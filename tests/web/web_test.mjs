@@ -15,7 +15,9 @@ import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
   checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
 } from "./device_checks.mjs";
-import { checkFocusNotice, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold } from "./page_script_checks.mjs";
+import {
+  checkFocusNotice, checkKeptList, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold,
+} from "./page_script_checks.mjs";
 import {
   at, browser, check, expectedProgram, failures, firstQuestionStep, kStepTimeoutMs, keyScript, openPage, origin,
   passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, site, startedPage, stopAtTitle, typeKeys,
@@ -123,7 +125,7 @@ async function checkRefusedSave() {
       localStorage.setItem("manyfold score file: OLD.KVX", "downloaded long ago");
       localStorage.setItem("manyfold score file: KEEP.KVX", "never downloaded");
       localStorage.setItem("manyfold score file state: KEEP.KVX", JSON.stringify({ name: "KEEP.KVX", lesson: "x",
-        downloaded: false, sent: false, refused: null, savedAt: 1 }));
+        downloaded: false, refused: null, savedAt: 1 }));
     }
     const setItem = Storage.prototype.setItem;
     Storage.prototype.setItem = function (key, value) {
@@ -268,7 +270,7 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice,
+const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
                 checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
