@@ -1,10 +1,19 @@
-// The class report over a folder of 1,000 score files on disk (a dozen made-up lessons, each saved under
-// many names): reading and parsing them, and the whole report with its tables and page.
+// The class report over folders of score files on disk. Reading and folding 1,000 files (a dozen made-up
+// lessons, each saved under many names), the whole report of them; then the real manyfold-report over
+// 1,000, 20,000 and 100,000 files of as many students, timed against a `cat` of the same files in the same
+// run, with the report's peak memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "harness/made_up_class.h"
 #include "harness/temporary_folder.h"
@@ -49,7 +58,7 @@ void readFolderOfThousandFiles(benchmark::State& state) {
   ThousandFiles& files = thousandFiles();
   for (auto _ : state) {
     const ReadResult<ClassFolder> folder = readClassFolder(files.path(), files.bank());
-    if (!folder.value || folder.value->files.size() != kFiles) state.SkipWithError("not every file was read");
+    if (!folder.value || folder.value->filesRead != kFiles) state.SkipWithError("not every file was read");
     benchmark::DoNotOptimize(folder.value);
   }
 }
@@ -58,14 +67,102 @@ BENCHMARK(readFolderOfThousandFiles)->Unit(benchmark::kMillisecond);
 void wholeReportOfThousandFiles(benchmark::State& state) {
   ThousandFiles& files = thousandFiles();
   for (auto _ : state) {
-    const ReadResult<ClassFolder> folder = readClassFolder(files.path(), files.bank());
-    const ClassReport report = classReport(*folder.value, files.path().string());
+    ReadResult<ClassFolder> folder = readClassFolder(files.path(), files.bank());
+    const ClassReport report = classReport(std::move(*folder.value), files.path().string());
     const std::string text = terminalReport(report, 100);
     const std::string page = htmlPage(report);
     benchmark::DoNotOptimize(text.size() + page.size());
   }
 }
 BENCHMARK(wholeReportOfThousandFiles)->Unit(benchmark::kMillisecond);
+
+// A lesson's file as another student's: every login name of its header line replaced by `login`, of the
+// same length, so that every field keeps its column.
+std::string asStudent(std::string bytes, const std::string& from, const std::string& login) {
+  const std::size_t headerEnd = bytes.find('\n');
+  for (std::size_t at = bytes.find(from); at < headerEnd; at = bytes.find(from, at + from.size())) {
+    bytes.replace(at, from.size(), login);
+  }
+  return bytes;
+}
+
+// `count` score files of as many students: made-up lessons of login names of 8 letters, each file's name
+// changed to a number of its own.
+void writeClass(const std::filesystem::path& folder, int count) {
+  std::vector<script::LessonPlan> plans = script::madeUpClass(64, 2026);
+  std::vector<std::pair<std::string, std::string>> lessons;
+  for (script::LessonPlan& plan : plans) plan.loginName = (plan.loginName + "XXXXXXXX").substr(0, 8);
+  for (const auto& [name, bytes] : script::scoreFilesOf(plans)) {
+    const std::size_t loginAt = bytes.find("OVERALL SCORES FOR ") + 19;
+    lessons.emplace_back(bytes.substr(loginAt, 8), bytes);
+  }
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int number = 0; number < count; ++number) {
+    std::string login = "S";
+    for (int rest = number, place = 0; place < 7; ++place, rest /= 26)
+      login += kLetters[static_cast<std::size_t>(rest % 26)];
+    const auto& [from, bytes] = lessons[static_cast<std::size_t>(number) % lessons.size()];
+    std::ofstream(folder / (std::to_string(number) + ".KVX"), std::ios::binary) << asStudent(bytes, from, login);
+  }
+}
+
+struct ChildRun {
+  double seconds = 0;
+  long peakKilobytes = 0;
+  int status = -1;
+};
+
+// Runs the command with its output thrown away; its wall time and peak resident memory.
+ChildRun run(const std::vector<std::string>& command, const std::filesystem::path& folder) {
+  std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
+  for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  ChildRun result;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakKilobytes = usage.ru_maxrss;
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+// The report's time is the row's time; cat's time, the ratio and the report's peak memory are its counters.
+// Both read the files from the page cache: a first cat reads them in.
+void reportAgainstCatOfTheSameFiles(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  testing::TemporaryFolder scratch{"manyfold-bench-class"};
+  writeClass(scratch.path(), count);
+  const std::vector<std::string> cat = {"find", ".", "-maxdepth", "1", "-name", "*.KVX", "-exec", "cat", "{}", "+"};
+  run(cat, scratch.path());
+  for (auto _ : state) {
+    const ChildRun catRun = run(cat, scratch.path());
+    const ChildRun report = run({MANYFOLD_REPORT_PROGRAM, "."}, scratch.path());
+    if (report.status != 0) state.SkipWithError("the report did not read every file");
+    state.SetIterationTime(report.seconds);
+    state.counters["cat_ms"] = catRun.seconds * 1000;
+    state.counters["x_cat"] = report.seconds / catRun.seconds;
+    state.counters["peak_MB"] = static_cast<double>(report.peakKilobytes) / 1024;
+  }
+}
+BENCHMARK(reportAgainstCatOfTheSameFiles)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace manyfold

@@ -24,6 +24,8 @@ package_packages=(help2man dpkg-dev fakeroot file lintian man-db)
 # fetches playwright-core), and the package test; make test builds the page and the package, so it needs theirs too.
 test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick locales chromium python3
                "${web_packages[@]}" "${package_packages[@]}")
+# The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
+test_packages+=(libreoffice-calc-nogui poppler-utils)
 # Style and lint (make lint), over the test build and the benchmarks.
 lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.

@@ -1,7 +1,9 @@
 // Reads the settings, picks a front end, runs the lesson on it, and carries out how the lesson ended: back to
-// the operating system, or the program menu in place of this program. A problem that stops the program
+// the operating system, or the program menu in place of this program. With a class server, every saved
+// score file is sent there too, and what never arrived is told at the end. A problem that stops the program
 // before the lesson is shown in a message window too when there is a display, since a program started from
 // the desktop menu has no terminal to show its standard error.
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -16,10 +19,13 @@
 #include "frontends/terminal/terminal_device.h"
 #include "frontends/window/window_loader.h"
 #include "lesson/lesson.h"
+#include "platform/background_sender.h"
 #include "platform/current_folder.h"
+#include "platform/http_class_server.h"
 #include "platform/program_menu.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
+#include "scorefile/class_sending.h"
 #include "scorefile/folder_save.h"
 
 namespace {
@@ -67,6 +73,30 @@ int reportBeforeLesson(const std::string& error, manyfold::FrontEndChoice choice
   return 1;
 }
 
+// The last round of sends at the end may take this long; the lesson's own file is saved already.
+constexpr std::chrono::seconds kLastRound{5};
+
+// Sending to the class server: the server, the worker that sends, and the lesson's folder that hands each
+// saved file to the worker.
+struct ClassSending {
+  manyfold::HttpClassServer server;
+  manyfold::BackgroundSender sender;
+  manyfold::SendingFolder folder;
+
+  ClassSending(std::string url, manyfold::ClassServerAddress address, manyfold::ScoreFolder& localFolder)
+      : server(std::move(url), std::move(address)),
+        sender(server, manyfold::RetrySchedule{}),
+        folder(localFolder, [this](const std::string& name, const std::string& bytes) { sender.send(name, bytes); }) {}
+};
+
+void reportUnsent(const std::vector<manyfold::UnsentFile>& unsent, const std::string& server,
+                  const std::string& folder) {
+  for (const manyfold::UnsentFile& file : unsent) {
+    std::cerr << "manyfold: the score file \"" << file.name << "\" was not sent to the class server " << server << " ("
+              << file.reason << "); it is saved in " << folder << '\n';
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +129,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<ClassSending> sending;
+  const std::string& classServer = settings.classServer.value;
+  if (!classServer.empty()) {
+    manyfold::ReadResult<manyfold::ClassServerAddress> address = manyfold::parseClassServerAddress(classServer);
+    if (!address.value) return reportBeforeLesson(address.problem, frontEndChoice);
+    sending = std::make_unique<ClassSending>(classServer, std::move(*address.value), folder);
+  }
+  manyfold::ScoreFolder& lessonFolder = sending ? static_cast<manyfold::ScoreFolder&>(sending->folder) : folder;
+
   std::string error;
   FrontEnd frontEnd = openFrontEnd(frontEndChoice, error);
   if (!frontEnd.device) return report(error);
@@ -112,13 +151,14 @@ int main(int argc, char** argv) {
   try {
     manyfold::ScreenServices screen(*frontEnd.device);
     manyfold::SystemClock clock;
-    manyfold::Lesson lesson{screen, clock, folder, programs, reports, {}};
+    manyfold::Lesson lesson{screen, clock, lessonFolder, programs, reports, {}};
     end = manyfold::runLesson(lesson);
   } catch (const std::exception& caught) {
     failure = caught.what();
   }
   frontEnd.device.reset();  // the terminal or the window is given back before anything else starts
   std::cerr << heldReports.str();
+  if (sending) reportUnsent(sending->sender.finish(kLastRound), sending->server.address(), folder.path());
   if (!failure.empty()) return report(failure);
   switch (end) {
     case manyfold::LessonEnd::ReturnToSystem: return 0;

@@ -6,11 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <string>

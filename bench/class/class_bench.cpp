@@ -86,7 +86,9 @@ std::string studentLogin(int number) {
   return login;
 }
 
-std::string scoreFile(int number) { return manyfold::testing::scoreFileBytes(studentLogin(number), "OPC", {number % 80}); }
+std::string scoreFile(int number) {
+  return manyfold::testing::scoreFileBytes(studentLogin(number), "OPC", {number % 80});
+}
 
 bool posted(httplib::Client& client, const char* path, const std::string& body, const char* type, int status) {
   const httplib::Result answer = client.Post(path, body, type);
@@ -112,9 +114,10 @@ void schoolRow(const std::string& program) {
   ClassServerProcess server(program, folder.path());
   Latencies school = runSpread(server.port(), kSchool, [](int number, httplib::Client& client) {
     client.set_decompress(false);
-    bool fine = fetched(client, "/", true) && fetched(client, "/manyfold.js", true) && fetched(client, "/manyfold.wasm", true) &&
-                fetched(client, "/api/class", false);
-    for (int item = 0; item < kNotesPerStudent; ++item) fine = posted(client, "/api/progress", note(number, item), "application/json", 204) && fine;
+    bool fine = fetched(client, "/", true) && fetched(client, "/manyfold.js", true) &&
+                fetched(client, "/manyfold.wasm", true) && fetched(client, "/api/class", false);
+    for (int item = 0; item < kNotesPerStudent; ++item)
+      fine = posted(client, "/api/progress", note(number, item), "application/json", 204) && fine;
     fine = posted(client, "/api/scores", scoreFile(number), "application/octet-stream", 200) && fine;
     const std::string ended = R"({"lesson":"bench-lesson-)" + std::to_string(100000 + number) + R"(","ended":true})";
     return posted(client, "/api/progress", ended, "application/json", 204) && fine;
@@ -127,7 +130,8 @@ void schoolRow(const std::string& program) {
     if (bytes.str() == scoreFile(number)) ++landed;
   }
   std::printf("%-58s %10.2f s  %d students, %d requests failed, %d of %d files in the folder byte for byte\n",
-              "class server: a school of 300 loads, notes, sends", school.seconds, kSchool, school.failures, landed, kSchool);
+              "class server: a school of 300 loads, notes, sends", school.seconds, kSchool, school.failures, landed,
+              kSchool);
   std::printf("%-58s %10.1f ms  p99 %.1f ms\n", "  per student (page, 11 notes, file), median", school.percentile(0.5),
               school.percentile(0.99));
   server.stop();
@@ -181,8 +185,8 @@ void pageRows(const std::string& program) {
     });
     std::printf("%-58s %10.0f KB  median %.2f ms  p99 %.2f ms  (%d loads, %d at once)\n",
                 gzip ? "page (html, js, wasm), gzip-compressed" : "page (html, js, wasm), uncompressed",
-                static_cast<double>(total) / kPageLoads / 1000.0, loads.percentile(0.5), loads.percentile(0.99), kPageLoads,
-                kClientThreads);
+                static_cast<double>(total) / kPageLoads / 1000.0, loads.percentile(0.5), loads.percentile(0.99),
+                kPageLoads, kClientThreads);
   }
   server.stop();
 }

@@ -1,15 +1,17 @@
 #include "app/command_line.h"
 
+#include <optional>
 #include <utility>
 
 namespace manyfold {
 
 const std::string_view kUsage =
-    "Usage: manyfold [--window | --terminal] [--folder DIR]\n"
+    "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL]\n"
     "A classroom drill in the plurals of English nouns.\n"
     "  --window       run in a window (the default when a display can be opened)\n"
     "  --terminal     run in this terminal (40x24 at least)\n"
     "  --folder DIR   save the score file in DIR (a class folder) instead of the current folder\n"
+    "  --class URL    also send every saved score file to the class server at URL (http://...)\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "  --settings     show each setting in effect and where it came from\n"
@@ -19,16 +21,46 @@ const std::string_view kUsage =
     "~/.config/manyfold/manyfold.conf; the command line goes over both.\n";
 
 namespace {
-constexpr std::string_view kFolderOption = "--folder";
+// An option that takes a value, the field it fills and what the refusals say.
+struct ValueOption {
+  std::string_view name;
+  std::string CommandLine::*field;
+  std::string_view needs;    // after the name, when the value is missing
+  std::string_view onlyOne;  // after the name, when two different values are given
+};
+const ValueOption kValueOptions[] = {
+    {"--folder", &CommandLine::classFolder, " needs the folder to save the score file in", " can name one folder only"},
+    {"--class", &CommandLine::classServerUrl, " needs the class server's address (http://...)",
+     " can name one class server only"},
+};
 
-CommandLine only(CommandLine::Action action) { return {action, FrontEndChoice::Automatic, "", ""}; }
+CommandLine only(CommandLine::Action action) { return {action, FrontEndChoice::Automatic, "", "", ""}; }
 CommandLine refused(std::string problem) {
-  return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, std::move(problem), ""};
+  return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, std::move(problem), "", ""};
+}
+
+bool names(std::string_view argument, const ValueOption& option) {
+  return argument == option.name ||
+         (argument.starts_with(option.name) && argument.substr(option.name.size()).starts_with('='));
+}
+
+// The option's value: the argument after it, or the text after "=". Why it cannot be taken, or nothing.
+std::optional<std::string> takeValue(const ValueOption& option, std::span<const std::string_view> arguments,
+                                     std::size_t& index, CommandLine& line) {
+  const std::string_view argument = arguments[index];
+  const bool separate = argument == option.name;
+  const std::string_view value =
+      separate ? (index + 1 < arguments.size() ? arguments[++index] : "") : argument.substr(option.name.size() + 1);
+  std::string& field = line.*option.field;
+  if (value.empty()) return std::string(option.name) + std::string(option.needs);
+  if (!field.empty() && field != value) return std::string(option.name) + std::string(option.onlyOne);
+  field = value;
+  return std::nullopt;
 }
 }  // namespace
 
-// Help and the version answer at once, whatever else the line holds; a front end and a folder may each be
-// named only once. The folder is the argument after --folder, or the text after "--folder=".
+// Help and the version answer at once, whatever else the line holds; a front end, a folder and a class
+// server may each be named only once. A value is the argument after its option, or the text after "=".
 CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -39,13 +71,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       line.action = CommandLine::Action::ShowSettings;
       continue;
     }
-    if (argument == kFolderOption || argument.starts_with(std::string(kFolderOption) + "=")) {
-      const bool separate = argument == kFolderOption;
-      const std::string_view folder = separate ? (index + 1 < arguments.size() ? arguments[++index] : "")
-                                               : argument.substr(kFolderOption.size() + 1);
-      if (folder.empty()) return refused("--folder needs the folder to save the score file in");
-      if (!line.classFolder.empty() && line.classFolder != folder) return refused("--folder can name one folder only");
-      line.classFolder = folder;
+    const ValueOption* valueOption = nullptr;
+    for (const ValueOption& option : kValueOptions) {
+      if (names(argument, option)) valueOption = &option;
+    }
+    if (valueOption != nullptr) {
+      if (auto problem = takeValue(*valueOption, arguments, index, line)) return refused(*problem);
       continue;
     }
     FrontEndChoice named = FrontEndChoice::Automatic;

@@ -1,7 +1,8 @@
 #pragma once
 // What the program is asked to do by its command line: run the lesson in a window, in the terminal, or
-// wherever a display allows, saving into the current folder or a class folder; show its help, its version
-// or the settings in effect; or refuse a command line it does not understand.
+// wherever a display allows, saving into the current folder or a class folder and sending to a class
+// server; show its help, its version or the settings in effect; or refuse a command line it does not
+// understand.
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct CommandLine {
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   std::string problem;      // why the command line is refused
   std::string classFolder;  // the folder --folder names, as given; empty for the current folder
+  // The class server that every saved score file is sent to as well (--class), as given; empty for none.
+  // Checked when the program starts, wherever it was set.
+  std::string classServerUrl;
 };
 
 // The usage text that --help prints, and that follows the problem of a refused command line.

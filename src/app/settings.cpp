@@ -191,6 +191,7 @@ std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Setting
 
 void applyCommandLine(const CommandLine& line, Settings& settings) {
   if (!line.classFolder.empty()) settings.folder = {line.classFolder, SettingLevel::CommandLine, "", 0};
+  if (!line.classServerUrl.empty()) settings.classServer = {line.classServerUrl, SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
 }

@@ -59,7 +59,7 @@ std::optional<std::string> readSettingsFile(const std::string& file, SettingLeve
 // Both files, the system's first; the first problem stops.
 std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings);
 
-// What the command line names (the folder, the front end) over everything else.
+// What the command line names (the folder, the class server, the front end) over everything else.
 void applyCommandLine(const CommandLine& line, Settings& settings);
 
 // The front end that the `front-end` setting names.

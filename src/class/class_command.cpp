@@ -75,7 +75,8 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
     return kClassFailed;
   }
   std::vector<std::string> students;
-  for (const std::string& address : reachableAddresses(options.bindAddress)) students.push_back(studentAddress(address, *port));
+  for (const std::string& address : reachableAddresses(options.bindAddress))
+    students.push_back(studentAddress(address, *port));
   server.setStudentAddresses(students);
   printAddresses(students, students.front() + "teacher?key=" + *key, out);
 

@@ -133,7 +133,7 @@ void ClassServer::route() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // Each request takes one of its address's places for as long as its handler runs.
-  auto gated = [this](std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+  auto gated = [this](const std::function<void(const httplib::Request&, httplib::Response&)>& handler) {
     return [this, handler](const httplib::Request& request, httplib::Response& response) {
       const std::shared_ptr<ClientGate::Ticket> ticket = gate_.enter(request.remote_addr);
       if (!ticket) {
@@ -144,10 +144,11 @@ void ClassServer::route() {
     };
   };
   server_->Get("/api/class", gated([](const httplib::Request&, httplib::Response& response) {
-    response.set_content(R"({"classServer":1})", "application/json");
-  }));
+                 response.set_content(R"({"classServer":1})", "application/json");
+               }));
   server_->Post("/api/scores", gated([this](const auto& request, auto& response) { takeScores(request, response); }));
-  server_->Post("/api/progress", gated([this](const auto& request, auto& response) { takeProgress(request, response); }));
+  server_->Post("/api/progress",
+                gated([this](const auto& request, auto& response) { takeProgress(request, response); }));
   server_->Get("/teacher(/.*)?", [this](const httplib::Request& request, httplib::Response& response) {
     serveTeacher(request, response);
   });
@@ -179,12 +180,14 @@ void ClassServer::takeScores(const httplib::Request& request, httplib::Response&
   const IntakeResult result = intake_.take(request.body);
   if (result.status != kOk) {
     if (result.status >= kServerError) {
-      std::cerr << "manyfold-class: a score file from " << request.remote_addr << " is not saved: " << result.problem << "\n";
+      std::cerr << "manyfold-class: a score file from " << request.remote_addr << " is not saved: " << result.problem
+                << "\n";
     }
     return refuse(response, result.status, result.problem);
   }
-  response.set_content(nlohmann::json{{"saved", result.savedName}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                       "application/json");
+  response.set_content(
+      nlohmann::json{{"saved", result.savedName}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+      "application/json");
   announceChange();
 }
 
@@ -206,7 +209,8 @@ void ClassServer::serveTeacher(const httplib::Request& request, httplib::Respons
   const std::string& path = request.path;
   if (path == "/teacher") {
     response.set_header("Content-Security-Policy", kTeacherPagePolicy);
-    response.set_content(teacherPage(setup_.key, setup_.folder.string(), studentAddresses_), "text/html; charset=utf-8");
+    response.set_content(teacherPage(setup_.key, setup_.folder.string(), studentAddresses_),
+                         "text/html; charset=utf-8");
   } else if (path == "/teacher/page.js") {
     response.set_content(kTeacherScript, "text/javascript; charset=utf-8");
   } else if (path == "/teacher/page.css") {
@@ -236,7 +240,7 @@ void ClassServer::serveTeacher(const httplib::Request& request, httplib::Respons
 void ClassServer::streamEvents(httplib::Response& response, std::shared_ptr<ClientGate::Ticket> ticket) {
   auto seen = std::make_shared<std::optional<unsigned long long>>();
   response.set_chunked_content_provider(
-      "text/event-stream", [this, seen, ticket](std::size_t, httplib::DataSink& sink) {
+      "text/event-stream", [this, seen, ticket = std::move(ticket)](std::size_t, httplib::DataSink& sink) {
         std::unique_lock lock(changeGuard_);
         if (seen->has_value()) {
           changed_.wait_for(lock, kEventInterval, [&] { return stopping_ || changes_ != **seen; });
@@ -260,6 +264,8 @@ void ClassServer::announceChange() {
   changed_.notify_all();
 }
 
-unsigned long long ClassServer::folderVersion() const { return std::hash<std::string>{}(folderSignature(setup_.folder)); }
+unsigned long long ClassServer::folderVersion() const {
+  return std::hash<std::string>{}(folderSignature(setup_.folder));
+}
 
 }  // namespace manyfold

@@ -51,7 +51,8 @@ ReadNote readProgressNote(std::string_view body) {
       section == json.end() || !section->is_string() || section->get<std::string>().size() > kTextLongest) {
     return problem("\"login\" and \"section\" must be texts of at most 40 characters");
   }
-  if (item == json.end() || !item->is_number_integer() || item->get<long long>() < 0 || item->get<long long>() > kLastItem) {
+  if (item == json.end() || !item->is_number_integer() || item->get<long long>() < 0 ||
+      item->get<long long>() > kLastItem) {
     return problem("\"item\" must be a whole number from 0 to 1000");
   }
   if (score == json.end() || !score->is_number_integer()) return problem("\"score\" must be a whole number");
@@ -71,8 +72,9 @@ void ProgressBoard::note(const ProgressNote& note, Clock::time_point now) {
     return;
   }
   if (lessons_.size() >= kMostLessons && !lessons_.contains(note.lesson)) {
-    const auto oldest = std::min_element(lessons_.begin(), lessons_.end(),
-                                         [](const auto& one, const auto& other) { return one.second.noted < other.second.noted; });
+    const auto oldest = std::min_element(lessons_.begin(), lessons_.end(), [](const auto& one, const auto& other) {
+      return one.second.noted < other.second.noted;
+    });
     lessons_.erase(oldest);
   }
   lessons_[note.lesson] = {note, now};

@@ -16,7 +16,7 @@ constexpr int kSvgQuietZone = 4;
 
 bool QrModules::at(int row, int column) const {
   if (row < 0 || column < 0 || row >= size || column >= size) return false;
-  return dark[static_cast<std::size_t>(row * size + column)];
+  return dark[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) + static_cast<std::size_t>(column)];
 }
 
 std::optional<QrModules> qrModules(const std::string& text) {

@@ -30,7 +30,8 @@ std::vector<ArchiveEntry> scoreFilesIn(const std::filesystem::path& folder, cons
     if (!isScoreFileName(name) || !entry->is_regular_file(failure) || entry->is_symlink(failure)) continue;
     entries.push_back({entry->path(), prefix + name});
   }
-  std::sort(entries.begin(), entries.end(), [](const ArchiveEntry& one, const ArchiveEntry& other) { return one.name < other.name; });
+  std::sort(entries.begin(), entries.end(),
+            [](const ArchiveEntry& one, const ArchiveEntry& other) { return one.name < other.name; });
   return entries;
 }
 
@@ -89,7 +90,8 @@ std::optional<std::string> zipArchive(const std::vector<ArchivedFile>& files) {
     const zip_int64_t size = zip_source_tell(buffer.get());
     zip_source_seek(buffer.get(), 0, SEEK_SET);
     archived.resize(static_cast<std::size_t>(std::max<zip_int64_t>(size, 0)));
-    if (size > 0 && zip_source_read(buffer.get(), archived.data(), static_cast<zip_uint64_t>(size)) != size) archived.clear();
+    if (size > 0 && zip_source_read(buffer.get(), archived.data(), static_cast<zip_uint64_t>(size)) != size)
+      archived.clear();
   }
   zip_source_close(buffer.get());
   return archived;

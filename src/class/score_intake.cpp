@@ -75,7 +75,7 @@ IntakeResult ScoreIntake::takeFor(std::string_view bytes, const LessonOwner& own
     if (stored.relation == StoredRelation::EarlierLesson) {
       if (stored.storedIsLater) return keepEarlier(bytes, owner);
       const StoredFile earlierRun = folder.read(place.name, kScoreFileByteLimit + 1);
-      if (const IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
+      if (IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
     }
   }
   if (const auto failure = replaceInFolder(folder, place.name, bytes)) return cannotSave(*failure);

@@ -16,8 +16,6 @@
 
 namespace manyfold {
 
-inline constexpr std::string_view kEarlierFolder = "earlier";
-
 struct IntakeResult {
   int status = 0;         // 200 saved (or already there), 400 not a score file, 413 too large, 507 not now
   std::string savedName;  // the file's name in the class folder ("earlier/..." for an earlier lesson), for 200

@@ -32,7 +32,8 @@ tr.stuck td { background: #ffe9b3; }
 .status { color: #555; }
 )";
 
-const char* const kTeacherScript = R"(// The teacher's page: the lessons under way and the report, kept up to date by the server's events.
+const char* const kTeacherScript =
+    R"(// The teacher's page: the lessons under way and the report, kept up to date by the server's events.
 "use strict";
 (() => {
   const key = new URLSearchParams(location.search).get("key") || "";
@@ -82,25 +83,28 @@ const char* const kTeacherScript = R"(// The teacher's page: the lessons under w
 })();
 )";
 
-std::string teacherPage(const std::string& key, const std::string& folderName, const std::vector<std::string>& studentAddresses) {
+std::string teacherPage(const std::string& key, const std::string& folderName,
+                        const std::vector<std::string>& studentAddresses) {
   const std::string query = "?key=" + htmlText(key);
-  std::string page = "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                     "<meta name=\"referrer\" content=\"no-referrer\">\n<link rel=\"icon\" href=\"teacher/student-qr.svg" + query + "\">\n<title>Manyfold class: " +
-                     htmlText(folderName) + "</title>\n<link rel=\"stylesheet\" href=\"teacher/page.css" + query +
-                     "\">\n</head>\n<body>\n<header>\n<div>\n<h1>Manyfold class</h1>\n<p>Students open:</p>\n";
+  std::string page =
+      "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"referrer\" content=\"no-referrer\">\n<link rel=\"icon\" href=\"teacher/student-qr.svg" +
+      query + "\">\n<title>Manyfold class: " + htmlText(folderName) +
+      "</title>\n<link rel=\"stylesheet\" href=\"teacher/page.css" + query +
+      "\">\n</head>\n<body>\n<header>\n<div>\n<h1>Manyfold class</h1>\n<p>Students open:</p>\n";
   for (const std::string& address : studentAddresses) page += "<p class=\"address\">" + htmlText(address) + "</p>\n";
-  page += "<p>Class folder: " + htmlText(folderName) +
-          "</p>\n</div>\n<img src=\"teacher/student-qr.svg" + query +
+  page += "<p>Class folder: " + htmlText(folderName) + "</p>\n</div>\n<img src=\"teacher/student-qr.svg" + query +
           "\" alt=\"QR code of the student address\">\n</header>\n<main>\n"
           "<p id=\"status\" class=\"status\">Connecting...</p>\n"
           "<h2>Under way now: <span id=\"under-way-count\">0</span></h2>\n"
           "<table>\n<thead><tr><th>Login name</th><th>Section</th><th>On item</th><th>Score</th>"
           "<th>Since the last answer</th></tr></thead>\n<tbody id=\"under-way-rows\"></tbody>\n</table>\n"
           "<p id=\"under-way-none\">No lesson is under way.</p>\n"
-          "<h2>Score files</h2>\n<p><a href=\"teacher/scores.zip" + query +
+          "<h2>Score files</h2>\n<p><a href=\"teacher/scores.zip" +
+          query +
           "\" download=\"scores.zip\">Download every score file (zip)</a></p>\n"
-          "<h2>Class report</h2>\n<iframe id=\"report\" title=\"Class report\" src=\"teacher/report" + query +
-          "\"></iframe>\n</main>\n<script src=\"teacher/page.js" + query + "\"></script>\n</body>\n</html>\n";
+          "<h2>Class report</h2>\n<iframe id=\"report\" title=\"Class report\" src=\"teacher/report" +
+          query + "\"></iframe>\n</main>\n<script src=\"teacher/page.js" + query + "\"></script>\n</body>\n</html>\n";
   return page;
 }
 

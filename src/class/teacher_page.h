@@ -15,7 +15,8 @@ extern const char* const kTeacherPagePolicy;
 extern const char* const kReportFramePolicy;
 
 // The page for a teacher holding `key`. Every text is escaped.
-std::string teacherPage(const std::string& key, const std::string& folderName, const std::vector<std::string>& studentAddresses);
+std::string teacherPage(const std::string& key, const std::string& folderName,
+                        const std::vector<std::string>& studentAddresses);
 
 // The page's script and its styles, served under the teacher's addresses.
 extern const char* const kTeacherScript;

@@ -75,7 +75,8 @@ const SiteFile* WebSite::find(std::string_view path) const {
 
 std::string gzipBytes(std::string_view bytes) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     return {};
   }
   std::string packed(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 32, '\0');
@@ -108,13 +109,14 @@ LoadedSite loadWebSite(const std::filesystem::path& folder) {
                                 " is missing (make web builds it, make install installs it)"};
     }
     std::string gzipped = gzipBytes(*bytes);
-    site.files.push_back({std::string(entry.name), std::string(entry.contentType), std::move(*bytes), std::move(gzipped)});
+    site.files.push_back(
+        {std::string(entry.name), std::string(entry.contentType), std::move(*bytes), std::move(gzipped)});
   }
   return {std::move(site), {}};
 }
 
 std::filesystem::path siteFolderFor(const std::filesystem::path& program, const std::filesystem::path& builtSite) {
-  const std::filesystem::path installed = program.parent_path().parent_path() / "share" / "manyfold" / "web";
+  std::filesystem::path installed = program.parent_path().parent_path() / "share" / "manyfold" / "web";
   std::error_code missing;
   if (std::filesystem::is_regular_file(installed / "index.html", missing)) return installed;
   return builtSite;

@@ -8,6 +8,7 @@
 
 #include "drill/item_loop.h"
 #include "drill/question_steps.h"
+#include "scorefile/score_grammar.h"
 #include "screen/number_text.h"
 
 namespace manyfold {
@@ -138,7 +139,7 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
 void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
   riseCategoryWord(lesson, question.classWords.at(static_cast<std::size_t>(stopped.choice - 1)), stopped.markerOffset);
   changeScore(lesson, +1);
-  appendToLog(lesson, "RIGHT//");
+  appendToLog(lesson, kRightChoiceMark);
   if (question.afterRight == AfterRight::ShowCorrect) {
     lesson.screen.clearScreen();
     lesson.screen.printAt(5, 10, "CORRECT");
@@ -150,7 +151,7 @@ void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
   flashWrong(lesson.screen, kCategoryWrongFlashes);
   lesson.screen.beep();
   changeScore(lesson, -1);
-  appendToLog(lesson, "WRONG//");
+  appendToLog(lesson, kWrongChoiceMark);
   if (question.pauseAfterWrong > 0) lesson.screen.pause(question.pauseAfterWrong);
   advanceTurn(lesson);
 }

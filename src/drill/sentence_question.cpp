@@ -3,6 +3,7 @@
 
 #include "drill/category_question.h"
 #include "drill/question_steps.h"
+#include "scorefile/score_grammar.h"
 
 namespace manyfold {
 
@@ -30,7 +31,7 @@ std::string showSentenceAndRead(Lesson& lesson) {
 void takeWrongPath(Lesson& lesson) {
   lesson.screen.beep();
   changeScore(lesson, -1);
-  appendToLog(lesson, "WRONG");
+  appendToLog(lesson, kWrongTypedMark);
   flashWrong(lesson.screen, kSentenceWrongFlashes);
   showHint(lesson);
 }
@@ -42,7 +43,7 @@ void takeRightPath(Lesson& lesson) {
   screen.printAt(12, 10, item.answer);
   screen.printAt(15, 10, "CORRECT");
   changeScore(lesson, +1);
-  appendToLog(lesson, "RIGHT");
+  appendToLog(lesson, kRightTypedMark);
   showLoginName(lesson, 5, 1);
   showScore(lesson);
   const std::string completed = completeSentence(item.sentence, item.answer);
@@ -67,7 +68,7 @@ void askSentence(Lesson& lesson) {
     const std::string typed = showSentenceAndRead(lesson);
     // A teacher key pressed while the line was typed is served by the append's polling point: the lesson
     // stops with the line neither logged nor judged.
-    appendToLog(lesson, typed + " ");
+    appendToLog(lesson, typed + kTypedEnd);
     if (typed == currentNoun(lesson.state).answer) {
       takeRightPath(lesson);
       return;

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +134,28 @@ std::optional<std::string> CurrentFolder::renameOver(const std::string& from, co
   }
   if (::rename(pathOf(from).c_str(), pathOf(to).c_str()) != 0) return lastError();
   return std::nullopt;
+}
+
+// A file system without the one-step rename that refuses a taken name (some network shares) says so with
+// EINVAL or ENOSYS; a hard link, which fails on a taken name too, then stands in for it. Where neither is
+// there, the plain rename is left: it cannot tell a name taken at this very moment.
+std::optional<std::string> CurrentFolder::renameNew(const std::string& from, const std::string& to) {
+  for (const std::string* name : {&from, &to}) {
+    if (auto problem = fileNameProblem(*name)) return problem;
+  }
+#ifdef RENAME_NOREPLACE  // Linux; the browser build's file system has only the link
+  if (::renameat2(AT_FDCWD, pathOf(from).c_str(), AT_FDCWD, pathOf(to).c_str(), RENAME_NOREPLACE) == 0) {
+    return std::nullopt;
+  }
+  if (errno == EEXIST) return std::string(kNameTaken);
+  if (errno != EINVAL && errno != ENOSYS) return lastError();
+#endif
+  if (::link(pathOf(from).c_str(), pathOf(to).c_str()) == 0) {
+    ::unlink(pathOf(from).c_str());
+    return std::nullopt;
+  }
+  if (errno == EEXIST) return std::string(kNameTaken);
+  return renameOver(from, to);
 }
 
 void CurrentFolder::remove(const std::string& name) {

@@ -22,6 +22,7 @@ class CurrentFolder : public ScoreFolder {
   const std::string& path() const override { return folder_; }
   CreatedFile createTemporary(const std::string& name) override;
   std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
+  std::optional<std::string> renameNew(const std::string& from, const std::string& to) override;
   std::optional<std::string> flushFolder() override;
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override;

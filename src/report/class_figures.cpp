@@ -1,12 +1,9 @@
-// Counting over the records: first tries per student and per item, tallies of the wrong answers, the order of
-// difficulty, the summary and the bins of the score spread.
+// Counting over the records: first tries per lesson and per item, tallies of the wrong answers, the order of
+// difficulty, the items by plural class and the bins of the accuracy spread.
 #include "report/class_figures.h"
 
 #include <algorithm>
 #include <map>
-#include <tuple>
-
-#include "bank/item_bank.h"
 
 namespace manyfold {
 
@@ -20,18 +17,18 @@ void countFirstTry(FirstTries& tries, const std::vector<Attempt>& attempts) {
   if (*attempts.front().verdict == Verdict::Right) ++tries.right;
 }
 
-// "MM-DD-YYYY HH:MM:SS" as a text that sorts in time order.
-std::string sortableTime(const StudentRow& row) {
-  const std::string& date = row.date;
-  return date.size() == 10 ? date.substr(6, 4) + date.substr(0, 2) + date.substr(3, 2) + row.time : date + row.time;
+// "MM-DD-YYYY" as "YYYY-MM-DD", which sorts in time order and every spreadsheet reads as a date.
+std::string isoDate(const std::string& date) {
+  return date.size() == 10 ? date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) : date;
 }
 
-// Most often first, then in the order of the texts.
-std::vector<Tally> talliesOf(const std::map<std::string, int>& counts, std::size_t most) {
+// Most often first, then in the order of the texts; `cut` gets how many were left out.
+std::vector<Tally> talliesOf(const std::map<std::string, int>& counts, std::size_t most, int* cut = nullptr) {
   std::vector<Tally> tallies;
   tallies.reserve(counts.size());
   for (const auto& [text, count] : counts) tallies.push_back({text, count});
   std::stable_sort(tallies.begin(), tallies.end(), [](const Tally& a, const Tally& b) { return a.count > b.count; });
+  if (cut) *cut = static_cast<int>(tallies.size() > most ? tallies.size() - most : 0);
   if (tallies.size() > most) tallies.resize(most);
   return tallies;
 }
@@ -39,34 +36,39 @@ std::vector<Tally> talliesOf(const std::map<std::string, int>& counts, std::size
 void countWrongChoices(std::map<std::string, int>& counts, const std::vector<ChoiceAttempt>& attempts,
                        const std::array<std::string_view, 4>& classWords) {
   for (const ChoiceAttempt& attempt : attempts) {
-    if (attempt.verdict == Verdict::Wrong) ++counts[std::string(classWords.at(attempt.choice - 1))];
+    if (attempt.verdict == Verdict::Wrong && attempt.choice >= 1 && attempt.choice <= 4) {
+      ++counts[std::string(classWords.at(static_cast<std::size_t>(attempt.choice - 1)))];
+    }
   }
 }
 
-// 1, 2, 5, 10, 20, 50, ...
-long long nextBinWidth(long long width) {
-  long long decade = 1;
-  while (decade * 10 <= width) decade *= 10;
-  return width / decade == 2 ? 5 * decade : 2 * width;
+// The harder of two items' first tries: a larger share missed (an item without first tries has none), then
+// more missed, then the earlier item.
+bool harderAt(const FirstTries& first, int firstSlot, const FirstTries& second, int secondSlot) {
+  const long long firstShare = static_cast<long long>(first.missed()) * std::max(second.judged, 1);
+  const long long secondShare = static_cast<long long>(second.missed()) * std::max(first.judged, 1);
+  if (firstShare != secondShare) return firstShare > secondShare;
+  if (first.missed() != second.missed()) return first.missed() > second.missed();
+  return firstSlot < secondSlot;
 }
-
-int judged(const ItemRow& row) { return row.spelling.judged + row.pronunciation.judged + row.sentence.judged; }
-
-// What an item's rows are counted from, besides the row itself.
-struct ItemCounts {
-  ItemRow row;
-  std::map<std::string, int> wrongSpellings;
-  std::map<std::string, int> wrongSounds;
-  std::map<std::string, int> wrongWords;
-};
 
 }  // namespace
 
-StudentRow studentRow(const ClassFile& file) {
-  const ScoreFileHeader& header = file.records.header;
-  StudentRow row{file.fileName, header.loginName, header.classSection, header.date, header.time, {}, 0, 0, {}, {}, {}};
+StudentRow studentRow(const ScoreFileRecords& records, std::string fileName) {
+  const ScoreFileHeader& header = records.header;
+  StudentRow row{std::move(fileName),
+                 header.loginName,
+                 header.classSection,
+                 isoDate(header.date),
+                 header.time,
+                 {},
+                 0,
+                 0,
+                 {},
+                 {},
+                 {}};
   if (!header.scores.empty()) row.lastScore = header.scores.back();
-  for (const ItemRecord& item : file.records.items) {
+  for (const ItemRecord& item : records.items) {
     ++row.itemsReached;
     if (!item.cutShortIn) ++row.itemsFinished;
     countFirstTry(row.spelling, item.spelling);
@@ -76,93 +78,109 @@ StudentRow studentRow(const ClassFile& file) {
   return row;
 }
 
-std::vector<StudentRow> studentRows(const std::vector<ClassFile>& files) {
-  std::vector<StudentRow> rows;
-  rows.reserve(files.size());
-  for (const ClassFile& file : files) rows.push_back(studentRow(file));
-  std::sort(rows.begin(), rows.end(), [](const StudentRow& a, const StudentRow& b) {
-    return std::tuple(a.classSection, a.loginName, sortableTime(a), a.fileName) <
-           std::tuple(b.classSection, b.loginName, sortableTime(b), b.fileName);
-  });
-  return rows;
-}
-
 bool harder(const ItemRow& first, const ItemRow& second) {
-  // The shares compared as fractions; an item without first tries has a share of none missed.
-  const long long firstShare = static_cast<long long>(first.missed()) * std::max(judged(second), 1);
-  const long long secondShare = static_cast<long long>(second.missed()) * std::max(judged(first), 1);
-  if (firstShare != secondShare) return firstShare > secondShare;
-  if (first.missed() != second.missed()) return first.missed() > second.missed();
-  return first.slot < second.slot;
+  return harderAt(first.overall(), first.slot, second.overall(), second.slot);
 }
 
-std::vector<ItemRow> itemRows(const std::vector<ClassFile>& files) {
-  std::map<int, ItemCounts> items;
-  for (const ClassFile& file : files) {
-    for (const ItemRecord& item : file.records.items) {
-      ItemCounts& counts = items[item.slot];
-      counts.row.slot = item.slot;
-      counts.row.singular = item.singular;
-      ++counts.row.reached;
-      countFirstTry(counts.row.spelling, item.spelling);
-      countFirstTry(counts.row.pronunciation, item.pronunciation);
-      countFirstTry(counts.row.sentence, item.typed);
-      countWrongChoices(counts.wrongSpellings, item.spelling, kSpellingClassWords);
-      countWrongChoices(counts.wrongSounds, item.pronunciation, kSoundClassWords);
-      for (const TypedAttempt& attempt : item.typed) {
-        if (attempt.verdict == Verdict::Wrong) ++counts.wrongWords[attempt.typed];
-      }
+void ItemCounter::count(const std::vector<ItemRecord>& items) {
+  for (const ItemRecord& item : items) {
+    if (item.slot < 1 || item.slot > kBankSlots) continue;
+    Counts& counts = counts_[static_cast<std::size_t>(item.slot)];
+    ++counts.row.reached;
+    countFirstTry(counts.row.spelling, item.spelling);
+    countFirstTry(counts.row.pronunciation, item.pronunciation);
+    countFirstTry(counts.row.sentence, item.typed);
+    countWrongChoices(counts.wrongSpellings, item.spelling, kSpellingClassWords);
+    countWrongChoices(counts.wrongSounds, item.pronunciation, kSoundClassWords);
+    for (const TypedAttempt& attempt : item.typed) {
+      if (attempt.verdict == Verdict::Wrong) ++counts.wrongWords[attempt.typed];
     }
   }
+}
+
+std::vector<ItemRow> ItemCounter::rows() const {
   std::vector<ItemRow> rows;
-  for (auto& [slot, counts] : items) {
-    counts.row.wrongSpellings = talliesOf(counts.wrongSpellings, kSpellingClassWords.size());
-    counts.row.wrongSounds = talliesOf(counts.wrongSounds, kSoundClassWords.size());
-    counts.row.wrongWords = talliesOf(counts.wrongWords, kMostWrongWords);
-    rows.push_back(std::move(counts.row));
+  for (int slot = 1; slot <= kBankSlots; ++slot) {
+    const Counts& counts = counts_[static_cast<std::size_t>(slot)];
+    if (counts.row.reached == 0) continue;
+    const NounItem& noun = bank_.slot(slot);
+    ItemRow row = counts.row;
+    row.slot = slot;
+    row.singular = noun.singular;
+    row.plural = noun.plural;
+    row.spellingCode = noun.spellingCode;
+    row.soundCode = noun.soundCode;
+    row.sentenceText = noun.sentence;
+    row.wrongSpellings = talliesOf(counts.wrongSpellings, kSpellingClassWords.size());
+    row.wrongSounds = talliesOf(counts.wrongSounds, kSoundClassWords.size());
+    row.wrongWords = talliesOf(counts.wrongWords, kMostWrongWords, &row.moreWrongWords);
+    rows.push_back(std::move(row));
   }
   std::sort(rows.begin(), rows.end(), harder);
   return rows;
 }
 
-ClassSummary classSummary(const std::vector<StudentRow>& students, const std::vector<ItemRow>& hardestFirst) {
-  ClassSummary summary;
-  for (const StudentRow& student : students) {
-    ++(student.lastScore ? summary.students : summary.filesBeforeSignIn);
-    summary.itemsFinished += student.itemsFinished;
+std::vector<RuleGroup> ruleGroups(const std::vector<ItemRow>& items) {
+  std::vector<RuleGroup> groups;
+  for (ItemQuestion question : {ItemQuestion::Spelling, ItemQuestion::Pronunciation}) {
+    const bool spelling = question == ItemQuestion::Spelling;
+    for (int code = 1; code <= 4; ++code) {
+      RuleGroup group{question, code, 0, {}, {}};
+      std::vector<const ItemRow*> members;
+      for (const ItemRow& item : items) {
+        if ((spelling ? item.spellingCode : item.soundCode) != code) continue;
+        ++group.items;
+        group.tries += spelling ? item.spelling : item.pronunciation;
+        members.push_back(&item);
+      }
+      auto tries = [spelling](const ItemRow* item) { return spelling ? item->spelling : item->pronunciation; };
+      std::stable_sort(members.begin(), members.end(), [&](const ItemRow* a, const ItemRow* b) {
+        return harderAt(tries(a), a->slot, tries(b), b->slot);
+      });
+      for (const ItemRow* member : members) {
+        if (group.hardest.size() == kHardestInSummary || tries(member).missed() == 0) break;
+        group.hardest.push_back(*member);
+      }
+      groups.push_back(std::move(group));
+    }
   }
-  for (const ItemRow& item : hardestFirst) {
-    if (summary.hardest.size() == kHardestInSummary || item.missed() == 0) break;
-    summary.hardest.push_back(item);
-  }
-  return summary;
+  return groups;
 }
 
-std::vector<ScoreBin> scoreSpread(const std::vector<StudentRow>& students) {
-  std::vector<long long> scores;
-  for (const StudentRow& student : students) {
-    if (student.lastScore) scores.push_back(*student.lastScore);
+std::string ruleName(const RuleGroup& group) {
+  const auto index = static_cast<std::size_t>(group.code - 1);
+  return group.question == ItemQuestion::Spelling ? "spelling " + std::string(kSpellingClassWords.at(index))
+                                                  : "sound " + std::string(kSoundClassWords.at(index));
+}
+
+std::vector<AccuracyBin> accuracySpread(const std::vector<const StudentRow*>& students) {
+  std::vector<AccuracyBin> bins;
+  bins.reserve(kAccuracyBins);
+  for (int bin = 0; bin < kAccuracyBins; ++bin)
+    bins.push_back({bin * 10, bin == kAccuracyBins - 1 ? 100 : bin * 10 + 9, 0});
+  bool any = false;
+  for (const StudentRow* student : students) {
+    const std::optional<int> percent = percentOf(student->overall());
+    if (!percent) continue;
+    any = true;
+    ++bins[static_cast<std::size_t>(std::min(*percent / 10, kAccuracyBins - 1))].students;
   }
-  if (scores.empty()) return {};
-  const auto [lowest, highest] = std::minmax_element(scores.begin(), scores.end());
-  auto binOf = [](long long score, long long width) {
-    return score >= 0 ? score / width : -((-score - 1) / width) - 1;
-  };
-  long long width = 1;
-  while (binOf(*highest, width) - binOf(*lowest, width) + 1 > static_cast<long long>(kMostScoreBins)) {
-    width = nextBinWidth(width);
-  }
-  std::vector<ScoreBin> bins;
-  for (long long bin = binOf(*lowest, width); bin <= binOf(*highest, width); ++bin) {
-    bins.push_back({bin * width, bin * width + width - 1, 0});
-  }
-  for (long long score : scores) ++bins[static_cast<std::size_t>(binOf(score, width) - binOf(*lowest, width))].students;
-  return bins;
+  return any ? bins : std::vector<AccuracyBin>{};
+}
+
+std::optional<int> percentOf(const FirstTries& tries) {
+  if (tries.judged <= 0) return std::nullopt;
+  return static_cast<int>((static_cast<long long>(tries.right) * 200 + tries.judged) / (2LL * tries.judged));
 }
 
 std::string percentText(const FirstTries& tries) {
+  const std::optional<int> percent = percentOf(tries);
+  return percent ? std::to_string(*percent) + "%" : "-";
+}
+
+std::string shareText(const FirstTries& tries) {
   if (tries.judged == 0) return "-";
-  return std::to_string((tries.right * 200 + tries.judged) / (2 * tries.judged)) + "%";
+  return percentText(tries) + " (" + std::to_string(tries.right) + " of " + std::to_string(tries.judged) + ")";
 }
 
 }  // namespace manyfold

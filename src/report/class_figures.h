@@ -1,40 +1,47 @@
 #pragma once
-// The class report's figures, as plain functions of the score files' records: a row per student, a row per
-// item that anyone reached (hardest first), the summary line, and the spread of the scores over the class.
+// The class report's figures, as plain functions of the lessons' records: a row per lesson, a row per item
+// that anyone reached (hardest first, with its right plural and classes), the items grouped by plural class,
+// the share of first tries right, and how the students' accuracy spreads over the class.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bank/item_bank.h"
 #include "scorefile/score_records.h"
 
 namespace manyfold {
-
-// A score file that was read, under its name in the folder.
-struct ClassFile {
-  std::string fileName;
-  ScoreFileRecords records;
-};
 
 // First tries at a question: how many got a verdict, and how many of those were right.
 struct FirstTries {
   int judged = 0;
   int right = 0;
   int missed() const { return judged - right; }
+  FirstTries& operator+=(const FirstTries& more) {
+    judged += more.judged;
+    right += more.right;
+    return *this;
+  }
   friend bool operator==(const FirstTries&, const FirstTries&) = default;
 };
 
+// One lesson's figures.
 struct StudentRow {
-  std::string fileName;
+  std::string fileName;  // in the class folder; "earlier/..." for a lesson kept in its earlier lessons
   std::string loginName;
   std::string classSection;
-  std::string date;
-  std::string time;
+  std::string date;                    // "YYYY-MM-DD"
+  std::string time;                    // "HH:MM:SS"
   std::optional<long long> lastScore;  // none in a file saved before anyone signed in
   int itemsReached = 0;
   int itemsFinished = 0;
   FirstTries spelling;
   FirstTries pronunciation;
   FirstTries sentence;
+  FirstTries overall() const {
+    FirstTries all = spelling;
+    return (all += pronunciation) += sentence;
+  }
   friend bool operator==(const StudentRow&, const StudentRow&) = default;
 };
 
@@ -48,53 +55,87 @@ struct Tally {
 struct ItemRow {
   int slot = 0;
   std::string singular;
-  int reached = 0;  // students
+  std::string plural;
+  int spellingCode = 0;
+  int soundCode = 0;
+  std::string sentenceText;  // with its blank
+  int reached = 0;           // students
   FirstTries spelling;
   FirstTries pronunciation;
   FirstTries sentence;
-  // Every wrong answer counted, most often first; the typed ones cut to the few most often given.
+  // Every wrong answer counted, most often first; the typed ones cut to the few most often given, with the
+  // number of other answers that were cut.
   std::vector<Tally> wrongSpellings;
   std::vector<Tally> wrongSounds;
   std::vector<Tally> wrongWords;
+  int moreWrongWords = 0;
   int missed() const { return spelling.missed() + pronunciation.missed() + sentence.missed(); }
+  FirstTries overall() const {
+    FirstTries all = spelling;
+    return (all += pronunciation) += sentence;
+  }
   friend bool operator==(const ItemRow&, const ItemRow&) = default;
 };
 
 inline constexpr std::size_t kMostWrongWords = 3;
 inline constexpr std::size_t kHardestInSummary = 3;
 
-// One student's row, from their file.
-StudentRow studentRow(const ClassFile& file);
-// Every file's row, by class section, login name, then date and time of the save.
-std::vector<StudentRow> studentRows(const std::vector<ClassFile>& files);
+// The figures of one lesson, from its file's records.
+StudentRow studentRow(const ScoreFileRecords& records, std::string fileName);
 
 // Whether `first` is harder than `second`: a larger share of its first tries missed, then more of them
 // missed, then the earlier item.
 bool harder(const ItemRow& first, const ItemRow& second);
-// A row for every item reached in any file, hardest first.
-std::vector<ItemRow> itemRows(const std::vector<ClassFile>& files);
 
-struct ClassSummary {
-  int students = 0;              // files with a student signed in
-  int filesBeforeSignIn = 0;     // files saved before anyone signed in
-  int itemsFinished = 0;         // by all students together
-  std::vector<ItemRow> hardest;  // the hardest items that anyone missed, at most three
+// Counts the items of lessons one by one; rows() gives a row for every item reached, hardest first.
+class ItemCounter {
+ public:
+  explicit ItemCounter(const ItemBank& bank) : bank_(bank) {}
+  void count(const std::vector<ItemRecord>& items);
+  std::vector<ItemRow> rows() const;
+
+ private:
+  // What an item's row is counted from, besides the row itself.
+  struct Counts {
+    ItemRow row;
+    std::map<std::string, int> wrongSpellings;
+    std::map<std::string, int> wrongSounds;
+    std::map<std::string, int> wrongWords;
+  };
+  const ItemBank& bank_;
+  std::vector<Counts> counts_ = std::vector<Counts>(kBankSlots + 1);
 };
-ClassSummary classSummary(const std::vector<StudentRow>& students, const std::vector<ItemRow>& hardestFirst);
 
-// Scores from `low` to `high`, both included, and how many students' last scores fall there.
-struct ScoreBin {
-  long long low = 0;
-  long long high = 0;
+// The items of one plural class, for the question that asks for it.
+struct RuleGroup {
+  ItemQuestion question = ItemQuestion::Spelling;  // Spelling: the spelling classes; Pronunciation: the sound
+  int code = 0;                                    // the class, 1 to 4
+  int items = 0;                                   // items of the class that anyone reached
+  FirstTries tries;                                // the class's first tries at that question
+  std::vector<ItemRow> hardest;                    // the items most missed at that question, at most three
+  friend bool operator==(const RuleGroup&, const RuleGroup&) = default;
+};
+// The four spelling classes, then the four sound classes, each with the items reached in it.
+std::vector<RuleGroup> ruleGroups(const std::vector<ItemRow>& items);
+// "spelling ES", "sound EZ"
+std::string ruleName(const RuleGroup& group);
+
+// Students whose first-try accuracy, in whole tenths of 100%, falls in each bin: 0-9%, ..., 90-100%.
+struct AccuracyBin {
+  int lowPercent = 0;
+  int highPercent = 0;
   int students = 0;
-  friend bool operator==(const ScoreBin&, const ScoreBin&) = default;
+  friend bool operator==(const AccuracyBin&, const AccuracyBin&) = default;
 };
-inline constexpr std::size_t kMostScoreBins = 10;
-// The students' last scores in bins of 1, 2, 5, 10, 20, 50, ... points (the narrowest that gives at most 10
-// bins), from the bin of the lowest score to that of the highest; empty without scores.
-std::vector<ScoreBin> scoreSpread(const std::vector<StudentRow>& students);
+inline constexpr int kAccuracyBins = 10;
+// Ten bins for the rows that have first tries; empty when none has.
+std::vector<AccuracyBin> accuracySpread(const std::vector<const StudentRow*>& students);
 
 // A share in whole percent, rounded half up ("93%"), or "-" when there were no first tries.
 std::string percentText(const FirstTries& tries);
+// The same share as a number, or none without first tries.
+std::optional<int> percentOf(const FirstTries& tries);
+// "74% (412 of 560)", or "-"
+std::string shareText(const FirstTries& tries);
 
 }  // namespace manyfold

@@ -1,6 +1,6 @@
 // The folder on a POSIX disk. A file is opened for reading only, and only after it is seen to be a plain
 // file, so that a pipe or a device under a score file's name is never waited on; no more than the size limit
-// (and one byte) is read from any file.
+// (and one byte) is read from any file, into one buffer that every file reuses.
 #include "report/class_folder.h"
 
 #include <fcntl.h>
@@ -12,26 +12,25 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <tuple>
 
 #include "scorefile/read_score_file.h"
+#include "scorefile/score_grammar.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::string_view kExtension = ".KVX";
 
-// The file's bytes, up to one more than the limit, or why it cannot be read.
-ReadResult<std::string> readLimited(const std::filesystem::path& path) {
+// Reads the file's bytes into `bytes`, up to one more than the limit; returns why it cannot be read.
+std::optional<std::string> readLimited(const std::filesystem::path& path, std::string& bytes) {
+  bytes.clear();
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return readProblem<std::string>(std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) return readProblem<std::string>("a folder, not a file");
-  if (!S_ISREG(status.st_mode)) return readProblem<std::string>("not a plain file");
-  if (static_cast<std::size_t>(status.st_size) > kScoreFileByteLimit) {
-    return readProblem<std::string>("the file is larger than 1 MB");
-  }
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "a folder, not a file";
+  if (!S_ISREG(status.st_mode)) return "not a plain file";
+  if (static_cast<std::size_t>(status.st_size) > kScoreFileByteLimit) return "the file is larger than 1 MB";
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) return readProblem<std::string>(std::strerror(errno));
-  std::string bytes;
+  if (descriptor < 0) return std::strerror(errno);
   char buffer[65536];
   while (bytes.size() <= kScoreFileByteLimit) {
     const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
@@ -39,47 +38,111 @@ ReadResult<std::string> readLimited(const std::filesystem::path& path) {
     if (count < 0) {
       const std::string reason = std::strerror(errno);
       ::close(descriptor);
-      return readProblem<std::string>(reason);
+      return reason;
     }
     if (count == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
   ::close(descriptor);
-  return {std::move(bytes), ""};
-}
-}  // namespace
-
-bool isScoreFileName(std::string_view name) {
-  if (name.size() < kExtension.size()) return false;
-  const std::string_view ending = name.substr(name.size() - kExtension.size());
-  return std::equal(ending.begin(), ending.end(), kExtension.begin(),
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  return std::nullopt;
 }
 
-ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank) {
+// The score files' names in `folder`, sorted; a missing folder has none when `mayBeMissing`.
+ReadResult<std::vector<std::string>> scoreFileNames(const std::filesystem::path& folder, bool mayBeMissing) {
   std::error_code failure;
   std::vector<std::string> names;
   for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
        entry.increment(failure)) {
-    const std::string name = entry->path().filename().string();
-    if (isScoreFileName(name)) names.push_back(name);
+    std::string name = entry->path().filename().string();
+    if (isScoreFileName(name)) names.push_back(std::move(name));
   }
-  if (failure) return readProblem<ClassFolder>(failure.message());
+  if (failure && !(mayBeMissing && failure == std::errc::no_such_file_or_directory)) {
+    return readProblem<std::vector<std::string>>(failure.message());
+  }
   std::sort(names.begin(), names.end());
-  ClassFolder classFolder;
-  for (const std::string& name : names) {
-    ReadResult<std::string> bytes = readLimited(folder / name);
-    if (!bytes.value) {
-      classFolder.skipped.push_back({name, bytes.problem});
-      continue;
-    }
-    ReadResult<ScoreFileRecords> records = parseScoreFile(*bytes.value, bank);
-    if (!records.value) {
-      classFolder.skipped.push_back({name, records.problem});
-      continue;
-    }
-    classFolder.files.push_back({name, std::move(*records.value)});
+  return {std::move(names), ""};
+}
+
+bool isCopyOf(const StudentLessons& student, const FoldedLesson& lesson) {
+  return student.latest.logDigest == lesson.logDigest ||
+         std::find(student.earlierDigests.begin(), student.earlierDigests.end(), lesson.logDigest) !=
+             student.earlierDigests.end();
+}
+
+// The earlier lessons kept in time order.
+void keepEarlier(StudentLessons& student, const FoldedLesson& lesson) {
+  std::size_t at = 0;
+  while (at < student.earlier.size() && std::tuple(student.earlier[at].date, student.earlier[at].time) <=
+                                            std::tuple(lesson.row.date, lesson.row.time)) {
+    ++at;
   }
+  student.earlier.insert(student.earlier.begin() + static_cast<std::ptrdiff_t>(at), lesson.row);
+  student.earlierDigests.insert(student.earlierDigests.begin() + static_cast<std::ptrdiff_t>(at), lesson.logDigest);
+}
+
+}  // namespace
+
+bool isScoreFileName(std::string_view name) {
+  if (name.size() < kScoreFileExtension.size()) return false;
+  const std::string_view ending = name.substr(name.size() - kScoreFileExtension.size());
+  return std::equal(ending.begin(), ending.end(), kScoreFileExtension.begin(),
+                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+void addLesson(ClassFolder& folder, FoldedLesson lesson) {
+  ++folder.filesRead;
+  if (lesson.row.loginName.empty()) {
+    folder.beforeSignIn.push_back(lesson.row.fileName);
+    return;
+  }
+  auto key = std::pair(lesson.row.classSection, lesson.row.loginName);
+  const auto found = folder.students.find(key);
+  if (found == folder.students.end()) {
+    folder.students.emplace(std::move(key), StudentLessons{std::move(lesson), {}, {}});
+    return;
+  }
+  StudentLessons& student = found->second;
+  const bool copy = isCopyOf(student, lesson);
+  if (copy) ++folder.copies;
+  const bool later = savedLater(lesson, student.latest);
+  if (copy && !(later && student.latest.logDigest == lesson.logDigest)) return;
+  if (!later) {
+    keepEarlier(student, lesson);
+    return;
+  }
+  if (!copy) {
+    student.latest.answers.clear();
+    keepEarlier(student, student.latest);
+  }
+  student.latest = std::move(lesson);
+}
+
+ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank) {
+  ClassFolder classFolder;
+  std::string bytes;
+  for (const bool earlier : {false, true}) {
+    const std::filesystem::path where = earlier ? folder / kEarlierFolder : folder;
+    ReadResult<std::vector<std::string>> names = scoreFileNames(where, earlier);
+    if (!names.value) {
+      if (!earlier) return readProblem<ClassFolder>(names.problem);
+      classFolder.skipped.push_back({std::string(kEarlierFolder) + "/", names.problem});
+      continue;
+    }
+    for (const std::string& name : *names.value) {
+      const std::string shownName = earlier ? std::string(kEarlierFolder) + "/" + name : name;
+      if (const std::optional<std::string> problem = readLimited(where / name, bytes)) {
+        classFolder.skipped.push_back({shownName, *problem});
+        continue;
+      }
+      ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
+      if (!records.value) {
+        classFolder.skipped.push_back({shownName, records.problem});
+        continue;
+      }
+      addLesson(classFolder, foldLesson(*records.value, shownName, bank));
+    }
+  }
+  bytes = std::string();
   return {std::move(classFolder), ""};
 }
 

@@ -1,5 +1,8 @@
-// Rows of fields, each field UTF-8 and quoted only where CSV needs it.
+// Rows of fields, each field UTF-8 and quoted only where CSV needs it; numbers written as they are.
 #include "report/csv_tables.h"
+
+#include <ostream>
+#include <vector>
 
 #include "report/report_text.h"
 
@@ -7,23 +10,52 @@ namespace manyfold {
 
 namespace {
 constexpr std::string_view kRowEnd = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string csvRow(const std::vector<std::string>& fields) {
-  std::string row;
+void writeRow(std::ostream& out, const std::vector<std::string>& fields) {
   for (std::size_t index = 0; index < fields.size(); ++index) {
-    if (index > 0) row += ',';
-    row += fields[index];
+    if (index > 0) out << ',';
+    out << fields[index];
   }
-  return row + std::string(kRowEnd);
+  out << kRowEnd;
 }
 
-std::string csvNumber(long long number) { return std::to_string(number); }
+std::string number(long long value) { return std::to_string(value); }
 
-std::string csvShare(const FirstTries& tries) { return tries.judged == 0 ? "" : percentText(tries); }
+std::string percentField(const FirstTries& tries) {
+  const std::optional<int> percent = percentOf(tries);
+  return percent ? std::to_string(*percent) : "";
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string text;
+  for (const std::string& part : texts) text += (text.empty() ? "" : "; ") + part;
+  return text;
+}
+
+std::vector<std::string> lessonFields(const StudentRow& row) {
+  return {csvField(row.loginName),
+          csvField(row.classSection),
+          csvField(row.date),
+          csvField(row.time),
+          row.lastScore ? number(*row.lastScore) : "",
+          number(row.itemsReached),
+          number(row.itemsFinished),
+          percentField(row.overall()),
+          percentField(row.spelling),
+          percentField(row.pronunciation),
+          percentField(row.sentence)};
+}
+
+void writeQuestion(std::vector<std::string>& fields, const FirstTries& tries) {
+  fields.push_back(number(tries.judged));
+  fields.push_back(number(tries.missed()));
+  fields.push_back(tries.judged == 0 ? "" : std::to_string(100 - *percentOf(tries)));
+}
 }  // namespace
 
 std::string csvField(std::string_view text) {
-  std::string field = utf8FromLatin1(text);
+  std::string field = utf8Text(text);
   if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos) {
     field.insert(0, "'");
   }
@@ -33,32 +65,78 @@ std::string csvField(std::string_view text) {
   return quoted + "\"";
 }
 
-std::string studentsCsv(const std::vector<StudentRow>& students) {
-  std::string csv = csvRow({"login name", "class section", "date", "time", "last score", "items reached",
-                            "items finished", "spelling right at first try", "pronunciation right at first try",
-                            "sentence right at first try", "file"});
-  for (const StudentRow& student : students) {
-    csv += csvRow({csvField(student.loginName), csvField(student.classSection), csvField(student.date),
-                   csvField(student.time), student.lastScore ? csvNumber(*student.lastScore) : "",
-                   csvNumber(student.itemsReached), csvNumber(student.itemsFinished), csvShare(student.spelling),
-                   csvShare(student.pronunciation), csvShare(student.sentence), csvField(student.fileName)});
+void writeGradebookCsv(std::ostream& out, const ClassReport& report) {
+  out << kByteOrderMark;
+  writeRow(out, {"login name", "class section", "date", "score", "items reached", "right at first try (%)",
+                 "spelling right at first try (%)", "sound right at first try (%)", "sentence right at first try (%)"});
+  for (const Student& student : report.students) {
+    const StudentRow& row = student.latest;
+    writeRow(out, {csvField(row.loginName), csvField(row.classSection), csvField(row.date),
+                   row.lastScore ? number(*row.lastScore) : "", number(row.itemsReached), percentField(row.overall()),
+                   percentField(row.spelling), percentField(row.pronunciation), percentField(row.sentence)});
   }
-  return csv;
 }
 
-std::string itemsCsv(const std::vector<ItemRow>& items) {
-  std::string csv = csvRow({"item", "singular", "students reached", "spelling answered", "spelling missed",
-                            "pronunciation answered", "pronunciation missed", "sentence answered", "sentence missed",
-                            "wrong spellings", "wrong sounds", "wrong words typed"});
-  for (const ItemRow& item : items) {
-    csv +=
-        csvRow({csvNumber(item.slot), csvField(item.singular), csvNumber(item.reached), csvNumber(item.spelling.judged),
-                csvNumber(item.spelling.missed()), csvNumber(item.pronunciation.judged),
-                csvNumber(item.pronunciation.missed()), csvNumber(item.sentence.judged),
-                csvNumber(item.sentence.missed()), csvField(talliesText(item.wrongSpellings)),
-                csvField(talliesText(item.wrongSounds)), csvField(talliesText(item.wrongWords))});
+void writeStudentsCsv(std::ostream& out, const ClassReport& report) {
+  out << kByteOrderMark;
+  writeRow(out, {"login name", "class section", "date", "time", "score", "items reached", "items finished",
+                 "right at first try (%)", "spelling right at first try (%)", "sound right at first try (%)",
+                 "sentence right at first try (%)", "lesson", "latest", "needs help", "file"});
+  for (const Student& student : report.students) {
+    int lesson = 0;
+    auto write = [&](const StudentRow& row, bool latest) {
+      std::vector<std::string> fields = lessonFields(row);
+      fields.push_back(number(++lesson));
+      fields.push_back(latest ? "yes" : "no");
+      fields.push_back(latest ? csvField(joined(student.helpReasons)) : "");
+      fields.push_back(csvField(row.fileName));
+      writeRow(out, fields);
+    };
+    for (const StudentRow& row : student.earlier) write(row, false);
+    write(student.latest, true);
   }
-  return csv;
+}
+
+void writeItemsCsv(std::ostream& out, const ClassReport& report) {
+  out << kByteOrderMark;
+  writeRow(out, {"item",
+                 "singular",
+                 "plural",
+                 "spelling class",
+                 "sound class",
+                 "sentence",
+                 "students reached",
+                 "spelling answered",
+                 "spelling missed",
+                 "spelling missed (%)",
+                 "sound answered",
+                 "sound missed",
+                 "sound missed (%)",
+                 "sentence answered",
+                 "sentence missed",
+                 "sentence missed (%)",
+                 "wrong spellings",
+                 "wrong sounds",
+                 "wrong words typed",
+                 "other wrong words"});
+  for (const ItemRow& item : report.items) {
+    const std::string classes = classesText(item);
+    std::vector<std::string> fields = {number(item.slot),
+                                       csvField(item.singular),
+                                       csvField(item.plural),
+                                       csvField(classes.substr(0, classes.find(" / "))),
+                                       csvField(classes.substr(classes.find(" / ") + 3)),
+                                       csvField(item.sentenceText),
+                                       number(item.reached)};
+    writeQuestion(fields, item.spelling);
+    writeQuestion(fields, item.pronunciation);
+    writeQuestion(fields, item.sentence);
+    fields.push_back(csvField(talliesText(item.wrongSpellings)));
+    fields.push_back(csvField(talliesText(item.wrongSounds)));
+    fields.push_back(csvField(talliesText(item.wrongWords)));
+    fields.push_back(number(item.moreWrongWords));
+    writeRow(out, fields);
+  }
 }
 
 }  // namespace manyfold

@@ -1,8 +1,13 @@
 // The page's parts in the order a teacher reads them; the styles keep table rows and charts whole across
-// printed pages and repeat the tables' headings on each.
+// printed pages, repeat the tables' headings on each, start each student's page on a new sheet, and print
+// the title, the folder and the date in every sheet's top margin.
 #include "report/html_page.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
 
 #include "report/report_text.h"
 #include "report/svg_charts.h"
@@ -11,10 +16,10 @@ namespace manyfold {
 
 namespace {
 
-constexpr const char* kStyle = R"(
-@page { size: A4; margin: 14mm 12mm; }
+constexpr std::string_view kStyle = R"(
+@page { size: A4; margin: 18mm 12mm 14mm; }
 body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; font-size: 10.5pt; color: #111;
-       max-width: 60em; margin: 2em auto; padding: 0 1em; }
+       max-width: 62em; margin: 2em auto; padding: 0 1em; }
 h1 { font-size: 17pt; margin: 0 0 .2em; }
 h2 { font-size: 12.5pt; margin: 1.4em 0 .4em; break-after: avoid; page-break-after: avoid; }
 p.summary { font-size: 11.5pt; font-weight: bold; }
@@ -23,27 +28,107 @@ table { border-collapse: collapse; width: 100%; font-size: 9.5pt; }
 thead { display: table-header-group; }
 th, td { border-bottom: 1px solid #bbb; padding: .2em .4em; text-align: left; vertical-align: top; }
 th { background: #e8e8e8; font-weight: bold; }
-th.group { text-align: center; border-bottom: 1px solid #999; }
-th.number, td.number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+th.number, td.number { text-align: right; font-variant-numeric: tabular-nums; }
+td.number { white-space: nowrap; }
+th button { font: inherit; font-weight: bold; background: none; border: 0; padding: 0; cursor: pointer;
+            text-align: inherit; color: inherit; }
+th[aria-sort="ascending"] button::after { content: " \25B2"; }
+th[aria-sort="descending"] button::after { content: " \25BC"; }
 td.nowrap, span.tally { white-space: nowrap; }
 span.long { white-space: normal; overflow-wrap: anywhere; }
 tr, figure { break-inside: avoid; page-break-inside: avoid; }
 figure { margin: .4em 0 1em; }
 figure svg { width: 100%; height: auto; display: block; }
 figcaption { color: #444; font-size: 9.5pt; }
-svg text { font-size: 10px; fill: #111; }
-.spelling { fill: #2462a8; }
-.pronunciation { fill: #e0861b; }
-.sentence { fill: #3b9a4a; }
-.scores { fill: #5a5a8c; }
-.axis { stroke: #111; stroke-width: 1; }
+svg text { font-size: 11px; fill: #111; }
+.right { fill: #2f7d3a; }
+.missed { fill: #b8441f; }
+.students { fill: #4a5a9c; }
+.axis { stroke: #777; stroke-width: 1; }
 ul.skipped { color: #8a1c1c; }
+table.help td.why { color: #8a1c1c; }
+table.items { font-size: 8.5pt; }
+table.items td.sentence { min-width: 9em; }
+section.student-page { break-before: page; page-break-before: always; }
+section.student-page table { font-size: 8.5pt; }
+section.student-page th, section.student-page td { padding: .1em .3em; }
+a { color: inherit; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 9.5pt; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   h2.tables { break-before: page; page-break-before: always; }
+  th button::after { content: none !important; }
 }
 )";
+
+constexpr std::string_view kScript = R"((function () {
+  'use strict';
+  // Sorts a table's body rows by the clicked heading's column: numbers by data-value (a blank last), texts
+  // alphabetically; a second click turns the order round.
+  function sortBy(table, headings, column) {
+    var heading = headings[column];
+    var ascending = heading.getAttribute('aria-sort') !== 'ascending';
+    for (var index = 0; index < headings.length; ++index) headings[index].removeAttribute('aria-sort');
+    heading.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
+    var numeric = heading.getAttribute('data-sort') === 'number';
+    var body = table.tBodies[0];
+    var rows = Array.prototype.slice.call(body.rows);
+    function key(row) {
+      var cell = row.cells[column];
+      var value = cell.hasAttribute('data-value') ? cell.getAttribute('data-value') : cell.textContent;
+      return numeric ? (value === '' ? null : Number(value)) : value;
+    }
+    rows.sort(function (a, b) {
+      var x = key(a), y = key(b);
+      if (numeric) {
+        if (x === null || y === null) return (x === null) - (y === null);
+        return ascending ? x - y : y - x;
+      }
+      var order = x.localeCompare(y);
+      return ascending ? order : -order;
+    });
+    rows.forEach(function (row) { body.appendChild(row); });
+  }
+  var tables = document.querySelectorAll('table.sortable');
+  Array.prototype.forEach.call(tables, function (table) {
+    var headings = table.tHead.rows[0].cells;
+    Array.prototype.forEach.call(headings, function (heading, column) {
+      if (!heading.hasAttribute('data-sort')) return;
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = heading.textContent;
+      button.title = 'Sort by this column';
+      heading.textContent = '';
+      heading.appendChild(button);
+      button.addEventListener('click', function () { sortBy(table, headings, column); });
+    });
+  });
+})();
+)";
+
+// A CSS string inside the page's style element: every character that could end the string or the element
+// written as a CSS escape ("\\3c " for "<").
+std::string cssString(const std::string& text) {
+  std::string css = "\"";
+  for (char character : text) {
+    if (std::string_view("\"'\\<>&").find(character) != std::string_view::npos) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%x ", static_cast<unsigned char>(character));
+      css += escape;
+    } else {
+      css += character;
+    }
+  }
+  return css + "\"";
+}
+
+std::string runningTitle(const ClassReport& report) {
+  return "@page { @top-left { content: " + cssString(utf8Text("Class report: " + report.folderName)) +
+         "; font: 8pt sans-serif; color: #444; } @top-right { content: " +
+         cssString(report.madeOn.empty() ? std::string() : "made " + report.madeOn) +
+         "; font: 8pt sans-serif; color: #444; } @bottom-right { content: counter(page) \" of \" counter(pages);"
+         " font: 8pt sans-serif; color: #444; } }\n";
+}
 
 std::string cell(const std::string& content, const char* kind = nullptr) {
   return kind ? "<td class=\"" + std::string(kind) + "\">" + content + "</td>" : "<td>" + content + "</td>";
@@ -51,12 +136,22 @@ std::string cell(const std::string& content, const char* kind = nullptr) {
 
 std::string numberCell(const std::string& content) { return cell(content, "number"); }
 
+// A number cell that the sorting script reads from data-value: blank when there is no figure.
+std::string sortCell(const std::string& shown, const std::string& value) {
+  return "<td class=\"number\" data-value=\"" + value + "\">" + shown + "</td>";
+}
+
+std::string percentCell(const FirstTries& tries) {
+  const std::optional<int> percent = percentOf(tries);
+  return sortCell(percentText(tries), percent ? std::to_string(*percent) : "");
+}
+
 std::string missedText(const FirstTries& tries) {
   return std::to_string(tries.missed()) + " of " + std::to_string(tries.judged);
 }
 
 // Each answer of a list kept on one line, the list broken only between them; a long typed line may wrap.
-std::string tallyList(const std::vector<Tally>& tallies) {
+std::string tallyList(const std::vector<Tally>& tallies, int more = 0) {
   constexpr std::size_t kLongAnswer = 24;
   std::string html;
   for (const Tally& tally : tallies) {
@@ -64,48 +159,202 @@ std::string tallyList(const std::vector<Tally>& tallies) {
     html += (html.empty() ? "" : ", ") + std::string("<span class=\"") + kind + "\">" + htmlText(tallyText(tally)) +
             "</span>";
   }
+  if (more > 0) html += ", <span class=\"tally\">" + std::to_string(more) + " more</span>";
   return html;
 }
 
-std::string table(const std::string& headingRows, const std::string& bodyRows) {
-  return "<table>\n<thead>\n" + headingRows + "</thead>\n<tbody>\n" + bodyRows + "</tbody>\n</table>\n";
+std::string table(const std::string& headingRows, const std::string& bodyRows, const char* kind = nullptr) {
+  return std::string(kind ? "<table class=\"" + std::string(kind) + "\">" : "<table>") + "\n<thead>\n" + headingRows +
+         "</thead>\n<tbody>\n" + bodyRows + "</tbody>\n</table>\n";
 }
 
-std::string studentsTable(const std::vector<StudentRow>& students) {
-  const std::string headings =
-      "<tr><th rowspan=\"2\">Login name</th><th rowspan=\"2\">Class</th><th rowspan=\"2\">Date</th>"
-      "<th rowspan=\"2\">Time</th><th class=\"number\" rowspan=\"2\">Score</th><th class=\"group\" colspan=\"2\">"
-      "Items</th><th class=\"group\" colspan=\"3\">Right at the first try</th></tr>\n"
-      "<tr><th class=\"number\">reached</th><th class=\"number\">finished</th><th class=\"number\">spelling</th>"
-      "<th class=\"number\">sound</th><th class=\"number\">sentence</th></tr>\n";
-  std::string rows;
-  for (const StudentRow& student : students) {
-    rows += "<tr>" + cell(htmlText(shownLogin(student))) + cell(htmlText(student.classSection)) +
-            cell(htmlText(student.date), "nowrap") + cell(htmlText(student.time), "nowrap") +
-            numberCell(student.lastScore ? std::to_string(*student.lastScore) : "-") +
-            numberCell(std::to_string(student.itemsReached)) + numberCell(std::to_string(student.itemsFinished)) +
-            numberCell(percentText(student.spelling)) + numberCell(percentText(student.pronunciation)) +
-            numberCell(percentText(student.sentence)) + "</tr>\n";
+// Letters and digits as they are, every other byte as "_" and its code.
+std::string anchorPart(const std::string& text) {
+  std::string part;
+  for (char character : text) {
+    const auto code = static_cast<unsigned char>(character);
+    part += code < 0x80 && std::isalnum(code) ? std::string(1, character) : "_" + std::to_string(code);
   }
-  return table(headings, rows);
+  return part;
 }
 
-std::string itemsTable(const std::vector<ItemRow>& items) {
-  const std::string headings =
-      "<tr><th class=\"number\" rowspan=\"2\">#</th><th rowspan=\"2\">Item</th>"
-      "<th class=\"number\" rowspan=\"2\">Reached</th><th class=\"group\" colspan=\"3\">Missed at the first try"
-      "</th><th class=\"group\" colspan=\"3\">Wrong answers, most often first</th></tr>\n"
-      "<tr><th class=\"number\">spelling</th><th class=\"number\">sound</th><th class=\"number\">sentence"
-      "</th><th>spelling picked</th><th>sound picked</th><th>words typed</th></tr>\n";
+std::string studentAnchor(const StudentRow& row) {
+  return "student-" + anchorPart(row.classSection) + "-" + anchorPart(row.loginName);
+}
+
+std::string studentLink(const StudentRow& row) {
+  return "<a href=\"#" + studentAnchor(row) + "\">" + htmlText(shownLogin(row)) + "</a>";
+}
+
+std::string scoreText(const StudentRow& row) { return row.lastScore ? std::to_string(*row.lastScore) : "-"; }
+
+std::string needsHelpPart(const ClassReport& report) {
+  std::string html = "<h2>Needs help</h2>\n<p class=\"note\">Below " + std::to_string(report.options.belowPercent) +
+                     "% right at the first try in a question type, or stopped before a quarter of the lesson.</p>\n";
+  const std::vector<const Student*> needing = studentsNeedingHelp(report);
+  if (needing.empty()) return html + "<p>No student.</p>\n";
   std::string rows;
-  for (const ItemRow& item : items) {
+  for (const Student* student : needing) {
+    std::string reasons;
+    for (const std::string& reason : student->helpReasons) reasons += (reasons.empty() ? "" : "; ") + htmlText(reason);
+    rows += "<tr>" + cell(studentLink(student->latest)) + cell(htmlText(student->latest.classSection)) +
+            cell(reasons, "why") + "</tr>\n";
+  }
+  return html + table("<tr><th>Login name</th><th>Class</th><th>Why</th></tr>\n", rows, "help");
+}
+
+std::string questionTypesPart(const ClassReport& report) {
+  const ClassSummary& summary = report.summary;
+  const std::vector<ShareBar> bars = {{"spelling", "right", summary.spelling.right, summary.spelling.judged},
+                                      {"sound", "right", summary.pronunciation.right, summary.pronunciation.judged},
+                                      {"sentence", "right", summary.sentence.right, summary.sentence.judged}};
+  if (summary.students == 0) return "";
+  return "<h2>Right at the first try, by question</h2>\n<figure>\n" +
+         shareChart(bars, "The share of first tries right, by question") +
+         "<figcaption>All students' latest lessons.</figcaption>\n</figure>\n";
+}
+
+std::string sectionsPart(const ClassReport& report) {
+  if (report.sections.size() < 2) return "";
+  std::string rows;
+  for (const SectionSummary& section : report.sections) {
+    rows += "<tr>" + cell(htmlText(section.section)) + numberCell(std::to_string(section.students)) +
+            numberCell(std::to_string(section.needHelp)) +
+            numberCell(std::to_string(section.scoreTotal / std::max(section.students, 1))) +
+            numberCell(shareText(section.spelling)) + numberCell(shareText(section.pronunciation)) +
+            numberCell(shareText(section.sentence)) + "</tr>\n";
+  }
+  return "<h2>By class section</h2>\n" +
+         table(
+             "<tr><th>Class</th><th class=\"number\">Students</th><th class=\"number\">Need help</th>"
+             "<th class=\"number\">Mean score</th><th class=\"number\">Spelling right</th>"
+             "<th class=\"number\">Sound right</th><th class=\"number\">Sentence right</th></tr>\n",
+             rows);
+}
+
+std::string figure(const std::string& chart, const std::string& caption, const std::string& nothing) {
+  if (chart.empty()) return "<p class=\"note\">" + nothing + "</p>\n";
+  return "<figure>\n" + chart + "<figcaption>" + caption + "</figcaption>\n</figure>\n";
+}
+
+std::string studentsTable(const ClassReport& report) {
+  const std::string headings =
+      "<tr><th data-sort=\"text\">Login name</th><th data-sort=\"text\">Class</th><th data-sort=\"text\">Date</th>"
+      "<th class=\"number\" data-sort=\"number\">Score</th><th class=\"number\" data-sort=\"number\">Items reached</th>"
+      "<th class=\"number\" data-sort=\"number\">Items finished</th>"
+      "<th class=\"number\" data-sort=\"number\">Right at the first try</th>"
+      "<th class=\"number\" data-sort=\"number\">Spelling</th><th class=\"number\" data-sort=\"number\">Sound</th>"
+      "<th class=\"number\" data-sort=\"number\">Sentence</th><th>Lessons</th></tr>\n";
+  std::string rows;
+  for (const Student& student : report.students) {
+    const StudentRow& row = student.latest;
+    rows += "<tr>" + cell(studentLink(row)) + cell(htmlText(row.classSection)) + cell(htmlText(row.date), "nowrap") +
+            sortCell(scoreText(row), row.lastScore ? std::to_string(*row.lastScore) : "") +
+            sortCell(std::to_string(row.itemsReached), std::to_string(row.itemsReached)) +
+            sortCell(std::to_string(row.itemsFinished), std::to_string(row.itemsFinished)) +
+            percentCell(row.overall()) + percentCell(row.spelling) + percentCell(row.pronunciation) +
+            percentCell(row.sentence) + cell(htmlText(trendText(student)), "nowrap") + "</tr>\n";
+  }
+  return table(headings, rows, "sortable students");
+}
+
+std::string hardestList(const RuleGroup& group) {
+  std::string html;
+  for (const ItemRow& item : group.hardest) {
+    const FirstTries& tries = group.question == ItemQuestion::Spelling ? item.spelling : item.pronunciation;
+    html += (html.empty() ? "" : ", ") + std::string("<span class=\"tally\">") + std::to_string(item.slot) + " " +
+            htmlText(item.singular) + " (" + missedText(tries) + ")</span>";
+  }
+  return html;
+}
+
+std::string rulesPart(const ClassReport& report) {
+  std::vector<ShareBar> bars;
+  std::string rows;
+  for (const RuleGroup& group : report.rules) {
+    if (group.items == 0) continue;
+    bars.push_back({htmlText(ruleName(group)), "right", group.tries.right, group.tries.judged});
+    rows += "<tr>" + cell(htmlText(ruleName(group))) + numberCell(std::to_string(group.items)) +
+            numberCell(shareText(group.tries)) + cell(hardestList(group)) + "</tr>\n";
+  }
+  return "<h2>By plural class</h2>\n" +
+         figure(shareChart(bars, "The share of first tries right, by plural class"),
+                "The class's first tries at the spelling (for a spelling class) or the sound (for a sound class) "
+                "of the items of each class.",
+                "No student reached an item.") +
+         table(
+             "<tr><th>Plural class</th><th class=\"number\">Items</th><th class=\"number\">Right at the first "
+             "try</th><th>Hardest (missed at the first try, of those who answered)</th></tr>\n",
+             rows);
+}
+
+std::string itemsTable(const ClassReport& report) {
+  const std::string headings =
+      "<tr><th class=\"number\">#</th><th>Item</th><th>Plural</th><th>Classes</th><th>Sentence</th>"
+      "<th class=\"number\">Reached</th><th class=\"number\">Spelling missed</th>"
+      "<th class=\"number\">Sound missed</th><th class=\"number\">Sentence missed</th><th>Spellings picked</th>"
+      "<th>Sounds picked</th><th>Words typed</th></tr>\n";
+  std::string rows;
+  for (const ItemRow& item : report.items) {
     rows += "<tr>" + numberCell(std::to_string(item.slot)) + cell(htmlText(item.singular)) +
-            numberCell(std::to_string(item.reached)) + numberCell(missedText(item.spelling)) +
-            numberCell(missedText(item.pronunciation)) + numberCell(missedText(item.sentence)) +
-            cell(tallyList(item.wrongSpellings)) + cell(tallyList(item.wrongSounds)) +
-            cell(tallyList(item.wrongWords)) + "</tr>\n";
+            cell(htmlText(item.plural)) + cell(htmlText(classesText(item)), "nowrap") +
+            cell(htmlText(item.sentenceText)) + numberCell(std::to_string(item.reached)) +
+            numberCell(missedText(item.spelling)) + numberCell(missedText(item.pronunciation)) +
+            numberCell(missedText(item.sentence)) + cell(tallyList(item.wrongSpellings)) +
+            cell(tallyList(item.wrongSounds)) + cell(tallyList(item.wrongWords, item.moreWrongWords)) + "</tr>\n";
   }
-  return table(headings, rows);
+  return "<h2>Items, hardest first</h2>\n<p class=\"note\">Missed: students who missed the question at the first "
+         "try, of those who answered it. Wrong answers, most often first.</p>\n" +
+         table(headings, rows, "items");
+}
+
+std::string studentPage(const ClassReport& report, const Student& student) {
+  const StudentRow& latest = student.latest;
+  std::string html = "<section class=\"student-page\" id=\"" + studentAnchor(latest) + "\">\n<h2>" +
+                     htmlText(shownLogin(latest)) + ", class " + htmlText(latest.classSection) + "</h2>\n";
+  html += "<p>" + std::to_string(latest.itemsReached) + " of " + std::to_string(report.lessonItems) +
+          " items reached, score " + scoreText(latest) + ", " + percentText(latest.overall()) +
+          " right at the first try.</p>\n";
+  for (const std::string& reason : student.helpReasons)
+    html += "<p class=\"note\">Needs help: " + htmlText(reason) + ".</p>\n";
+  std::string lessons;
+  auto addLesson = [&](const StudentRow& row) {
+    lessons += "<tr>" + cell(htmlText(row.date), "nowrap") + cell(htmlText(row.time), "nowrap") +
+               numberCell(scoreText(row)) + numberCell(std::to_string(row.itemsReached)) +
+               numberCell(shareText(row.spelling)) + numberCell(shareText(row.pronunciation)) +
+               numberCell(shareText(row.sentence)) + "</tr>\n";
+  };
+  for (const StudentRow& row : student.earlier) addLesson(row);
+  addLesson(latest);
+  html += table(
+      "<tr><th>Lesson of</th><th>Time</th><th class=\"number\">Score</th><th class=\"number\">Items</th>"
+      "<th class=\"number\">Spelling right</th><th class=\"number\">Sound right</th>"
+      "<th class=\"number\">Sentence right</th></tr>\n",
+      lessons);
+  const std::vector<MissedQuestion> missed = missedQuestions(student, report.bank);
+  if (missed.empty())
+    return html + "<p>No question of the latest lesson was missed at the first try.</p>\n</section>\n";
+  // One row per item, a column per question, so that a whole lesson's misses fit one sheet.
+  std::string rows;
+  for (std::size_t first = 0; first < missed.size();) {
+    std::string cells[3];
+    std::size_t next = first;
+    for (; next < missed.size() && missed[next].slot == missed[first].slot; ++next) {
+      std::string answered;
+      for (const std::string& answer : missed[next].answered) {
+        answered += (answered.empty() ? "" : ", ") + std::string("<span class=\"tally\">") +
+                    htmlText(shownAnswer(answer)) + "</span>";
+      }
+      cells[static_cast<int>(missed[next].question)] = answered + " &rarr; <b>" + htmlText(missed[next].right) + "</b>";
+    }
+    rows += "<tr>" + numberCell(std::to_string(missed[first].slot)) + cell(htmlText(missed[first].singular)) +
+            cell(cells[0]) + cell(cells[1]) + cell(cells[2]) + "</tr>\n";
+    first = next;
+  }
+  return html + "<h3>Missed at the first try in the latest lesson: what was answered &rarr; the right answer</h3>\n" +
+         table("<tr><th class=\"number\">#</th><th>Item</th><th>Spelling</th><th>Sound</th><th>Sentence</th></tr>\n",
+               rows) +
+         "</section>\n";
 }
 
 std::string skippedList(const std::vector<SkippedFile>& skipped) {
@@ -117,34 +366,46 @@ std::string skippedList(const std::vector<SkippedFile>& skipped) {
   return html + "</ul>\n";
 }
 
-std::string figure(const std::string& chart, const std::string& caption, const std::string& nothing) {
-  if (chart.empty()) return "<p class=\"note\">" + nothing + "</p>\n";
-  return "<figure>\n" + chart + "<figcaption>" + caption + "</figcaption>\n</figure>\n";
+std::string scriptElement(const HtmlOptions& options) {
+  if (options.scriptUrl.empty()) return "<script>\n" + std::string(kScript) + "</script>\n";
+  return "<script src=\"" + htmlText(options.scriptUrl) + "\"></script>\n";
 }
 
 }  // namespace
 
-std::string htmlPage(const ClassReport& report) {
+std::string_view reportPageScript() { return kScript; }
+
+void writeHtmlPage(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
   const std::string folder = htmlText(report.folderName);
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>Class report: " +
-      folder + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
-  html += "<h1>Class report</h1>\n<p class=\"note\">" + folder + ": " + std::to_string(report.students.size()) +
-          (report.students.size() == 1 ? " score file" : " score files") + "</p>\n";
-  html += "<p class=\"summary\">" + htmlText(summaryText(report.summary)) + "</p>\n" + skippedList(report.skipped);
-  html += "<h2>The hardest items, by question</h2>\n" +
-          figure(hardestItemsChart(report.items),
-                 "Students who missed each question at the first try, for the " +
-                     std::to_string(std::min(report.items.size(), kItemsInChart)) + " hardest items.",
-                 "No student reached an item.");
-  html += "<h2>The spread of the scores</h2>\n" + figure(scoreSpreadChart(report.spread),
-                                                         "How many students ended with a score in each range.",
-                                                         "No student signed in.");
-  html += "<h2 class=\"tables\">Students</h2>\n" + studentsTable(report.students);
-  html += "<h2>Items, hardest first</h2>\n" + itemsTable(report.items);
-  return html + "</body>\n</html>\n";
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<title>Class report: "
+      << folder << "</title>\n<style>" << kStyle << runningTitle(report) << "</style>\n</head>\n<body>\n";
+  out << "<h1>Class report" << (report.options.section.empty() ? "" : ", class " + htmlText(report.options.section))
+      << "</h1>\n<p class=\"note\">" << folder << (report.madeOn.empty() ? "" : ", made " + report.madeOn) << "</p>\n";
+  out << "<p class=\"summary\">" << htmlText(summaryText(report.summary)) << "</p>\n" << skippedList(report.skipped);
+  out << needsHelpPart(report) << questionTypesPart(report) << sectionsPart(report);
+  out << "<h2>How accurate the students are</h2>\n"
+      << figure(accuracySpreadChart(report.spread),
+                "How many students answered each share of their first tries right, in their latest lesson.",
+                "No student answered a question.");
+  out << "<h2>The hardest items</h2>\n"
+      << figure(hardestItemsChart(report.items),
+                "The share of first tries missed (spelling, sound and sentence together) for the " +
+                    std::to_string(std::min(report.items.size(), kItemsInChart)) + " hardest items.",
+                "No student reached an item.");
+  out << "<h2 class=\"tables\">Students</h2>\n<p class=\"note\">The latest lesson of each; click a heading to sort. "
+         "Lessons: the share right at the first try in each lesson, the latest last.</p>\n"
+      << studentsTable(report);
+  out << rulesPart(report) << itemsTable(report);
+  for (const Student& student : report.students) out << studentPage(report, student);
+  out << scriptElement(options) << "</body>\n</html>\n";
+}
+
+std::string htmlPage(const ClassReport& report) {
+  std::ostringstream page;
+  writeHtmlPage(page, report);
+  return page.str();
 }
 
 }  // namespace manyfold

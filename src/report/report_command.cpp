@@ -1,13 +1,13 @@
 // The steps of a report: the command line, the folder, the messages for skipped files, the terminal's
-// tables, then the page and the CSV files. The score files are opened for reading only, and no output is
-// written under a score file's name.
+// tables (or one student's page), then the page and the CSV files. The score files are opened for reading
+// only, and no output is written under a score file's name or through a link.
 #include "report/report_command.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string_view>
 
@@ -15,6 +15,7 @@
 #include "report/csv_tables.h"
 #include "report/html_page.h"
 #include "report/report_text.h"
+#include "report/safe_output.h"
 #include "report/terminal_report.h"
 
 namespace manyfold {
@@ -24,14 +25,22 @@ namespace {
 constexpr int kDefaultWidth = 80;
 
 constexpr std::string_view kUsage =
-    "Usage: manyfold-report [--html FILE] [--csv DIR] [FOLDER]\n"
+    "Usage: manyfold-report [OPTION]... [FOLDER]\n"
     "The class report: reads every score file (a name ending in .KVX) in FOLDER, the current folder when none\n"
-    "is given, and prints a table of the students, a table of the items, hardest first, and a summary.\n"
-    "  --html FILE   also write the report as one web page with charts, ready to print on A4\n"
-    "  --csv DIR     also write the two tables as DIR/students.csv and DIR/items.csv, for a spreadsheet\n"
-    "  -h, --help    show this help\n"
-    "  --version     show the version\n"
-    "The score files are only read, never changed.\n"
+    "is given, and in its subfolder earlier/, and prints who needs help, the class's accuracy by question, by\n"
+    "section and by plural class, a table of the students, a table of the items, hardest first, and a summary.\n"
+    "A student is a login name with a class section: copies of a lesson count once, and a student's earlier\n"
+    "lessons show as a trend beside the latest.\n"
+    "  --html FILE       also write the report as one web page with charts and a page per student, for A4\n"
+    "  --csv DIR         also write DIR/gradebook.csv, DIR/students.csv and DIR/items.csv, for a spreadsheet\n"
+    "  --below N         a student needs help below N% right at the first try in a question type (default 60)\n"
+    "  --sort ORDER      the students' order: class (the default), name, accuracy, score or reached\n"
+    "  --section X       only the class section X (OPC, or its last letter C)\n"
+    "  --student LOGIN   only that student: their lessons, and every question they missed\n"
+    "  -h, --help        show this help\n"
+    "  --version         show the version\n"
+    "The score files are only read, never changed; an output that is a symbolic link or has a score file's name\n"
+    "is refused.\n"
     "Exit status: 0 every score file was read; 1 the report was made, but some files were skipped (each is\n"
     "named on the error output with the reason); 2 no report: a wrong command line, a folder that cannot be\n"
     "read, or a page or table that could not be written.\n";
@@ -40,6 +49,7 @@ struct ReportRequest {
   std::filesystem::path folder = ".";
   std::optional<std::filesystem::path> htmlFile;
   std::optional<std::filesystem::path> csvFolder;
+  ReportOptions options;
 };
 
 enum class Parse { Run, Help, Version, Wrong };
@@ -61,20 +71,60 @@ bool isOption(const std::string& argument, std::string_view option) {
   return argument == option || argument.starts_with(std::string(option) + "=");
 }
 
+std::optional<int> percentNamed(const std::string& text) {
+  int percent = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), percent);
+  if (failure != std::errc() || end != text.data() + text.size() || percent < 0 || percent > 100) return std::nullopt;
+  return percent;
+}
+
+// Takes the value of an option into the request; false, with the reason on `errors`, when it is wrong.
+bool takeValue(std::string_view option, const std::string& value, ReportRequest& request, std::ostream& errors) {
+  if (option == "--html") {
+    request.htmlFile = value;
+  } else if (option == "--csv") {
+    request.csvFolder = value;
+  } else if (option == "--below") {
+    const std::optional<int> percent = percentNamed(value);
+    if (!percent) {
+      errors << "manyfold-report: --below needs a whole percentage from 0 to 100, not " << value << "\n";
+      return false;
+    }
+    request.options.belowPercent = *percent;
+  } else if (option == "--sort") {
+    const std::optional<StudentOrder> order = studentOrderNamed(value);
+    if (!order) {
+      errors << "manyfold-report: --sort takes class, name, accuracy, score or reached, not " << value << "\n";
+      return false;
+    }
+    request.options.order = *order;
+  } else if (option == "--section") {
+    request.options.section = value;
+  } else {
+    request.options.student = value;
+  }
+  return true;
+}
+
 Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& request, std::ostream& errors) {
+  constexpr std::string_view kValueOptions[] = {"--html", "--csv", "--below", "--sort", "--section", "--student"};
+  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder",    "a percentage", "an order",
+                                              "a class section",      "a login name"};
   bool folderGiven = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
     if (argument == "--help" || argument == "-h") return Parse::Help;
     if (argument == "--version") return Parse::Version;
-    if (isOption(argument, "--html") || isOption(argument, "--csv")) {
-      const bool html = isOption(argument, "--html");
-      const std::optional<std::string> value = optionValue(arguments, index, html ? "--html" : "--csv");
+    const auto* const option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                            [&](std::string_view name) { return isOption(argument, name); });
+    if (option != std::end(kValueOptions)) {
+      const std::optional<std::string> value = optionValue(arguments, index, *option);
       if (!value) {
-        errors << "manyfold-report: " << (html ? "--html needs the page's file name" : "--csv needs a folder") << "\n";
+        errors << "manyfold-report: " << *option << " needs " << kValueWords[option - std::begin(kValueOptions)]
+               << "\n";
         return Parse::Wrong;
       }
-      (html ? request.htmlFile : request.csvFolder) = *value;
+      if (!takeValue(*option, *value, request, errors)) return Parse::Wrong;
     } else if (argument.starts_with("-") || folderGiven) {
       errors << "manyfold-report: " << (folderGiven ? "more than one folder: " : "unknown option ") << argument << "\n";
       return Parse::Wrong;
@@ -83,42 +133,38 @@ Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& r
       folderGiven = true;
     }
   }
-  if (request.htmlFile && isScoreFileName(request.htmlFile->filename().string())) {
-    errors << "manyfold-report: the page may not have a score file's name: " << request.htmlFile->string() << "\n";
-    return Parse::Wrong;
-  }
   return Parse::Run;
-}
-
-// Writes `bytes` to the file; returns why that failed, or nothing.
-std::optional<std::string> writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::strerror(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  if (std::fclose(file) != 0 || !written) return std::strerror(written ? errno : writeError);
-  return std::nullopt;
 }
 
 // Writes the outputs asked for; false when one of them could not be written (the error output says why).
 bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::ostream& out, std::ostream& errors) {
   bool allWritten = true;
-  auto write = [&](const std::filesystem::path& path, const std::string& bytes) {
-    if (const auto failure = writeFile(path, bytes)) {
+  auto write = [&](const std::filesystem::path& path, const std::function<void(std::ostream&)>& writer) {
+    if (const auto failure = writeOutputFile(path, writer)) {
       errors << "manyfold-report: cannot write " << path.string() << ": " << *failure << "\n";
       allWritten = false;
     } else {
       out << "Written: " << path.string() << "\n";
     }
   };
-  if (request.htmlFile) write(*request.htmlFile, htmlPage(report));
+  if (request.htmlFile) write(*request.htmlFile, [&](std::ostream& page) { writeHtmlPage(page, report); });
   if (request.csvFolder) {
     std::error_code failure;
     std::filesystem::create_directory(*request.csvFolder, failure);
-    write(*request.csvFolder / "students.csv", studentsCsv(report.students));
-    write(*request.csvFolder / "items.csv", itemsCsv(report.items));
+    for (const CsvTable& csv : kCsvTables) {
+      write(*request.csvFolder / csv.fileName, [&](std::ostream& file) { csv.write(file, report); });
+    }
   }
   return allWritten;
+}
+
+// Today's date where the report is made, "YYYY-MM-DD".
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (::localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
 }
 
 }  // namespace
@@ -137,19 +183,18 @@ int runReport(const std::vector<std::string>& arguments, std::size_t terminalWid
   if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
   const std::string folderName = noPath ? request.folder.string() : absolute.string();
 
-  ItemBank bank;
-  loadItemBank(bank);
-  ReadResult<ClassFolder> folder = readClassFolder(request.folder, bank);
-  if (!folder.value) {
-    errors << "manyfold-report: cannot read the folder " << folderName << ": " << folder.problem << "\n";
+  ReadResult<ClassReport> read = readClassReport(request.folder, folderName, request.options, today());
+  if (!read.value) {
+    errors << "manyfold-report: cannot read the folder " << utf8Text(folderName) << ": " << read.problem << "\n";
     return kReportFailed;
   }
-  for (const SkippedFile& skipped : folder.value->skipped) {
+  const ClassReport& report = *read.value;
+  for (const SkippedFile& skipped : report.skipped) {
     errors << "manyfold-report: " << utf8Text(skipped.fileName) << " is skipped: " << skipped.reason << "\n";
   }
   errors.flush();
-  const ClassReport report = classReport(*folder.value, folderName);
-  out << terminalReport(report, terminalWidth);
+  out << (request.options.student.empty() ? terminalReport(report, terminalWidth)
+                                          : terminalStudentPages(report, terminalWidth));
   if (!writeOutputs(request, report, out, errors)) return kReportFailed;
   return report.skipped.empty() ? kReportDone : kReportSkippedFiles;
 }

@@ -1,6 +1,8 @@
 // The shared texts of the report.
 #include "report/report_text.h"
 
+#include <vector>
+
 namespace manyfold {
 
 namespace {
@@ -54,25 +56,63 @@ std::string talliesText(const std::vector<Tally>& tallies) {
   return text;
 }
 
-std::string binText(const ScoreBin& bin) {
-  if (bin.low == bin.high) return std::to_string(bin.low);
-  return std::to_string(bin.low) + " to " + std::to_string(bin.high);
+std::string counted(long long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string binText(const AccuracyBin& bin) {
+  return std::to_string(bin.lowPercent) + "-" + std::to_string(bin.highPercent) + "%";
+}
+
+std::string filesText(const ClassSummary& summary) {
+  std::string text =
+      counted(summary.students, "student", "students") + ", " + counted(summary.filesRead, "file", "files");
+  std::vector<std::string> parts;
+  if (summary.copies > 0) parts.push_back(counted(summary.copies, "copy", "copies"));
+  if (summary.earlierLessons > 0) parts.push_back(counted(summary.earlierLessons, "earlier lesson", "earlier lessons"));
+  if (summary.beforeSignIn > 0)
+    parts.push_back(counted(summary.beforeSignIn, "stop before sign-in", "stops before sign-in"));
+  for (std::size_t index = 0; index < parts.size(); ++index) text += (index == 0 ? ": " : ", ") + parts[index];
+  return text;
 }
 
 std::string summaryText(const ClassSummary& summary) {
-  std::string text = std::to_string(summary.students) + (summary.students == 1 ? " student, " : " students, ");
-  text += std::to_string(summary.itemsFinished) + (summary.itemsFinished == 1 ? " item" : " items");
-  text += " finished in all; hardest: ";
+  std::string text =
+      filesText(summary) + "; " + counted(summary.itemsFinished, "item", "items") + " finished in all; hardest: ";
   if (summary.hardest.empty()) text += "none missed at the first try";
   for (std::size_t index = 0; index < summary.hardest.size(); ++index) {
     if (index > 0) text += ", ";
     text += std::to_string(summary.hardest[index].slot) + " " + summary.hardest[index].singular;
   }
-  if (summary.filesBeforeSignIn > 0) {
-    text += " (" + std::to_string(summary.filesBeforeSignIn) + (summary.filesBeforeSignIn == 1 ? " file" : " files") +
-            " saved before anyone signed in)";
-  }
   return text;
+}
+
+std::string questionName(ItemQuestion question) {
+  switch (question) {
+    case ItemQuestion::Spelling: return "spelling";
+    case ItemQuestion::Pronunciation: return "sound";
+    case ItemQuestion::Sentence: return "sentence";
+  }
+  return "";
+}
+
+std::string classesText(const ItemRow& item) {
+  auto word = [](const auto& words, int code) {
+    return code >= 1 && code <= 4 ? std::string(words.at(static_cast<std::size_t>(code - 1))) : std::string("?");
+  };
+  return word(kSpellingClassWords, item.spellingCode) + " / " + word(kSoundClassWords, item.soundCode);
+}
+
+std::string wrongWordsText(const ItemRow& item) {
+  std::string text = talliesText(item.wrongWords);
+  if (item.moreWrongWords > 0) text += ", " + std::to_string(item.moreWrongWords) + " more";
+  return text;
+}
+
+std::string trendText(const Student& student) {
+  std::string text;
+  for (const StudentRow& row : student.earlier) text += percentText(row.overall()) + " > ";
+  return text + percentText(student.latest.overall());
 }
 
 std::string shownLogin(const StudentRow& student) { return student.loginName.empty() ? "(none)" : student.loginName; }

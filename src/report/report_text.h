@@ -1,11 +1,11 @@
 #pragma once
 // The report's texts that every output shares: the files' 8-bit text made UTF-8, the tallies of wrong
-// answers, the score bins and the summary line.
+// answers, the accuracy bins, the summary line and the names of questions and classes.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "report/class_figures.h"
+#include "report/class_report.h"
 
 namespace manyfold {
 
@@ -27,12 +27,29 @@ std::string tallyText(const Tally& tally);
 // "S x4, IES x1"
 std::string talliesText(const std::vector<Tally>& tallies);
 
-// "0 to 9", or "7" for a bin of one score.
-std::string binText(const ScoreBin& bin);
+// "3 students", "1 copy"
+std::string counted(long long count, std::string_view one, std::string_view many);
 
-// "12 students, 640 items finished in all; hardest: 35 POTATO, 73 SHELF, 16 WOMAN", with the files saved
-// before anyone signed in when there are any.
+// "60-69%"
+std::string binText(const AccuracyBin& bin);
+
+// "29 students, 31 files: 2 copies, 1 earlier lesson, 1 stop before sign-in"
+std::string filesText(const ClassSummary& summary);
+
+// The files line, then "640 items finished in all; hardest: 35 POTATO, 73 SHELF, 16 WOMAN".
 std::string summaryText(const ClassSummary& summary);
+
+// "spelling", "sound" or "sentence".
+std::string questionName(ItemQuestion question);
+
+// The item's spelling and sound classes: "ES / EZ".
+std::string classesText(const ItemRow& item);
+
+// The typed wrong answers, and how many others were cut: "BOXS x3, boxes x2, BOX x1, 2 more".
+std::string wrongWordsText(const ItemRow& item);
+
+// The student's first-try accuracy lesson by lesson, the latest last: "55% > 72%".
+std::string trendText(const Student& student);
 
 // The login name, or "(none)" where it is empty: saved before anyone signed in, or stopped at its prompt.
 std::string shownLogin(const StudentRow& student);

@@ -1,4 +1,5 @@
-// The charts' geometry: fixed view boxes that the page scales to its width, bars scaled to the largest count.
+// The charts' geometry: fixed view boxes that the page scales to its width; a share's bar is scaled to 100%,
+// a count's to the largest count.
 #include "report/svg_charts.h"
 
 #include <algorithm>
@@ -10,32 +11,22 @@ namespace manyfold {
 
 namespace {
 constexpr double kChartWidth = 640;
-constexpr double kLabelWidth = 120;  // the items' names, left of their bars
-constexpr double kCountWidth = 30;   // room for the count after the longest bar
-constexpr double kBarHeight = 9;
-constexpr double kItemGap = 8;
-constexpr double kLegendHeight = 22;
-
-struct QuestionBar {
-  const char* name;  // the CSS class and the legend's word
-  const char* words;
-  FirstTries ItemRow::*tries;
-};
-constexpr QuestionBar kQuestionBars[] = {{"spelling", "the spelling", &ItemRow::spelling},
-                                         {"pronunciation", "the pronunciation", &ItemRow::pronunciation},
-                                         {"sentence", "the sentence", &ItemRow::sentence}};
+constexpr double kLabelWidth = 130;   // the bars' names, left of them
+constexpr double kFigureWidth = 120;  // room for "100% (1000 of 1000)" after the longest bar
+constexpr double kBarHeight = 14;
+constexpr double kBarGap = 6;
 
 std::string number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
+  std::snprintf(text, sizeof text, "%.2f", value);
   return text;
 }
 
-std::string rect(const std::string& classes, int count, double x, double y, double width, double height,
+std::string rect(const std::string& classes, double figure, double x, double y, double width, double height,
                  const std::string& title) {
-  return "<rect class=\"bar " + classes + "\" data-count=\"" + std::to_string(count) + "\" x=\"" + number(x) +
-         "\" y=\"" + number(y) + "\" width=\"" + number(width) + "\" height=\"" + number(height) + "\"><title>" +
-         title + "</title></rect>\n";
+  return "<rect class=\"bar " + classes + "\" data-figure=\"" + number(figure) + "\" x=\"" + number(x) + "\" y=\"" +
+         number(y) + "\" width=\"" + number(width) + "\" height=\"" + number(height) + "\"><title>" + title +
+         "</title></rect>\n";
 }
 
 std::string text(double x, double y, const std::string& anchor, const std::string& content) {
@@ -48,69 +39,67 @@ std::string svgStart(double height, const std::string& label) {
          "\">\n";
 }
 
-std::string legend() {
-  std::string svg;
-  double x = kLabelWidth;
-  for (const QuestionBar& bar : kQuestionBars) {
-    svg += "<rect class=\"key " + std::string(bar.name) + "\" x=\"" + number(x) + "\" y=\"4\" width=\"12\" height=\"" +
-           number(kBarHeight) + "\"/>\n";
-    svg += text(x + 16, 12, "start", bar.name);
-    x += 130;
-  }
-  return svg;
+std::string ofText(int count, int of) {
+  if (of == 0) return "-";
+  const FirstTries tries{of, count};
+  return percentText(tries) + " (" + std::to_string(count) + " of " + std::to_string(of) + ")";
 }
 }  // namespace
 
-std::string hardestItemsChart(const std::vector<ItemRow>& hardestFirst) {
-  const std::size_t shown = std::min(hardestFirst.size(), kItemsInChart);
-  if (shown == 0) return "";
-  int largest = 1;
-  for (std::size_t index = 0; index < shown; ++index) {
-    for (const QuestionBar& bar : kQuestionBars) largest = std::max(largest, (hardestFirst[index].*bar.tries).missed());
-  }
-  const double barRoom = kChartWidth - kLabelWidth - kCountWidth;
-  const double groupHeight = 3 * kBarHeight + kItemGap;
-  std::string svg = svgStart(kLegendHeight + static_cast<double>(shown) * groupHeight,
-                             "The hardest items: students who missed each question at the first try");
-  svg += legend();
-  for (std::size_t index = 0; index < shown; ++index) {
-    const ItemRow& item = hardestFirst[index];
-    const double top = kLegendHeight + static_cast<double>(index) * groupHeight;
-    const std::string name = std::to_string(item.slot) + " " + htmlText(item.singular);
-    svg += text(kLabelWidth - 6, top + 1.5 * kBarHeight + 4, "end", name);
-    for (std::size_t question = 0; question < std::size(kQuestionBars); ++question) {
-      const QuestionBar& bar = kQuestionBars[question];
-      const FirstTries& tries = item.*bar.tries;
-      const double y = top + static_cast<double>(question) * kBarHeight;
-      const double width = barRoom * tries.missed() / largest;
-      svg += rect(bar.name, tries.missed(), kLabelWidth, y, width, kBarHeight - 1,
-                  name + ": " + std::to_string(tries.missed()) + " of " + std::to_string(tries.judged) + " missed " +
-                      bar.words + " at the first try");
-      svg += text(kLabelWidth + width + 4, y + kBarHeight - 1.5, "start", std::to_string(tries.missed()));
-    }
+std::string shareChart(const std::vector<ShareBar>& bars, const std::string& description) {
+  if (bars.empty()) return "";
+  const double barRoom = kChartWidth - kLabelWidth - kFigureWidth;
+  std::string svg = svgStart(static_cast<double>(bars.size()) * (kBarHeight + kBarGap) + kBarGap, description);
+  svg += "<line class=\"axis\" x1=\"" + number(kLabelWidth + barRoom) + "\" y1=\"0\" x2=\"" +
+         number(kLabelWidth + barRoom) + "\" y2=\"" +
+         number(static_cast<double>(bars.size()) * (kBarHeight + kBarGap)) + "\"/>\n";
+  for (std::size_t index = 0; index < bars.size(); ++index) {
+    const ShareBar& bar = bars[index];
+    const double top = kBarGap / 2 + static_cast<double>(index) * (kBarHeight + kBarGap);
+    const double percent = bar.of == 0 ? 0 : 100.0 * bar.count / bar.of;
+    const double width = barRoom * percent / 100;
+    const std::string figure = ofText(bar.count, bar.of);
+    svg += text(kLabelWidth - 6, top + kBarHeight - 3, "end", bar.label);
+    svg += rect(bar.kind, percent, kLabelWidth, top, width, kBarHeight, bar.label + ": " + figure);
+    svg += text(kLabelWidth + barRoom + 6, top + kBarHeight - 3, "start", figure);
   }
   return svg + "</svg>\n";
 }
 
-std::string scoreSpreadChart(const std::vector<ScoreBin>& bins) {
+std::string hardestItemsChart(const std::vector<ItemRow>& hardestFirst) {
+  std::vector<ShareBar> bars;
+  for (std::size_t index = 0; index < std::min(hardestFirst.size(), kItemsInChart); ++index) {
+    const ItemRow& item = hardestFirst[index];
+    const FirstTries all = item.overall();
+    bars.push_back({std::to_string(item.slot) + " " + htmlText(item.singular), "missed", all.missed(), all.judged});
+  }
+  return shareChart(bars, "The hardest items: the share of first tries missed");
+}
+
+std::string accuracySpreadChart(const std::vector<AccuracyBin>& bins) {
   if (bins.empty()) return "";
   constexpr double kHeight = 220;
-  constexpr double kBarsTop = 16;
+  constexpr double kBarsTop = 20;
   constexpr double kBarsBottom = kHeight - 30;  // the bins' labels below
   int largest = 1;
-  for (const ScoreBin& bin : bins) largest = std::max(largest, bin.students);
+  int students = 0;
+  for (const AccuracyBin& bin : bins) {
+    largest = std::max(largest, bin.students);
+    students += bin.students;
+  }
   const double slot = (kChartWidth - 20) / static_cast<double>(bins.size());
-  std::string svg = svgStart(kHeight, "How the students' scores spread over the class");
+  const double scale = (kBarsBottom - kBarsTop) / largest;
+  std::string svg = svgStart(kHeight, "How many students answered each share of their first tries right");
   svg += "<line class=\"axis\" x1=\"10\" y1=\"" + number(kBarsBottom) + "\" x2=\"" + number(kChartWidth - 10) +
          "\" y2=\"" + number(kBarsBottom) + "\"/>\n";
   for (std::size_t index = 0; index < bins.size(); ++index) {
-    const ScoreBin& bin = bins[index];
-    const double height = (kBarsBottom - kBarsTop) * bin.students / largest;
+    const AccuracyBin& bin = bins[index];
+    const double height = scale * bin.students;
     const double x = 10 + static_cast<double>(index) * slot;
-    const std::string students = std::to_string(bin.students) + (bin.students == 1 ? " student" : " students");
-    svg += rect("scores", bin.students, x + slot * 0.15, kBarsBottom - height, slot * 0.7, height,
-                students + " scored " + binText(bin));
-    svg += text(x + slot / 2, kBarsBottom - height - 4, "middle", std::to_string(bin.students));
+    const std::string of = std::to_string(bin.students) + " of " + std::to_string(students);
+    svg += rect("students", bin.students, x + slot * 0.15, kBarsBottom - height, slot * 0.7, height,
+                of + " students had " + binText(bin) + " right at the first try");
+    svg += text(x + slot / 2, kBarsBottom - height - 5, "middle", of);
     svg += text(x + slot / 2, kBarsBottom + 16, "middle", binText(bin));
   }
   return svg + "</svg>\n";

@@ -18,6 +18,7 @@ std::string padded(const std::string& text, std::size_t width, Align align) {
 std::vector<std::string> cellLines(const std::string& cell, std::size_t width, Overflow overflow) {
   if (cell.size() <= width) return {cell};
   if (overflow == Overflow::Wrap) return wrappedLines(cell, width);
+  if (overflow == Overflow::WrapList) return wrappedList(cell, width);
   return {width == 0 ? "" : cell.substr(0, width - 1) + "~"};
 }
 
@@ -49,14 +50,40 @@ std::vector<std::string> wrappedLines(std::string_view text, std::size_t width) 
   width = std::max<std::size_t>(width, 1);
   while (text.size() > width) {
     const std::string_view fitting = text.substr(0, width + 1);
-    // A list ("S x4, IES x1") is broken between its entries, unless that leaves less than half a line.
-    const std::size_t comma = fitting.rfind(", ");
-    std::size_t space = comma != std::string_view::npos && 2 * (comma + 1) >= width ? comma + 1 : fitting.rfind(' ');
+    std::size_t space = fitting.rfind(' ');
     if (space == std::string_view::npos || space == 0) space = width;
     lines.emplace_back(text.substr(0, space));
     text.remove_prefix(space < text.size() && text[space] == ' ' ? space + 1 : space);
   }
   lines.emplace_back(text);
+  return lines;
+}
+
+std::vector<std::string> wrappedList(std::string_view text, std::size_t width) {
+  constexpr std::string_view kSeparator = ", ";
+  std::vector<std::string> lines;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t end = text.find(kSeparator);
+    const bool last = end == std::string_view::npos;
+    // The entry with its "," when more follow.
+    const std::string entry(text.substr(0, last ? text.size() : end + 1));
+    text.remove_prefix(last ? text.size() : end + kSeparator.size());
+    std::string joined = line;
+    if (!joined.empty()) joined += ' ';
+    joined += entry;
+    if (joined.size() <= width) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    std::vector<std::string> pieces = wrappedLines(entry, width);
+    line = pieces.back();
+    pieces.pop_back();
+    lines.insert(lines.end(), pieces.begin(), pieces.end());
+  }
+  lines.push_back(line);
   return lines;
 }
 
@@ -85,14 +112,22 @@ std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
   return widths;
 }
 
-std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
-                      std::size_t width) {
+std::vector<std::string> tableRows(const std::vector<TableColumn>& columns,
+                                   const std::vector<std::vector<std::string>>& rows, std::size_t width) {
   const std::vector<std::size_t> widths = columnWidths(columns, rows, width);
   std::vector<std::string> headings;
   headings.reserve(columns.size());
   for (const TableColumn& column : columns) headings.push_back(column.heading);
-  std::string table = rowLines(headings, columns, widths);
-  for (const auto& row : rows) table += rowLines(row, columns, widths);
+  std::vector<std::string> lines{rowLines(headings, columns, widths)};
+  lines.reserve(rows.size() + 1);
+  for (const auto& row : rows) lines.push_back(rowLines(row, columns, widths));
+  return lines;
+}
+
+std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
+                      std::size_t width) {
+  std::string table;
+  for (const std::string& row : tableRows(columns, rows, width)) table += row;
   return table;
 }
 

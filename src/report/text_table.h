@@ -10,7 +10,9 @@
 namespace manyfold {
 
 enum class Align { Left, Right };
-enum class Overflow { Cut, Wrap };
+// Cut: cut to fit with a "~"; Wrap: broken between words; WrapList: a list ("S x4, IES x1") broken only
+// between its entries, an entry itself only when it is wider than the column.
+enum class Overflow { Cut, Wrap, WrapList };
 
 struct TableColumn {
   std::string heading;
@@ -24,13 +26,21 @@ struct TableColumn {
 std::string textTable(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows,
                       std::size_t width);
 
+// The same table's heading and rows one by one, each entry its lines with their newlines.
+std::vector<std::string> tableRows(const std::vector<TableColumn>& columns,
+                                   const std::vector<std::vector<std::string>>& rows, std::size_t width);
+
 // The widths the columns get: as wide as their cells, then narrowed one character at a time, the widest
 // column that may still be narrowed first, until the table fits or none may be narrowed further.
 std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
                                       const std::vector<std::vector<std::string>>& rows, std::size_t width);
 
-// `text` in lines of at most `width` characters, broken after the last ", " that fits when that fills at
-// least half the line, else at the last space (the space is dropped), else inside a word longer than a line.
+// `text` in lines of at most `width` characters, broken at the last space that fits (the space is dropped),
+// else inside a word longer than a line.
 std::vector<std::string> wrappedLines(std::string_view text, std::size_t width);
+
+// A list of entries parted by ", " in lines of at most `width` characters, each line as many whole entries
+// as fit (the ", " kept at its end); an entry wider than a line is wrapped as above.
+std::vector<std::string> wrappedList(std::string_view text, std::size_t width);
 
 }  // namespace manyfold

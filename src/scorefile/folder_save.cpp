@@ -20,14 +20,20 @@ std::optional<std::string> fileNameProblem(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
+namespace {
+enum class Taken { Replace, Refuse };
+
+std::optional<std::string> putInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes,
+                                       Taken taken) {
   if (auto problem = fileNameProblem(name)) return problem;
   CreatedFile created = folder.createTemporary(name);
   if (!created.file) return created.failure;
   const std::string temporaryName = created.file->name();
   std::optional<std::string> failure = created.file->write(bytes);
   if (!failure) failure = created.file->flushAndClose();
-  if (!failure) failure = folder.renameOver(temporaryName, name);
+  if (!failure) {
+    failure = taken == Taken::Replace ? folder.renameOver(temporaryName, name) : folder.renameNew(temporaryName, name);
+  }
   if (failure) {
     created.file.reset();  // closed before it is removed
     folder.remove(temporaryName);
@@ -36,6 +42,15 @@ std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::strin
   // The new file is whole under its name by now; only a power cut could still take the rename back.
   if (auto unflushed = folder.flushFolder()) return kNotFlushed + *unflushed;
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
+  return putInFolder(folder, name, bytes, Taken::Replace);
+}
+
+std::optional<std::string> addToFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
+  return putInFolder(folder, name, bytes, Taken::Refuse);
 }
 
 std::optional<std::string> folderSaveProblem(ScoreFolder& folder) {

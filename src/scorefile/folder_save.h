@@ -18,6 +18,10 @@ std::optional<std::string> fileNameProblem(std::string_view name);
 // only the folder's flush failed: the new file is then in place, whole, but may not outlast a power cut.
 std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes);
 
+// As replaceInFolder, for a name that no file holds: when one does by the time the new file is put in place
+// (another computer's save a moment ago), nothing is replaced and the failure is kNameTaken.
+std::optional<std::string> addToFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes);
+
 // Why no score file can be saved in the folder (it is missing, not a folder, or not writable), or nothing
 // when one can: a temporary file is created there and removed again, as a save would create one.
 std::optional<std::string> folderSaveProblem(ScoreFolder& folder);

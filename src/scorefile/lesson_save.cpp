@@ -9,15 +9,17 @@
 #include "scorefile/read_score_file.h"
 #include "scorefile/read_score_header.h"
 #include "scorefile/score_file.h"
+#include "scorefile/score_grammar.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::string_view kExtension = ".KVX";
-constexpr int kMostNames = 100;               // NAME.KVX and NAME-2.KVX to NAME-100.KVX
+
+constexpr int kMostNames = 100;                // NAME.KVX and NAME-2.KVX to NAME-100.KVX
 constexpr std::size_t kMostEntries = 100'000;  // a folder is read this far for its names
 constexpr std::string_view kRefusedCharacters = "/\\?:*\"<>|";
 constexpr std::string_view kTemporaryMark = ".saving";
+constexpr int kMostPlacings = 5;  // a name taken under the save's feet is chosen again this often
 
 struct ReadFile {
   ScoreFileHeader header;
@@ -61,7 +63,8 @@ bool isTemporaryName(std::string_view name) {
   if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) return false;
   const std::string_view tail = name.substr(mark + kTemporaryMark.size());
   const bool tildes = tail.find_first_not_of('~') == std::string_view::npos;
-  const bool number = tail.size() > 1 && tail[0] == '-' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos;
+  const bool number =
+      tail.size() > 1 && tail[0] == '-' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos;
   return tildes || number;
 }
 
@@ -81,9 +84,9 @@ std::set<std::string> tidiedNames(ScoreFolder& folder) {
 // NAME.KVX, then NAME-2.KVX, NAME-3.KVX ...: "-" sorts just before ".", so the series stands beside NAME.KVX.
 std::string nameInSeries(const std::string& usual, int number) {
   if (number == 1) return usual;
-  const bool extended = usual.ends_with(kExtension) && usual.size() > kExtension.size();
-  const std::string stem = extended ? usual.substr(0, usual.size() - kExtension.size()) : usual;
-  return stem + "-" + std::to_string(number) + (extended ? std::string(kExtension) : "");
+  const bool extended = usual.ends_with(kScoreFileExtension);
+  const std::string stem = extended ? usual.substr(0, usual.size() - kScoreFileExtension.size()) : usual;
+  return stem + "-" + std::to_string(number) + (extended ? std::string(kScoreFileExtension) : "");
 }
 
 // Why the file at `name` is not this lesson's to replace.
@@ -151,11 +154,17 @@ LessonPlace placeLessonFile(ScoreFolder& folder, std::string_view newBytes, cons
   return {*firstFree, std::nullopt, placeNote(usual, safe, *firstFree, passedOver), ""};
 }
 
+// A free name that another computer takes between the choice and the rename is chosen again.
 LessonSave saveLessonFile(ScoreFolder& folder, std::string_view bytes, const LessonOwner& owner) {
-  LessonPlace place = placeLessonFile(folder, bytes, owner);
-  if (place.name.empty()) return {scoreFileName(owner.loginName, owner.classSection), "", place.failure};
-  std::optional<std::string> failure = replaceInFolder(folder, place.name, bytes);
-  return {std::move(place.name), std::move(place.note), std::move(failure)};
+  for (int attempt = 1;; ++attempt) {
+    LessonPlace place = placeLessonFile(folder, bytes, owner);
+    if (place.name.empty()) return {scoreFileName(owner.loginName, owner.classSection), "", place.failure};
+    std::optional<std::string> failure =
+        place.stored ? replaceInFolder(folder, place.name, bytes) : addToFolder(folder, place.name, bytes);
+    if (failure != kNameTaken || attempt == kMostPlacings) {
+      return {std::move(place.name), std::move(place.note), std::move(failure)};
+    }
+  }
 }
 
 }  // namespace manyfold

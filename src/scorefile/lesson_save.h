@@ -11,6 +11,10 @@
 
 namespace manyfold {
 
+// The subfolder of a class folder where the class server keeps a student's earlier lessons, and where the
+// report looks for them.
+inline constexpr std::string_view kEarlierFolder = "earlier";
+
 // Whose lesson a file is: roster entry 1's login name and class section, as the header names them.
 struct LessonOwner {
   std::string loginName;

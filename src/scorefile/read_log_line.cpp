@@ -3,19 +3,19 @@
 #include "scorefile/read_log_line.h"
 
 #include <string>
+#include <utility>
 
 #include "bank/records.h"
+#include "scorefile/score_grammar.h"
 #include "scorefile/text_pieces.h"
 #include "screen/number_text.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::string_view kRightChoice = "RIGHT//";
-constexpr std::string_view kWrongChoice = "WRONG//";
 // A typed line is followed by a space and then its verdict.
-constexpr std::string_view kRightTyped = " RIGHT";
-constexpr std::string_view kWrongTyped = " WRONG";
+constexpr std::string_view kRightTyped = kRightTypedVerdict;
+constexpr std::string_view kWrongTyped = kWrongTypedVerdict;
 
 // A stopped marker's position as the log has it: the sign place, one digit 1 to 4, a space.
 std::optional<int> consumeChoice(std::string_view& text) {
@@ -40,11 +40,11 @@ ReadResult<QuestionEnd> consumeChoiceAttempts(std::string_view& text, ItemQuesti
       return readProblem<QuestionEnd>(std::string("the ") + questionName(question) + " answer is not 1 to 4");
     attempts.push_back({*choice, std::nullopt});
     if (text.empty()) break;
-    if (consume(text, kRightChoice)) {
+    if (consume(text, kRightChoiceMark)) {
       attempts.back().verdict = Verdict::Right;
       return {QuestionEnd::RightAnswer, ""};
     }
-    if (!consume(text, kWrongChoice)) {
+    if (!consume(text, kWrongChoiceMark)) {
       return readProblem<QuestionEnd>(std::string("the ") + questionName(question) +
                                       " answer has no RIGHT// or WRONG//");
     }
@@ -86,7 +86,7 @@ ReadResult<std::vector<TypedAttempt>> parseTypedAttempts(std::string_view text, 
     attempts.push_back({std::string(text.substr(start, end - start)), Verdict::Wrong});
   }
   attempts.push_back({std::string(text.substr(start)), lastVerdict});
-  return {attempts, ""};
+  return {std::move(attempts), ""};
 }
 
 ReadResult<ItemRecord> parseLogLine(std::string_view line, int slot, const NounItem& item) {
@@ -107,14 +107,14 @@ ReadResult<ItemRecord> parseLogLine(std::string_view line, int slot, const NounI
     auto& attempts = question == ItemQuestion::Spelling ? record.spelling : record.pronunciation;
     const ReadResult<QuestionEnd> answered = consumeChoiceAttempts(line, question, attempts);
     if (!answered.value) return readProblem<ItemRecord>(answered.problem);
-    if (*answered.value == QuestionEnd::LineEnds) return {record, ""};
+    if (*answered.value == QuestionEnd::LineEnds) return {std::move(record), ""};
   }
   record.cutShortIn = ItemQuestion::Sentence;
   ReadResult<std::vector<TypedAttempt>> typed = parseTypedAttempts(line, item.answer);
   if (!typed.value) return readProblem<ItemRecord>(typed.problem);
   record.typed = std::move(*typed.value);
   if (!record.typed.empty() && record.typed.back().verdict == Verdict::Right) record.cutShortIn.reset();
-  return {record, ""};
+  return {std::move(record), ""};
 }
 
 }  // namespace manyfold

@@ -12,6 +12,7 @@ namespace manyfold {
 
 namespace {
 constexpr std::size_t kLines = 1 + kBankSlots;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Text is what the line input can type (printable characters and tabs), line ends, and 8-bit characters.
 std::optional<std::size_t> firstNonTextByte(std::string_view bytes) {
@@ -51,6 +52,8 @@ std::vector<std::string_view> scoreFileLines(std::string_view bytes) {
 
 ReadResult<ScoreFileRecords> parseScoreFile(std::string_view bytes, const ItemBank& bank) {
   using Result = ScoreFileRecords;
+  // An editor that saved the file as UTF-8 may have put a byte-order mark in front: no part of the file.
+  if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   if (bytes.empty()) return readProblem<Result>("the file is empty");
   if (bytes.size() > kScoreFileByteLimit) return readProblem<Result>("the file is larger than 1 MB");
   if (const auto offset = firstNonTextByte(bytes)) return readProblem<Result>(nonTextProblem(bytes, *offset));

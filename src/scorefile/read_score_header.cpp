@@ -6,21 +6,20 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
+#include "scorefile/score_grammar.h"
 #include "scorefile/text_pieces.h"
 #include "screen/line_input.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::size_t kZoneWidth = 14;
 constexpr std::size_t kDateColumn = 14;
 constexpr std::size_t kTimeColumn = 28;
 constexpr std::size_t kNamesColumn = 42;
 constexpr std::size_t kScoresLead = 40;  // the spaces that start the scores summary
 constexpr std::size_t kShortestHeader = kNamesColumn + kZoneWidth + kScoresLead;
-constexpr std::string_view kGroupStart = "OVERALL SCORES FOR ";
-constexpr std::string_view kScoreMark = ": ";
 constexpr std::size_t kMostScoreDigits = 18;
 
 bool isDigits(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
@@ -52,7 +51,8 @@ bool isZoneField(std::string_view zone, std::size_t fieldLength) {
 std::optional<std::vector<long long>> readScoreGroups(std::string_view groups, std::string_view login) {
   std::vector<long long> scores;
   while (!groups.empty()) {
-    if (!consume(groups, kGroupStart) || !consume(groups, login) || !consume(groups, kScoreMark)) return std::nullopt;
+    if (!consume(groups, kScoresGroupStart) || !consume(groups, login) || !consume(groups, kScoreMark))
+      return std::nullopt;
     const bool negative = consume(groups, "-");
     if (!negative && !consume(groups, " ")) return std::nullopt;
     const std::size_t digits = std::min(groups.find_first_not_of("0123456789"), groups.size());
@@ -93,20 +93,20 @@ bool readSummaries(std::string_view summaries, ScoreFileHeader& header) {
     return true;
   }
   // The first group that follows 40 spaces at the start of a zone begins the groups.
-  std::size_t groupsAt = summaries.find(kGroupStart);
+  std::size_t groupsAt = summaries.find(kScoresGroupStart);
   while (groupsAt != std::string_view::npos &&
          (groupsAt < kZoneWidth + kScoresLead || (kNamesColumn + groupsAt - kScoresLead) % kZoneWidth != 0 ||
           !allSpaces(summaries.substr(groupsAt - kScoresLead, kScoresLead)))) {
-    groupsAt = summaries.find(kGroupStart, groupsAt + 1);
+    groupsAt = summaries.find(kScoresGroupStart, groupsAt + 1);
   }
   if (groupsAt == std::string_view::npos) return false;
   const std::size_t scoresAt = groupsAt - kScoresLead;
   const std::string_view groups = summaries.substr(groupsAt);
   // The login name ends at a ": " within the first group; the shortest that reads every group wins.
-  for (std::size_t mark = groups.find(kScoreMark, kGroupStart.size());
-       mark != std::string_view::npos && mark <= kGroupStart.size() + kMaxLineKeys;
+  for (std::size_t mark = groups.find(kScoreMark, kScoresGroupStart.size());
+       mark != std::string_view::npos && mark <= kScoresGroupStart.size() + kMaxLineKeys;
        mark = groups.find(kScoreMark, mark + 1)) {
-    const std::string_view login = groups.substr(kGroupStart.size(), mark - kGroupStart.size());
+    const std::string_view login = groups.substr(kScoresGroupStart.size(), mark - kScoresGroupStart.size());
     const std::optional<std::vector<long long>> scores = readScoreGroups(groups, login);
     if (!scores) continue;
     const std::optional<std::string_view> section =
@@ -140,7 +140,7 @@ ReadResult<ScoreFileHeader> parseHeaderLine(std::string_view line) {
   if (!readSummaries(line.substr(kNamesColumn), header)) {
     return readProblem<ScoreFileHeader>("the names and scores in the header cannot be read");
   }
-  return {header, ""};
+  return {std::move(header), ""};
 }
 
 }  // namespace manyfold

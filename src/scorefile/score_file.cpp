@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <ostream>
 
+#include "scorefile/score_grammar.h"
 #include "screen/number_text.h"
 
 namespace manyfold {
 
 namespace {
-constexpr std::size_t kZoneWidth = 14;
 constexpr std::size_t kNameLetters = 6;
-constexpr std::string_view kExtension = ".KVX";
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::string twoDigits(unsigned number) {
@@ -32,7 +31,7 @@ std::string zoneAdvance(std::size_t count) { return std::string(kZoneWidth - cou
 std::string scoreFileName(std::string_view loginName, std::string_view classSection) {
   std::string name(classSection.empty() ? "" : classSection.substr(classSection.size() - 1));
   name += loginName.substr(0, kNameLetters);
-  name += kExtension;
+  name += kScoreFileExtension;
   return name;
 }
 
@@ -45,7 +44,8 @@ void appendToSummaries(const Roster& roster, ScoreSummaries& summaries) {
   for (int number = 1; number <= roster.studentCount; ++number) {
     const StudentEntry& entry = roster.entry(number);
     summaries.namesSummary += entry.loginName + entry.classSection;
-    summaries.scoresSummary += "OVERALL SCORES FOR " + entry.loginName + ": " + numberText(entry.score);
+    summaries.scoresSummary +=
+        std::string(kScoresGroupStart) + entry.loginName + std::string(kScoreMark) + numberText(entry.score);
   }
 }
 

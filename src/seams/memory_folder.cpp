@@ -51,6 +51,13 @@ std::optional<std::string> MemoryFolder::renameOver(const std::string& from, con
   return std::nullopt;
 }
 
+std::optional<std::string> MemoryFolder::renameNew(const std::string& from, const std::string& to) {
+  files.merge(savedMeanwhile);
+  savedMeanwhile.clear();
+  if (files.contains(to)) return std::string(kNameTaken);
+  return renameOver(from, to);
+}
+
 void MemoryFolder::remove(const std::string& name) { files.erase(name); }
 
 StoredFile MemoryFolder::read(const std::string& name, std::size_t limit) {

@@ -22,11 +22,14 @@ class MemoryFolder : public ScoreFolder {
   std::optional<std::string> folderFlushFailure;  // the rename is done, but not known to be safe on the disk
   std::string folderPath = "/school/class";
   std::map<std::string, std::chrono::seconds> ages;  // how long ago a file was changed; now when not given
-  std::set<std::string> othersFiles;  // owned by another account in a sticky folder: not to be replaced
+  std::set<std::string> othersFiles;                 // owned by another account in a sticky folder: not to be replaced
+  // Files that another computer saves into the folder just before this one's next new name is given.
+  std::map<std::string, std::string> savedMeanwhile;
 
   const std::string& path() const override { return folderPath; }
   CreatedFile createTemporary(const std::string& name) override;
   std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
+  std::optional<std::string> renameNew(const std::string& from, const std::string& to) override;
   std::optional<std::string> flushFolder() override { return folderFlushFailure; }
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override;

@@ -2,8 +2,8 @@
 // The folder the score files go into. It offers only the few file operations that a safe replacement is
 // made of, so that the order of steps (temporary file, write, flush, rename, flush the folder) lives in the
 // core and is tested there, and the two that choosing a name needs: reading a file that is there, bounded,
-// and listing the folder's names. The real folder lives in platform/; MemoryFolder (beside this file) stands in for it in
-// tests.
+// and listing the folder's names. The real folder lives in platform/; MemoryFolder (beside this file) stands in for it
+// in tests.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -34,8 +34,8 @@ struct CreatedFile {
 
 // What holds a name of the folder now.
 struct StoredFile {
-  bool exists = false;    // something holds the name: a file, a link, a folder
-  bool readable = false;  // it is a plain file that could be read; its first bytes are in `bytes`
+  bool exists = false;     // something holds the name: a file, a link, a folder
+  bool readable = false;   // it is a plain file that could be read; its first bytes are in `bytes`
   bool mayReplace = true;  // false when another account owns it in a folder where only the owner may replace
                            // a file (a class folder with the sticky bit)
   std::string bytes;
@@ -45,6 +45,9 @@ struct FolderEntry {
   std::string name;
   std::chrono::seconds age{0};  // since it was last changed
 };
+
+// The reason renameNew gives when the name is taken.
+inline constexpr std::string_view kNameTaken = "File exists";
 
 class ScoreFolder {
  public:
@@ -57,6 +60,9 @@ class ScoreFolder {
   // Gives the file `from` the name `to` in one step, replacing a file or a link at `to` (never writing
   // through the link).
   virtual std::optional<std::string> renameOver(const std::string& from, const std::string& to) = 0;
+  // Gives the file `from` the name `to` only if nothing holds `to`, in one step, so that a file that
+  // another computer saved under that name a moment ago is never replaced; fails with kNameTaken if so.
+  virtual std::optional<std::string> renameNew(const std::string& from, const std::string& to) = 0;
   // Makes the folder's list of names, and so the last rename, safe on the disk.
   virtual std::optional<std::string> flushFolder() = 0;
   // Removes the file `name` if it is there.

@@ -50,6 +50,35 @@ TEST(CommandLine, EachLineGivesItsActionAndFrontEnd) {
   }
 }
 
+TEST(CommandLine, TheClassServerIsTheArgumentAfterClassOrTheTextAfterItsEqualsSign) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view classServerUrl;
+    std::string_view classFolder;
+    std::string_view problem;  // none: the lesson runs
+  };
+  const std::string_view noServer = "--class needs the class server's address (http://...)";
+  const Case cases[] = {
+      {{"--class", "http://10.0.0.5:8080/"}, "http://10.0.0.5:8080/", "", ""},
+      {{"--class=http://teacher.local"}, "http://teacher.local", "", ""},
+      {{"--folder", "7b", "--class", "http://t/"}, "http://t/", "7b", ""},
+      {{"--class", "http://t/", "--class=http://t/"}, "http://t/", "", ""},
+      {{"--class"}, "", "", noServer},
+      {{"--class="}, "", "", noServer},
+      {{"--class", "http://a/", "--class", "http://b/"}, "", "", "--class can name one class server only"},
+      {{"--classroom"}, "", "", "unknown option --classroom"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (std::string_view argument : c.arguments) line += std::string(argument) + " ";
+    const CommandLine parsed = parseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.action, c.problem.empty() ? Action::RunLesson : Action::Refuse) << line;
+    EXPECT_EQ(parsed.classServerUrl, c.classServerUrl) << line;
+    EXPECT_EQ(parsed.classFolder, c.classFolder) << line;
+    EXPECT_EQ(parsed.problem, c.problem) << line;
+  }
+}
+
 TEST(CommandLine, TheClassFolderIsTheArgumentAfterFolderOrTheTextAfterItsEqualsSign) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -84,7 +113,7 @@ TEST(CommandLine, TheClassFolderIsTheArgumentAfterFolderOrTheTextAfterItsEqualsS
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheTeacherKey) {
   for (std::string_view option :
-       {"--window", "--terminal", "--folder DIR", "--help", "-h", "--version", "F10", "Ctrl+T"}) {
+       {"--window", "--terminal", "--folder DIR", "--class URL", "--help", "-h", "--version", "F10", "Ctrl+T"}) {
     EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
   }
 }

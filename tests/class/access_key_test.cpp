@@ -20,8 +20,9 @@ TEST(AccessKeyTest, OnlyTheWholeKeyMatches) {
     std::string offered;
     bool matches;
   };
-  for (const Case& c : {Case{key, true}, Case{"", false}, Case{key.substr(0, 31), false}, Case{key + "0", false},
-                        Case{"00112233445566778899aabbccddeefe", false}, Case{"00112233445566778899AABBCCDDEEFF", false}}) {
+  for (const Case& c :
+       {Case{key, true}, Case{"", false}, Case{key.substr(0, 31), false}, Case{key + "0", false},
+        Case{"00112233445566778899aabbccddeefe", false}, Case{"00112233445566778899AABBCCDDEEFF", false}}) {
     EXPECT_EQ(manyfold::keysMatch(key, c.offered), c.matches) << c.offered;
   }
 }

@@ -42,7 +42,7 @@ class ClassServerTest : public ::testing::Test {
 
   httplib::Result upload(const std::string& bytes, const std::string& path = "/api/scores",
                          const httplib::Headers& headers = {}) {
-    return client_.Post(path.c_str(), headers, bytes, "application/octet-stream");
+    return client_.Post(path, headers, bytes, "application/octet-stream");
   }
   std::string withKey(const std::string& path) const { return path + "?key=" + server_.key(); }
 
@@ -86,26 +86,26 @@ TEST_F(ClassServerTest, TheTeachersAddressesNeedTheKey) {
                            "/teacher/report", "/teacher/page.js", "/teacher/anything"}) {
     for (const std::string& query :
          {std::string{}, std::string("?key="), "?key=" + wrongKey, "?key=" + server_.key() + "0"}) {
-      const httplib::Result answer = client_.Get((path + query).c_str());
+      const httplib::Result answer = client_.Get(path + query);
       ASSERT_TRUE(answer) << path << query;
       EXPECT_EQ(answer->status, 403) << path << query;
       EXPECT_EQ(answer->body.find("BRENAX"), std::string::npos) << path << query;
     }
   }
-  const httplib::Result page = client_.Get(withKey("/teacher").c_str());
+  const httplib::Result page = client_.Get(withKey("/teacher"));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'self'", 0), 0U);
   EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "no inline script";
-  const httplib::Result report = client_.Get(withKey("/teacher/report").c_str());
+  const httplib::Result report = client_.Get(withKey("/teacher/report"));
   ASSERT_TRUE(report);
   EXPECT_NE(report->body.find("BRENAX.1"), std::string::npos);
   EXPECT_EQ(report->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0U);
-  const httplib::Result archive = client_.Get(withKey("/teacher/scores.zip").c_str());
+  const httplib::Result archive = client_.Get(withKey("/teacher/scores.zip"));
   ASSERT_TRUE(archive);
   EXPECT_EQ(archive->status, 200);
   EXPECT_EQ(archive->body.substr(0, 2), "PK");
-  const httplib::Result qr = client_.Get(withKey("/teacher/student-qr.svg").c_str());
+  const httplib::Result qr = client_.Get(withKey("/teacher/student-qr.svg"));
   ASSERT_TRUE(qr);
   EXPECT_EQ(qr->body.rfind("<svg", 0), 0U);
 }
@@ -125,15 +125,15 @@ TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNoth
        "not a score file"},
       {"a score file cut short", "/api/scores", good.substr(0, 300), "application/octet-stream", 400,
        "not a score file"},
-      {"over the limit", "/api/scores", good + std::string(1024 * 1024, '\n'), "application/octet-stream", 413,
-       "1 MiB"},
+      {"over the limit", "/api/scores", good + std::string(std::size_t{1024} * 1024, '\n'), "application/octet-stream",
+       413, "1 MiB"},
       {"text instead of the bytes", "/api/scores", good, "text/plain", 415, "octet-stream"},
       {"a path after the address", "/api/scores/../../evil.KVX", good, "application/octet-stream", 404, ""},
       {"a file name as the path", "/CBRENAX.KVX", good, "application/octet-stream", 404, ""},
       {"a progress note that is not JSON", "/api/progress", "lesson=1", "application/json", 400, "JSON"},
   };
   for (const Case& c : cases) {
-    const httplib::Result answer = client_.Post(c.path.c_str(), c.bytes, c.contentType.c_str());
+    const httplib::Result answer = client_.Post(c.path, c.bytes, c.contentType);
     ASSERT_TRUE(answer) << c.what;
     EXPECT_EQ(answer->status, c.status) << c.what;
     EXPECT_NE(answer->body.find(c.reasonPart), std::string::npos) << c.what << ": " << answer->body;
@@ -157,7 +157,7 @@ TEST_F(ClassServerTest, TwoStudentsOfOneFileNameBothKeepTheirFiles) {
   EXPECT_EQ(upload(second)->body, R"({"saved":"CBRENAX-2.KVX"})");
   EXPECT_EQ(fileBytes(folder_.path() / "CBRENAX.KVX"), first);
   EXPECT_EQ(fileBytes(folder_.path() / "CBRENAX-2.KVX"), second);
-  const httplib::Result report = client_.Get(withKey("/teacher/report").c_str());
+  const httplib::Result report = client_.Get(withKey("/teacher/report"));
   ASSERT_TRUE(report);
   EXPECT_NE(report->body.find("BRENAX.1"), std::string::npos);
   EXPECT_NE(report->body.find("BRENAX.2"), std::string::npos);
@@ -168,7 +168,7 @@ TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
   const std::string note = R"({"lesson":"lesson-0123456789ab","login":"BRENAX.0","section":"OPC","item":12,"score":7})";
   ASSERT_EQ(notes.Post("/api/progress", note, "application/json")->status, 204);
   std::string events;
-  client_.Get(withKey("/teacher/events").c_str(), [&](const char* data, std::size_t length) {
+  client_.Get(withKey("/teacher/events"), [&](const char* data, std::size_t length) {
     events.append(data, length);
     return events.find("\n\n") == std::string::npos;  // the first event is enough
   });

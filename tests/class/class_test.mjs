@@ -95,12 +95,13 @@ function student(number) {
 // --- a student's page --------------------------------------------------------------------------------
 const screenRows = (page) => page.evaluate(() => document.getElementById("screen").textContent.split("\n"));
 const holds = (rows, condition) => (rows[condition.row - 1] || "").startsWith(condition.text, condition.column - 1);
-async function waitForScreen(page, conditions, what) {
-  let rows = [];
+const waitForScreen = (page, conditions, what) => waitForAnyScreen(page, [conditions], what);
+async function waitForAnyScreen(page, choices, what) {
   const deadline = Date.now() + kWaitMs;
+  let rows = [];
   while (Date.now() < deadline) {
     rows = await screenRows(page);
-    if (conditions.every((condition) => holds(rows, condition))) return;
+    if (choices.some((conditions) => conditions.every((condition) => holds(rows, condition)))) return;
     await sleep(50);
   }
   throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
@@ -153,7 +154,12 @@ try {
     await page.goto(`${origin}/index.html?clock=${pupil.script.clock}`);
     await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
     await page.click("#screen");
-    await runSteps(page, pupil.script.steps.slice(0, -1));
+    // With thirty pages starting at once the notice may have gone by the time the key comes (any key
+    // passes it, and the title takes only S), so the first step waits for the notice or the title.
+    const [passNotice, ...rest] = pupil.script.steps.slice(0, -1);
+    await waitForAnyScreen(page, [passNotice.conditions, [at(21, 2, "PRESS S TO START THE LESSON")]], "the notice or the title");
+    await typeKeys(page, passNotice.keys);
+    await runSteps(page, rest);
     return page;
   }));
   const stopStep = pupils[0].script.steps.at(-1);

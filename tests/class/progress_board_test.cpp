@@ -21,10 +21,13 @@ TEST(ProgressBoardTest, ANoteIsReadOnlyWhenEachFieldHasItsTypeAndBounds) {
            Case{"{" + lesson + R"(,"login":7,"section":"OPC","item":12,"score":7})", false},
            Case{"{" + lesson + R"(,"login":"B","section":"OPC","item":-1,"score":7})", false},
            Case{"{" + lesson + R"(,"login":"B","section":"OPC","item":"12","score":7})", false},
-           Case{"{" + lesson + R"(,"login":")" + std::string(41, 'A') + R"(","section":"O","item":1,"score":1})", false},
+           Case{"{" + lesson + R"(,"login":")" + std::string(41, 'A') + R"(","section":"O","item":1,"score":1})",
+                false},
            Case{"[1,2]", false},
            Case{"{" + lesson, false},
-           Case{"{" + lesson + R"(,"login":"B","section":"O","item":1,"score":1,"pad":")" + std::string(5000, ' ') + "\"}", false},
+           Case{"{" + lesson + R"(,"login":"B","section":"O","item":1,"score":1,"pad":")" + std::string(5000, ' ') +
+                    "\"}",
+                false},
        }) {
     const manyfold::ReadNote note = manyfold::readProgressNote(c.body);
     EXPECT_EQ(note.note.has_value(), c.read) << c.body.substr(0, 120) << ": " << note.problem;

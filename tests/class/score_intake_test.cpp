@@ -78,7 +78,7 @@ TEST(ScoreIntakeTest, EachUploadLandsUnderItsOwnHeadersNameWithoutLosingAnyLesso
       {"a login with a slash is saved under a safe name", {{kSlash, 200, "CA_B.KVX"}}, {{"CA_B.KVX", kSlash}}},
       {"not a score file", {{"hello", 400, ""}}, {}},
       {"a score file cut short", {{kFirst.substr(0, kFirst.size() / 2), 400, ""}}, {}},
-      {"over the limit", {{kFirst + std::string(1024 * 1024, '\n'), 413, ""}}, {}},
+      {"over the limit", {{kFirst + std::string(std::size_t{1024} * 1024, '\n'), 413, ""}}, {}},
       {"a file where no one signed in", {{scoreFileBytes("", "", {}), 400, ""}}, {}},
   };
   for (const IntakeCase& c : cases) {

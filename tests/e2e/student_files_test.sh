@@ -22,24 +22,13 @@ chmod 755 "$work"  # the ordinary account that runs the sticky folder's lesson m
 lesson() {
   local folder=$1 login=$2 new_name=$3 runner=${4:-}
   rm -f "$work/status.txt"
+  # Each lesson has a tmux server of its own: a new one on the socket of one just killed may meet it dying.
   tmux_ kill-server 2>/dev/null || true
+  lessons=$((${lessons:-0} + 1))
+  socket="$work/tmux-$lessons.socket"
   tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$folder" \
     "$runner '$program' --terminal --folder '$folder' 2>'$stderr_file'; echo \$? >'$work/status.txt'; exec sleep 600"
-  wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
-  keys q
-  wait_until "the title screen" shows "PRESS S TO START THE LESSON"
-  keys S
-  wait_until "the login name" shows "FOR EXAMPLE: BRENAX.03"
-  keys -l "$login"
-  keys Enter
-  wait_until "the class section" shows "(OPA, OPB ...)"
-  keys OPC Enter
-  wait_until "the instructions" shows "PRESS C TO CONTINUE."
-  keys C
-  wait_until "the speeds" shows "3. FAST"
-  keys 3 Enter
-  wait_until "the first item" shows "BEACH"
-  keys F10
+  stop_at_first_item "$login" OPC
   if [[ -n "$new_name" ]]; then
     wait_until "the save's screen" shows "THE SCORES WERE SAVED UNDER A NEW NAME."
     shows "FILE: $new_name" || fail "the save's screen does not name $new_name"

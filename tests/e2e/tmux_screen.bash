@@ -111,3 +111,11 @@ stop_and_end() {
   keys 1 Enter
   wait_until "the end of the program" ended
 }
+
+# From the caps-lock notice: signs in as `login` of `section`, starts the fast speed, and stops with F10 at
+# the first item (the score file is saved then).
+stop_at_first_item() {
+  begin_lesson 3 "$1" "$2"
+  wait_until "the first item" shows "BEACH"
+  keys F10
+}

@@ -25,6 +25,7 @@
 #include "harness/temporary_folder.h"
 #include "scorefile/folder_save.h"
 #include "support/child_process.h"
+#include "support/earlier_save.h"
 
 namespace {
 
@@ -198,7 +199,8 @@ class LessonOnDiskTest : public CurrentFolderTest {
 // With the program's own signal set-up, a write past the limit fails as a full disk does: the save is
 // reported, the lesson goes on to the menu, and the program ends as the teacher asks, not by the signal.
 TEST_F(LessonOnDiskTest, AFileSizeLimitIsAFailedSaveAndTheProgramLivesOn) {
-  writeFile(folder / ".KVX", "THE LAST GOOD FILE\r\n");
+  const std::string lastGood = manyfold::testing::earlierSave("", "");
+  writeFile(folder / ".KVX", lastGood);
   const auto outcome = inChildProcess([&] {
     manyfold::ignoreFileSizeSignal();
     const rlimit limit{200, 200};  // the file of a stop at the title is about 300 bytes
@@ -216,7 +218,7 @@ TEST_F(LessonOnDiskTest, AFileSizeLimitIsAFailedSaveAndTheProgramLivesOn) {
   EXPECT_EQ(outcome.said, "manyfold: the score file \".KVX\" was not saved in the folder " +
                               fs::canonical(folder).string() +
                               ": File too large\nmanyfold: the lesson ended with its scores not saved\nended unsaved");
-  EXPECT_EQ(contentsOf(folder / ".KVX"), "THE LAST GOOD FILE\r\n");
+  EXPECT_EQ(contentsOf(folder / ".KVX"), lastGood);
   EXPECT_EQ(namesInFolder(), std::set<std::string>{".KVX"});
 }
 
@@ -272,6 +274,18 @@ TEST_F(CurrentFolderTest, ANameIsReadBoundedWithoutFollowingALinkOrWaitingOnAPip
     EXPECT_EQ(stored.bytes, c.bytes) << c.name;
     EXPECT_TRUE(stored.mayReplace) << c.name;
   }
+}
+
+TEST_F(CurrentFolderTest, ANewNameIsGivenOnlyWhileNoFileHoldsIt) {
+  writeFile(folder / ".new", "NEW\r\n");
+  writeFile(folder / "CBRENAX.KVX", "THEIRS\r\n");
+  manyfold::CurrentFolder disk(folder.string());
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX.KVX"), std::string(manyfold::kNameTaken));
+  EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THEIRS\r\n");
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX-2.KVX"), std::nullopt);
+  EXPECT_EQ(contentsOf(folder / "CBRENAX-2.KVX"), "NEW\r\n");
+  EXPECT_EQ(namesInFolder(), (std::set<std::string>{"CBRENAX.KVX", "CBRENAX-2.KVX"}));
+  EXPECT_NE(disk.renameNew("CBRENAX-2.KVX", "../ESCAPED.KVX"), std::nullopt);
 }
 
 TEST_F(CurrentFolderTest, TheListHoldsHiddenNamesWithTheirAges) {

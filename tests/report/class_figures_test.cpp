@@ -1,6 +1,6 @@
 // The report's figures: for a small class whose lessons are played for real and read back from their files,
 // checked against what the students did; then the figures' rules from plain values (shares, the order of
-// difficulty, the tallies, the bins of the spread).
+// difficulty, the tallies, the bins of the accuracy spread, the packed answers).
 #include "report/class_figures.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "harness/made_up_class.h"
+#include "report/class_report.h"
+#include "report/folded_lesson.h"
+#include "report/report_text.h"
 #include "scorefile/read_score_file.h"
 
 namespace manyfold {
@@ -17,16 +20,16 @@ namespace {
 using script::ItemAnswers;
 using script::LessonPlan;
 
-std::vector<ClassFile> readBack(const std::map<std::string, std::string>& files) {
+ClassReport readBack(const std::map<std::string, std::string>& files) {
   ItemBank bank;
   loadItemBank(bank);
-  std::vector<ClassFile> read;
+  ClassFolder folder;
   for (const auto& [name, bytes] : files) {
     ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
     EXPECT_TRUE(records.value) << name << ": " << records.problem;
-    if (records.value) read.push_back({name, *records.value});
+    if (records.value) addLesson(folder, foldLesson(*records.value, name, bank));
   }
-  return read;
+  return classReport(folder, "class");
 }
 
 // ANNA answers every item right at the first try. BO misses every question of items 1 to 3 once (typing
@@ -49,32 +52,28 @@ class SmallClassTest : public ::testing::Test {
     beforeSignIn.device.when("CAPS LOCK").type("X").when("PRESS S").teacherKey().when("YOUR CHOICE").type("1\r");
     beforeSignIn.run();
     files.merge(beforeSignIn.folder.files);
-    classFiles = readBack(files);
-    ASSERT_EQ(classFiles.size(), 3u);
+    report = readBack(files);
+    ASSERT_EQ(report.summary.filesRead, 3);
   }
 
-  std::vector<ClassFile> classFiles;
+  ClassReport report;
 };
 
 TEST_F(SmallClassTest, EachStudentsRowIsWhatTheyDid) {
-  const std::vector<StudentRow> rows = studentRows(classFiles);
-  ASSERT_EQ(rows.size(), 3u);
-  // By class section, then login name: the file before sign-in has neither.
-  EXPECT_EQ(rows[0].fileName, ".KVX");
-  EXPECT_EQ(rows[0].lastScore, std::nullopt);
-  EXPECT_EQ(rows[0].itemsReached, 0);
-  EXPECT_EQ(rows[0].spelling, (FirstTries{0, 0}));
-  const StudentRow anna{"AANNA.KVX", "ANNA", "OPA",    "03-09-2026", "08:30:00", 240,
+  // By class section, then login name; the file before sign-in is no student.
+  ASSERT_EQ(report.students.size(), 2u);
+  EXPECT_EQ(report.summary.beforeSignIn, 1);
+  const StudentRow anna{"AANNA.KVX", "ANNA", "OPA",    "2026-03-09", "08:30:00", 240,
                         80,          80,     {80, 80}, {80, 80},     {80, 80}};
-  EXPECT_EQ(rows[1], anna);
+  EXPECT_EQ(report.students[0].latest, anna);
   // Items 1 to 4 had their first tries judged, item 5's spelling not yet; only item 4 was right at once.
   // The score: each of items 1 to 3 ends 1 point up, item 4 is 3 more.
-  const StudentRow bo{"BBO.KVX", "BO", "OPB", "03-09-2026", "08:31:00", 4, 5, 4, {4, 1}, {4, 1}, {4, 1}};
-  EXPECT_EQ(rows[2], bo);
+  const StudentRow bo{"BBO.KVX", "BO", "OPB", "2026-03-09", "08:31:00", 4, 5, 4, {4, 1}, {4, 1}, {4, 1}};
+  EXPECT_EQ(report.students[1].latest, bo);
 }
 
 TEST_F(SmallClassTest, EachItemsRowCountsTheClassesMissesAndWrongAnswers) {
-  const std::vector<ItemRow> rows = itemRows(classFiles);
+  const std::vector<ItemRow>& rows = report.items;
   ASSERT_EQ(rows.size(), 80u);
   // Items 1 to 3 were missed at every question by one of two students; then the others by number.
   std::vector<int> order;
@@ -84,8 +83,16 @@ TEST_F(SmallClassTest, EachItemsRowCountsTheClassesMissesAndWrongAnswers) {
   for (int slot = 1; slot <= 80; ++slot) expectedOrder.push_back(slot);
   EXPECT_EQ(order, expectedOrder);
   // BEACH is spelled 1 ("ES") and sounds 3 ("EZ"): BO's first, wrong, choices were 2 and 1.
-  const ItemRow beach{1, "BEACH", 2, {2, 1}, {2, 1}, {2, 1}, {{"S", 1}}, {{"S", 1}}, {{"BEACH", 1}}};
-  EXPECT_EQ(rows[0], beach);
+  EXPECT_EQ(rows[0].singular, "BEACH");
+  EXPECT_EQ(rows[0].plural, "BEACHES");
+  EXPECT_EQ(classesText(rows[0]), "ES / EZ");
+  EXPECT_EQ(rows[0].reached, 2);
+  EXPECT_EQ(rows[0].spelling, (FirstTries{2, 1}));
+  EXPECT_EQ(rows[0].pronunciation, (FirstTries{2, 1}));
+  EXPECT_EQ(rows[0].sentence, (FirstTries{2, 1}));
+  EXPECT_EQ(rows[0].wrongSpellings, (std::vector<Tally>{{"S", 1}}));
+  EXPECT_EQ(rows[0].wrongSounds, (std::vector<Tally>{{"S", 1}}));
+  EXPECT_EQ(rows[0].wrongWords, (std::vector<Tally>{{"BEACH", 1}}));
   EXPECT_EQ(rows[2].wrongWords, (std::vector<Tally>{{"CAKES", 1}}));
   // Item 5: both reached it, but only ANNA's first spelling got its verdict.
   EXPECT_EQ(rows[4].reached, 2);
@@ -96,17 +103,21 @@ TEST_F(SmallClassTest, EachItemsRowCountsTheClassesMissesAndWrongAnswers) {
 }
 
 TEST_F(SmallClassTest, TheSummaryCountsStudentsFinishedItemsAndTheHardest) {
-  const std::vector<StudentRow> students = studentRows(classFiles);
-  const ClassSummary summary = classSummary(students, itemRows(classFiles));
+  const ClassSummary& summary = report.summary;
   EXPECT_EQ(summary.students, 2);
-  EXPECT_EQ(summary.filesBeforeSignIn, 1);
+  EXPECT_EQ(summary.beforeSignIn, 1);
   EXPECT_EQ(summary.itemsFinished, 84);
   ASSERT_EQ(summary.hardest.size(), 3u);
   EXPECT_EQ(summary.hardest[0].singular, "BEACH");
   EXPECT_EQ(summary.hardest[1].singular, "GRASS");
   EXPECT_EQ(summary.hardest[2].singular, "CAKE");
-  EXPECT_EQ(scoreSpread(students),
-            (std::vector<ScoreBin>{{0, 49, 1}, {50, 99, 0}, {100, 149, 0}, {150, 199, 0}, {200, 249, 1}}));
+  // BO: 3 of 12 first tries right (25%); ANNA all.
+  std::vector<AccuracyBin> spread(10);
+  for (int bin = 0; bin < 10; ++bin)
+    spread[static_cast<std::size_t>(bin)] = {bin * 10, bin == 9 ? 100 : bin * 10 + 9, 0};
+  spread[2].students = 1;
+  spread[9].students = 1;
+  EXPECT_EQ(report.spread, spread);
 }
 
 ItemRow itemWith(int slot, FirstTries spelling, FirstTries pronunciation, FirstTries sentence) {
@@ -148,41 +159,28 @@ TEST(PercentTextTest, WholePercentRoundedHalfUp) {
   }
 }
 
-TEST(ScoreSpreadTest, BinsOfOneTwoFiveTimesATenFromTheLowestScoreToTheHighest) {
-  auto students = [](const std::vector<std::optional<long long>>& scores) {
-    std::vector<StudentRow> rows;
-    for (auto score : scores) {
-      rows.emplace_back();
-      rows.back().lastScore = score;
-    }
-    return rows;
-  };
+TEST(AccuracySpreadTest, TenBinsOfTenPercentTheLastHoldingAHundred) {
   struct Case {
-    std::vector<std::optional<long long>> scores;
-    std::vector<ScoreBin> bins;
+    std::vector<FirstTries> tries;
+    std::vector<int> students;  // per bin; empty: no bins
   };
   const Case cases[] = {
       {{}, {}},
-      {{std::nullopt}, {}},
-      {{7}, {{7, 7, 1}}},
-      {{3, 3, 5}, {{3, 3, 2}, {4, 4, 0}, {5, 5, 1}}},
-      {{0, 19},
-       {{0, 1, 1},
-        {2, 3, 0},
-        {4, 5, 0},
-        {6, 7, 0},
-        {8, 9, 0},
-        {10, 11, 0},
-        {12, 13, 0},
-        {14, 15, 0},
-        {16, 17, 0},
-        {18, 19, 1}}},
-      {{0, 20}, {{0, 4, 1}, {5, 9, 0}, {10, 14, 0}, {15, 19, 0}, {20, 24, 1}}},
-      {{-5, -1, 0, 6}, {{-6, -5, 1}, {-4, -3, 0}, {-2, -1, 1}, {0, 1, 1}, {2, 3, 0}, {4, 5, 0}, {6, 7, 1}}},
-      {{0, 240, 118, std::nullopt}, {{0, 49, 1}, {50, 99, 0}, {100, 149, 1}, {150, 199, 0}, {200, 249, 1}}},
+      {{{0, 0}}, {}},
+      {{{10, 10}, {10, 9}, {20, 19}}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},           // 95% rounds to the last bin, 90% too
+      {{{3, 0}, {200, 19}, {200, 21}, {3, 2}}, {1, 2, 0, 0, 0, 0, 1, 0, 0, 0}},  // 9.5% rounds to 10%
+      {{{8, 5}, {0, 0}}, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},                        // 62.5% rounds to 63%
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(scoreSpread(students(c.scores)), c.bins) << c.scores.size() << " scores";
+    std::vector<StudentRow> rows(c.tries.size());
+    std::vector<const StudentRow*> students;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+      rows[index].spelling = c.tries[index];
+      students.push_back(&rows[index]);
+    }
+    std::vector<int> counts;
+    for (const AccuracyBin& bin : accuracySpread(students)) counts.push_back(bin.students);
+    EXPECT_EQ(counts, c.students) << c.tries.size() << " students";
   }
 }
 
@@ -196,14 +194,40 @@ TEST(ItemRowsTest, WrongAnswersAreCountedMostOftenFirstAndTheTypedOnesCutToTheMo
   unjudged.spelling = {{3, std::nullopt}};  // a stop before its verdict: not counted as wrong
   unjudged.pronunciation.clear();
   unjudged.typed.clear();
-  const std::vector<ItemRow> rows =
-      itemRows({{"ONE.KVX", {{}, {record}}}, {"TWO.KVX", {{}, {record}}}, {"THREE.KVX", {{}, {unjudged}}}});
+  ItemBank bank;
+  loadItemBank(bank);
+  ItemCounter counter(bank);
+  counter.count({record});
+  counter.count({record});
+  counter.count({unjudged});
+  const std::vector<ItemRow> rows = counter.rows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].reached, 3);
   EXPECT_EQ(rows[0].spelling, (FirstTries{2, 0}));
   EXPECT_EQ(rows[0].wrongSpellings, (std::vector<Tally>{{"ES", 4}, {"S", 2}}));
   EXPECT_TRUE(rows[0].wrongSounds.empty());
   EXPECT_EQ(rows[0].wrongWords, (std::vector<Tally>{{"B", 4}, {"", 2}, {"A", 2}}));
+  EXPECT_EQ(rows[0].moreWrongWords, 1);  // "C" was cut
+  EXPECT_EQ(wrongWordsText(rows[0]), "B x4, (empty line) x2, A x2, 1 more");
+}
+
+TEST(PackedAnswersTest, EveryTryComesBackAsItWasRead) {
+  ItemBank bank;
+  loadItemBank(bank);
+  ItemRecord grass{2, "GRASS", bank.slot(2).sentence, {}, {}, {}, std::nullopt};
+  grass.spelling = {{1, Verdict::Wrong}, {4, Verdict::Right}};
+  grass.pronunciation = {{3, Verdict::Right}};
+  // GRASS's answer is GRASS: a try of that line is packed without its letters, whatever its verdict says.
+  grass.typed = {{std::string(300, 'A'), Verdict::Wrong},
+                 {"", Verdict::Wrong},
+                 {"GRASSES", Verdict::Right},
+                 {"GRASS", Verdict::Wrong},
+                 {"GRASS", Verdict::Right}};
+  ItemRecord cut{3, "CAKE", bank.slot(3).sentence, {{2, std::nullopt}}, {}, {}, ItemQuestion::Spelling};
+  ScoreFileRecords records;
+  records.items = {grass, cut};
+  const FoldedLesson lesson = foldLesson(records, "X.KVX", bank);
+  EXPECT_EQ(unpackedAnswers(lesson.answers, bank), records.items);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(ReadClassFolderTest, OnlyPlainFilesAreReadAndAMissingFolderSaysWhy) {
   loadItemBank(bank);
   const ReadResult<ClassFolder> read = readClassFolder(folder.path(), bank);
   ASSERT_TRUE(read.value) << read.problem;
-  EXPECT_TRUE(read.value->files.empty());
+  EXPECT_TRUE(read.value->students.empty());
+  EXPECT_EQ(read.value->filesRead, 0);
   EXPECT_EQ(read.value->skipped,
             (std::vector<SkippedFile>{{"FOLDER.KVX", "a folder, not a file"}, {"PIPE.KVX", "not a plain file"}}));
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace manyfold {
@@ -28,25 +29,29 @@ ItemRow item(int slot, std::string singular, int missedSpelling) {
 
 ClassReport hostileReport(int items) {
   ClassReport report;
-  report.folderName = "/srv/<class>";
-  StudentRow student;
-  student.loginName = "<script>";
-  student.classSection = "OP\"A";
-  student.lastScore = -3;
+  report.folderName = "/srv/<class>\"";
+  Student student;
+  student.latest.loginName = "<script>";
+  student.latest.classSection = "OP\"A";
+  student.latest.lastScore = -3;
+  student.latest.spelling = {4, 1};
+  student.helpReasons = {"spelling 25% (1 of 4) right at the first try"};
   report.students = {student};
   for (int slot = 1; slot <= items; ++slot) report.items.push_back(item(slot, "ITEM" + std::to_string(slot), slot % 3));
   report.items[0].wrongWords = {{"</td><img src=x onerror=alert(1)>", 2}, {"A&B", 1}};
-  report.summary = classSummary(report.students, report.items);
-  report.spread = scoreSpread(report.students);
+  report.summary.students = 1;
+  report.spread = accuracySpread({&report.students[0].latest});
   report.skipped = {{"<b>.KVX", "the file is empty"}};
   return report;
 }
 
 TEST(HtmlPageTest, EveryTextFromTheFilesIsEscaped) {
   const std::string page = htmlPage(hostileReport(2));
-  for (const char* raw : {"<script", "<img", "<b>", "<class>", "OP\"A"}) {
+  for (const char* raw : {"<script>\"", "<script>,", "<img", "<b>", "<class>", "OP\"A"}) {
     EXPECT_EQ(page.find(raw), std::string::npos) << raw;
   }
+  // The folder's name in the printed pages' margins is a CSS string.
+  EXPECT_NE(page.find("content: \"Class report: /srv/\\3c class\\3e \\22 \";"), std::string::npos);
   for (const char* escaped : {"&lt;script&gt;", "&lt;/td&gt;&lt;img src=x onerror=alert(1)&gt; x2", "A&amp;B x1",
                               "&lt;b&gt;.KVX: the file is empty", "/srv/&lt;class&gt;", "OP&quot;A"}) {
     EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
@@ -59,34 +64,50 @@ TEST(HtmlPageTest, ThePageStandsAloneAndPrintsOnA4) {
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.find("@page { size: A4;"), std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
-  for (const char* outside : {"<script", "<link", "@import", "url(", "http:", "https:", "href=\"", "src=\""}) {
+  for (const char* outside : {"<link", "@import", "url(", "http:", "https:", "src=\"", "href=\"/", "href=\"h"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+  // Only the sorting script, inside the page; or, for a page served under a strict policy, from its address.
+  EXPECT_EQ(occurrences(page, "<script>\n"), 1u);
+  EXPECT_NE(page.find(std::string(reportPageScript())), std::string::npos);
+  std::ostringstream served;
+  writeHtmlPage(served, hostileReport(2), {"report.js?key=1&x=2"});
+  EXPECT_EQ(served.str().find("<script>\n"), std::string::npos);
+  EXPECT_NE(served.str().find("<script src=\"report.js?key=1&amp;x=2\"></script>"), std::string::npos);
+}
+
+TEST(HtmlPageTest, EachChartDrawsItsBarsFromTheFigureItsOrderUsesAndPrintsItsOfN) {
+  for (int items : {1, 10, 14}) {
+    ClassReport report = hostileReport(items);
+    report.summary.spelling = {230, 177};
+    const std::string page = htmlPage(report);
+    // The question types and the hardest items (a bar each, at most ten); the spread's ten bins.
+    EXPECT_EQ(occurrences(page, "<rect class=\"bar right\""), 3u) << items;
+    EXPECT_EQ(occurrences(page, "<rect class=\"bar missed\""), static_cast<std::size_t>(std::min(items, 10)));
+    EXPECT_EQ(occurrences(page, "<rect class=\"bar students\""), 10u);
+    EXPECT_NE(page.find("data-figure=\"76.96\""), std::string::npos);  // 177 of 230
+    EXPECT_NE(page.find(">77% (177 of 230)</text>"), std::string::npos);
+    EXPECT_NE(page.find(">25% (2 of 8)</text>"), std::string::npos) << "item 1: 2 of 8 missed";
+    EXPECT_NE(page.find(">1 of 1</text>"), std::string::npos);
   }
 }
 
-TEST(HtmlPageTest, TheChartsHaveABarForEveryQuestionOfTheTenHardestAndForEveryBin) {
-  for (int items : {1, 10, 14}) {
-    ClassReport report = hostileReport(items);
-    for (long long score : {-3LL, 0LL, 12LL, 40LL}) {
-      report.students.push_back(report.students.front());
-      report.students.back().lastScore = score;
-    }
-    report.spread = scoreSpread(report.students);
-    const std::string page = htmlPage(report);
-    const std::size_t shown = std::min(items, 10);
-    for (const char* question : {"spelling", "pronunciation", "sentence"}) {
-      EXPECT_EQ(occurrences(page, std::string("<rect class=\"bar ") + question + "\""), shown) << items;
-    }
-    EXPECT_EQ(occurrences(page, "<rect class=\"bar scores\""), report.spread.size()) << items;
-    EXPECT_NE(page.find("data-count=\"1\" x="), std::string::npos);
-  }
+TEST(HtmlPageTest, EveryStudentHasAPageOfTheirOwnThatStartsANewSheet) {
+  ClassReport report = hostileReport(2);
+  report.students.push_back(report.students.front());
+  report.students.back().latest.loginName = "ZOE";
+  const std::string page = htmlPage(report);
+  EXPECT_EQ(occurrences(page, "<section class=\"student-page\""), 2u);
+  EXPECT_NE(page.find("section.student-page { break-before: page;"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#student-OP_34A-ZOE\">ZOE</a>"), std::string::npos);
+  EXPECT_NE(page.find("id=\"student-OP_34A-ZOE\""), std::string::npos);
 }
 
 TEST(HtmlPageTest, AnEmptyFolderGivesAPageWithoutCharts) {
-  const std::string page = htmlPage(ClassReport{"/srv/empty", {}, {}, {}, {}, {}});
+  const std::string page = htmlPage(ClassReport{});
   EXPECT_EQ(page.find("<svg"), std::string::npos);
   EXPECT_NE(page.find("No student reached an item."), std::string::npos);
-  EXPECT_NE(page.find("No student signed in."), std::string::npos);
+  EXPECT_NE(page.find("No student answered a question."), std::string::npos);
 }
 
 }  // namespace

@@ -79,13 +79,17 @@ TEST_F(ReportCommandTest, AFolderOfScoreFilesIsReportedWithStatusZero) {
   const ReportRun run = report({folder.string()});
   EXPECT_EQ(run.status, kReportDone) << run.errors;
   EXPECT_EQ(run.errors, "");
-  EXPECT_NE(run.out.find("Class report for " + folder.string() + ": 2 score files read\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Class report for " + folder.string() + " (made "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n2 students, 2 files\n"), std::string::npos) << run.out;
   // Item 1 right at once (3 points), item 2 missed once at every question and then right (no points).
-  EXPECT_NE(run.out.find("ANNA   OPA    03-09-2026  08:30:00      3        2     2    50%    50%    50%"),
+  EXPECT_NE(run.out.find("ANNA   OPA    2026-03-09      3      2   50%     50%     50%     50%  50%\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("BO     OPB    03-09-2026  08:31:00      3"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("2 students, 4 items finished in all; hardest: 2 GRASS\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("BO     OPB    2026-03-09      3      2   50%"), std::string::npos) << run.out;
+  // Both stopped after item 2 of 80, and missed half their first tries.
+  EXPECT_NE(run.out.find("ANNA   OPA    spelling 50% (1 of 2) right at the first try,\n"), std::string::npos);
+  EXPECT_NE(run.out.find("2 students, 2 files; 4 items finished in all; hardest: 2 GRASS\n"), std::string::npos)
+      << run.out;
 }
 
 TEST_F(ReportCommandTest, FilesThatAreNotScoreFilesAreNamedWithTheReasonAndTheOthersStillReported) {
@@ -116,7 +120,7 @@ TEST_F(ReportCommandTest, FilesThatAreNotScoreFilesAreNamedWithTheReasonAndTheOt
         << c.name << "\n"
         << run.errors;
   }
-  EXPECT_NE(run.out.find("2 score files read, 7 skipped"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 students, 2 files; 7 files skipped"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("ANNA"), std::string::npos);
   EXPECT_NE(run.out.find("BO "), std::string::npos);
   EXPECT_EQ(snapshot(folder).size(), before.size() + 1) << "only the page is new";
@@ -131,8 +135,9 @@ TEST_F(ReportCommandTest, ThePageAndTheCsvTablesAreWrittenWhereAsked) {
   const ReportRun run = report({"--html=" + page.string(), "--csv", tables.string(), folder.string()});
   EXPECT_EQ(run.status, kReportDone) << run.errors;
   EXPECT_NE(contentsOf(page).find("<h1>Class report</h1>"), std::string::npos);
-  EXPECT_TRUE(contentsOf(tables / "students.csv").starts_with("login name,"));
-  EXPECT_TRUE(contentsOf(tables / "items.csv").starts_with("item,singular,"));
+  EXPECT_TRUE(contentsOf(tables / "gradebook.csv").starts_with("\xEF\xBB\xBFlogin name,"));
+  EXPECT_TRUE(contentsOf(tables / "students.csv").starts_with("\xEF\xBB\xBFlogin name,"));
+  EXPECT_TRUE(contentsOf(tables / "items.csv").starts_with("\xEF\xBB\xBFitem,singular,"));
   EXPECT_NE(run.out.find("Written: " + page.string() + "\n"), std::string::npos);
 }
 
@@ -147,8 +152,10 @@ TEST_F(ReportCommandTest, WrongCommandLinesAndOutputsThatCannotBeWrittenGiveStat
       {{folder.string(), folder.string()}, "manyfold-report: more than one folder: " + folder.string() + "\n"},
       {{"--html"}, "manyfold-report: --html needs the page's file name\n"},
       {{"--csv="}, "manyfold-report: --csv needs a folder\n"},
-      {{"--html", (folder / "AANNA.KVX").string(), folder.string()},
-       "manyfold-report: the page may not have a score file's name: " + (folder / "AANNA.KVX").string() + "\n"},
+      {{"--below", "61%"}, "manyfold-report: --below needs a whole percentage from 0 to 100, not 61%\n"},
+      {{"--below=101"}, "manyfold-report: --below needs a whole percentage from 0 to 100, not 101\n"},
+      {{"--sort", "age"}, "manyfold-report: --sort takes class, name, accuracy, score or reached, not age\n"},
+      {{"--student"}, "manyfold-report: --student needs a login name\n"},
       {{missing}, "manyfold-report: cannot read the folder " + missing + ": No such file or directory\n"},
       {{folder.string(), "--html", missing + "/page.html"},
        "manyfold-report: cannot write " + missing + "/page.html: No such file or directory\n"},
@@ -161,11 +168,53 @@ TEST_F(ReportCommandTest, WrongCommandLinesAndOutputsThatCannotBeWrittenGiveStat
   EXPECT_EQ(contentsOf(folder / "AANNA.KVX"), good);
 }
 
+// A link planted where an output goes (a student's, in a shared class folder) is refused and what it points
+// to stays as it was; so is a score file's name. The other outputs are still written.
+TEST_F(ReportCommandTest, AnOutputThatIsALinkOrAScoreFileIsRefusedAndNothingElseChanges) {
+  const fs::path tables = scratch.path() / "tables";
+  fs::create_directory(tables);
+  const fs::path planted = scratch.path() / "class.html";
+  fs::create_symlink(folder / "AANNA.KVX", planted);
+  fs::create_symlink(folder / "AANNA.KVX", tables / "items.csv");
+  const fs::path scoreFile = folder / "bbo.kvx";
+  const std::string scoreBytes = contentsOf(scoreFile);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--html", planted.string()}, "cannot write " + planted.string() + ": refused: it is a symbolic link\n"},
+      {{"--csv", tables.string()},
+       "cannot write " + (tables / "items.csv").string() + ": refused: it is a symbolic link\n"},
+      {{"--html", scoreFile.string()},
+       "cannot write " + scoreFile.string() + ": refused: it has a score file's name\n"},
+      {{"--html", (folder / "NEW.Kvx").string()},
+       "cannot write " + (folder / "NEW.Kvx").string() + ": refused: it has a score file's name\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(folder.string());
+    const ReportRun run = report(arguments);
+    EXPECT_EQ(run.status, kReportFailed) << c.message;
+    EXPECT_NE(run.errors.find("manyfold-report: " + c.message), std::string::npos) << run.errors;
+  }
+  EXPECT_EQ(contentsOf(folder / "AANNA.KVX"), good);
+  EXPECT_EQ(contentsOf(scoreFile), scoreBytes);
+  EXPECT_FALSE(fs::exists(folder / "NEW.Kvx"));
+  EXPECT_TRUE(fs::is_symlink(planted));
+  EXPECT_TRUE(fs::is_symlink(tables / "items.csv"));
+  EXPECT_TRUE(contentsOf(tables / "gradebook.csv").starts_with("\xEF\xBB\xBFlogin name,"));
+  for (const auto& entry : fs::directory_iterator(tables)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "no temporary file is left behind";
+  }
+}
+
 TEST_F(ReportCommandTest, HelpTellsTheExitStatus) {
-  const ReportRun run = report({"--help"});
-  EXPECT_EQ(run.status, kReportDone);
-  EXPECT_NE(run.out.find("Exit status: 0 every score file was read; 1 "), std::string::npos);
-  EXPECT_EQ(report({"-h"}).out, run.out);
+  for (const char* help : {"--help", "-h"}) {
+    const ReportRun run = report({help});
+    EXPECT_EQ(run.status, kReportDone);
+    EXPECT_NE(run.out.find("Exit status: 0 every score file was read; 1 "), std::string::npos);
+  }
   EXPECT_EQ(report({"--version"}).out.rfind("manyfold-report ", 0), 0u);
 }
 

@@ -46,32 +46,44 @@ TEST(TalliesTextTest, EachAnswerWithItsCountAndAnEmptyLineShownAsSuch) {
   EXPECT_EQ(talliesText({{"", 2}, {"A B", 1}}), "(empty line) x2, A B x1");
 }
 
-TEST(BinTextTest, ARangeOrASingleScore) {
-  EXPECT_EQ(binText({7, 7, 1}), "7");
-  EXPECT_EQ(binText({-10, -1, 1}), "-10 to -1");
-  EXPECT_EQ(binText({0, 49, 3}), "0 to 49");
+TEST(BinTextTest, ARangeOfPercentages) {
+  EXPECT_EQ(binText({0, 9, 1}), "0-9%");
+  EXPECT_EQ(binText({90, 100, 3}), "90-100%");
 }
 
-TEST(SummaryTextTest, StudentsFinishedItemsTheHardestAndFilesBeforeSignIn) {
+TEST(SummaryTextTest, StudentsFilesFoldedFinishedItemsAndTheHardest) {
   ItemRow potato;
   potato.slot = 35;
   potato.singular = "POTATO";
   ItemRow shelf = potato;
   shelf.slot = 73;
   shelf.singular = "SHELF";
+  auto summary = [](int students, int files, int copies, int earlier, int stops, int finished,
+                    std::vector<ItemRow> hardest) {
+    ClassSummary summary;
+    summary.students = students;
+    summary.filesRead = files;
+    summary.copies = copies;
+    summary.earlierLessons = earlier;
+    summary.beforeSignIn = stops;
+    summary.itemsFinished = finished;
+    summary.hardest = std::move(hardest);
+    return summary;
+  };
   struct Case {
     ClassSummary summary;
     std::string text;
   };
   const Case cases[] = {
-      {{12, 0, 640, {potato, shelf}}, "12 students, 640 items finished in all; hardest: 35 POTATO, 73 SHELF"},
-      {{1, 0, 1, {}}, "1 student, 1 item finished in all; hardest: none missed at the first try"},
-      {{0, 1, 0, {}},
-       "0 students, 0 items finished in all; hardest: none missed at the first try (1 file saved before anyone "
-       "signed in)"},
-      {{3, 2, 9, {shelf}},
-       "3 students, 9 items finished in all; hardest: 73 SHELF (2 files saved before anyone "
-       "signed in)"},
+      {summary(12, 12, 0, 0, 0, 640, {potato, shelf}),
+       "12 students, 12 files; 640 items finished in all; hardest: 35 POTATO, 73 SHELF"},
+      {summary(1, 1, 0, 0, 0, 1, {}),
+       "1 student, 1 file; 1 item finished in all; hardest: none missed at the first try"},
+      {summary(0, 1, 0, 0, 1, 0, {}),
+       "0 students, 1 file: 1 stop before sign-in; 0 items finished in all; hardest: none missed at the first try"},
+      {summary(29, 33, 1, 2, 1, 9, {shelf}),
+       "29 students, 33 files: 1 copy, 2 earlier lessons, 1 stop before sign-in; 9 items finished in all; hardest: "
+       "73 SHELF"},
   };
   for (const Case& c : cases) EXPECT_EQ(summaryText(c.summary), c.text);
 }

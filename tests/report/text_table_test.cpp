@@ -41,22 +41,31 @@ TEST(TextTableTest, NarrowedCellsAreCutOrWrapped) {
             "BO        12\n");
 }
 
-TEST(WrappedLinesTest, BreaksAfterACommaOrAtASpaceOrInsideALongWord) {
+// A plain text breaks at its last space that fits; a list of tallies only between its entries.
+TEST(WrappedLinesTest, BreaksAtASpaceOrBetweenTheEntriesOfAListOrInsideALongWord) {
   struct Case {
+    bool list;
     std::string text;
     std::size_t width;
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"", 5, {""}},
-      {"SHORT", 5, {"SHORT"}},
-      {"S x4, IES x1", 8, {"S x4,", "IES x1"}},
-      {"OTHER x4, EZ x2", 10, {"OTHER x4,", "EZ x2"}},
-      {"A, LONGER LINE OF WORDS", 12, {"A, LONGER", "LINE OF", "WORDS"}},
-      {"ABCDEFGHIJ", 4, {"ABCD", "EFGH", "IJ"}},
-      {"A  B", 2, {"A ", "B"}},
+      {false, "", 5, {""}},
+      {false, "SHORT", 5, {"SHORT"}},
+      {false, "S x4, IES x1", 8, {"S x4,", "IES x1"}},
+      {false, "A, LONGER LINE OF WORDS", 12, {"A, LONGER", "LINE OF", "WORDS"}},
+      {false, "ABCDEFGHIJ", 4, {"ABCD", "EFGH", "IJ"}},
+      {false, "A  B", 2, {"A ", "B"}},
+      {true, "", 5, {""}},
+      {true, "S x4, IES x1", 12, {"S x4, IES x1"}},
+      {true, "S x4, IES x1", 11, {"S x4,", "IES x1"}},
+      {true, "OTHER x4, EZ x2, S x1", 10, {"OTHER x4,", "EZ x2,", "S x1"}},
+      {true, "GRASSES x3, GRASS x1", 12, {"GRASSES x3,", "GRASS x1"}},
+      {true, "A VERY LONG ANSWER x1, B x2", 8, {"A VERY", "LONG", "ANSWER", "x1, B x2"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(wrappedLines(c.text, c.width), c.lines) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.list ? wrappedList(c.text, c.width) : wrappedLines(c.text, c.width), c.lines) << c.text;
+  }
 }
 
 }  // namespace

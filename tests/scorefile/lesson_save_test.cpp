@@ -29,7 +29,7 @@ class LessonRun {
  public:
   LessonRun(const std::string& login, const std::string& section) {
     roster_.entry(1) = {login, section, 0};
-    roster_.studentCount = 1;
+    roster_.studentCount = login.empty() ? 0 : 1;  // no login: a stop before anyone signed in
   }
 
   LessonRun& answer(int slot, const std::string& text, long long points = 0) {
@@ -65,13 +65,16 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
     return [login, section](LessonRun&) { return LessonRun(login, section).answer(1, " 1. BEACH").save(); };
   };
   const Case cases[] = {
-      {"another login name of the same file name", otherSave("BRENAX.1", "OPC"),
+      {"another login name of the same file name",
+       otherSave("BRENAX.1", "OPC"),
        [](LessonRun& run) { return run.answer(1, " 1. BEACH").save(); },
        {StoredRelation::OtherStudent, false}},
-      {"another section ending in the same letter", otherSave("BRENAX.2", "XPC"),
+      {"another section ending in the same letter",
+       otherSave("BRENAX.2", "XPC"),
        [](LessonRun& run) { return run.save(); },
        {StoredRelation::OtherStudent, false}},
-      {"not a score file", [](LessonRun&) { return std::string("A LETTER TO THE PARENTS\r\n"); },
+      {"not a score file",
+       [](LessonRun&) { return std::string("A LETTER TO THE PARENTS\r\n"); },
        [](LessonRun& run) { return run.save(); },
        {StoredRelation::OtherStudent, false}},
       {"the stop's save, then 4. SAVE SCORES after more answers",
@@ -86,7 +89,8 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
        },
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH", 2).save("10:20:30"); },
        {StoredRelation::SameLesson, true}},
-      {"the very same save again", [](LessonRun& run) { return run.answer(1, " 1. BEACH").save(); },
+      {"the very same save again",
+       [](LessonRun& run) { return run.answer(1, " 1. BEACH").save(); },
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH").save(); },
        {StoredRelation::SameLesson, true}},
       {"the run before 3. RUN THIS PROGRAM AGAIN",
@@ -126,43 +130,81 @@ TEST(SaveLessonFileTest, NoStudentsFileIsLostToAnothers) {
   };
   const Case cases[] = {
       {"an empty folder", LessonRun("BRENAX.2", "OPC"), [](MemoryFolder&) {}, "CBRENAX.KVX", "", {}},
-      {"another student's file of the same name", LessonRun("BRENAX.2", "OPC"),
-       [&](MemoryFolder& f) { f.files["CBRENAX.KVX"] = brenax1; }, "CBRENAX-2.KVX",
-       "CBRENAX.KVX holds another student's lesson", {"CBRENAX.KVX"}},
-      {"the student's own earlier save beside the other one", LessonRun("BRENAX.2", "OPC"),
-       [&](MemoryFolder& f) {
-         f.files["CBRENAX.KVX"] = brenax1;
-         f.files["CBRENAX-2.KVX"] = LessonRun("BRENAX.2", "OPC").save();
-       },
-       "CBRENAX-2.KVX", "CBRENAX.KVX holds another student's lesson", {"CBRENAX.KVX"}},
-      {"the student's own file after the other one was taken away", LessonRun("BRENAX.2", "OPC"),
-       [&](MemoryFolder& f) { f.files["CBRENAX-2.KVX"] = LessonRun("BRENAX.2", "OPC").save(); }, "CBRENAX-2.KVX",
-       "this student's last save went to CBRENAX-2.KVX", {}},
-      {"the same student's run before 3. RUN THIS PROGRAM AGAIN", LessonRun("BRENAX.0", "OPC"),
-       [](MemoryFolder& f) { f.files["CBRENAX.KVX"] = LessonRun("BRENAX.0", "OPC").answer(1, " 1. BEACH  1 ").save(); },
-       "CBRENAX.KVX", "", {}},
-      {"two taken names", LessonRun("BRENAX.3", "OPC"),
-       [&](MemoryFolder& f) {
-         f.files["CBRENAX.KVX"] = brenax1;
-         f.files["CBRENAX-2.KVX"] = LessonRun("BRENAX.2", "OPC").save();
-       },
-       "CBRENAX-3.KVX", "CBRENAX.KVX holds another student's lesson", {"CBRENAX.KVX", "CBRENAX-2.KVX"}},
-      {"a file that is not a score file", LessonRun("BRENAX.2", "OPC"),
-       [&](MemoryFolder& f) { f.files["CBRENAX.KVX"] = notes; }, "CBRENAX-2.KVX", "CBRENAX.KVX is not a score file",
+      {"another student's file of the same name",
+       LessonRun("BRENAX.2", "OPC"),
+       [&](MemoryFolder& f) { f.files["CBRENAX.KVX"] = brenax1; },
+       "CBRENAX-2.KVX",
+       "CBRENAX.KVX holds another student's lesson",
        {"CBRENAX.KVX"}},
-      {"a file larger than any score file", LessonRun("BRENAX.2", "OPC"),
-       [&](MemoryFolder& f) { f.files["CBRENAX.KVX"] = LessonRun("BRENAX.2", "OPC").save() + std::string(1 << 20, ' '); },
-       "CBRENAX-2.KVX", "CBRENAX.KVX is not a score file", {"CBRENAX.KVX"}},
-      {"the student's own file, owned by another account in a sticky folder", LessonRun("BRENAX.2", "OPC"),
+      {"the student's own earlier save beside the other one",
+       LessonRun("BRENAX.2", "OPC"),
+       [&](MemoryFolder& f) {
+         f.files["CBRENAX.KVX"] = brenax1;
+         f.files["CBRENAX-2.KVX"] = LessonRun("BRENAX.2", "OPC").save();
+       },
+       "CBRENAX-2.KVX",
+       "CBRENAX.KVX holds another student's lesson",
+       {"CBRENAX.KVX"}},
+      {"the student's own file after the other one was taken away",
+       LessonRun("BRENAX.2", "OPC"),
+       [&](MemoryFolder& f) { f.files["CBRENAX-2.KVX"] = LessonRun("BRENAX.2", "OPC").save(); },
+       "CBRENAX-2.KVX",
+       "this student's last save went to CBRENAX-2.KVX",
+       {}},
+      {"the same student's run before 3. RUN THIS PROGRAM AGAIN",
+       LessonRun("BRENAX.0", "OPC"),
+       [](MemoryFolder& f) { f.files["CBRENAX.KVX"] = LessonRun("BRENAX.0", "OPC").answer(1, " 1. BEACH  1 ").save(); },
+       "CBRENAX.KVX",
+       "",
+       {}},
+      {"two taken names",
+       LessonRun("BRENAX.3", "OPC"),
+       [&](MemoryFolder& f) {
+         f.files["CBRENAX.KVX"] = brenax1;
+         f.files["CBRENAX-2.KVX"] = LessonRun("BRENAX.2", "OPC").save();
+       },
+       "CBRENAX-3.KVX",
+       "CBRENAX.KVX holds another student's lesson",
+       {"CBRENAX.KVX", "CBRENAX-2.KVX"}},
+      {"a file that is not a score file",
+       LessonRun("BRENAX.2", "OPC"),
+       [&](MemoryFolder& f) { f.files["CBRENAX.KVX"] = notes; },
+       "CBRENAX-2.KVX",
+       "CBRENAX.KVX is not a score file",
+       {"CBRENAX.KVX"}},
+      {"a file larger than any score file",
+       LessonRun("BRENAX.2", "OPC"),
+       [&](MemoryFolder& f) {
+         f.files["CBRENAX.KVX"] = LessonRun("BRENAX.2", "OPC").save() + std::string(1 << 20, ' ');
+       },
+       "CBRENAX-2.KVX",
+       "CBRENAX.KVX is not a score file",
+       {"CBRENAX.KVX"}},
+      {"the student's own file, owned by another account in a sticky folder",
+       LessonRun("BRENAX.2", "OPC"),
        [](MemoryFolder& f) {
          f.files["CBRENAX.KVX"] = LessonRun("BRENAX.2", "OPC").save();
          f.othersFiles.insert("CBRENAX.KVX");
        },
-       "CBRENAX-2.KVX", "CBRENAX.KVX belongs to another account, which alone may replace it", {"CBRENAX.KVX"}},
-      {"a login name holding \"/\"", LessonRun("BRE/AX", "OPC"), [](MemoryFolder&) {}, "CBRE_AX.KVX",
-       "the usual name CBRE/AX.KVX holds characters that disks refuse", {}},
-      {"a refused name whose safe form is another student's", LessonRun("BRE?AX", "OPC"),
-       [](MemoryFolder& f) { f.files["CBRE_AX.KVX"] = LessonRun("BRE_AX", "OPC").save(); }, "CBRE_AX-2.KVX",
+       "CBRENAX-2.KVX",
+       "CBRENAX.KVX belongs to another account, which alone may replace it",
+       {"CBRENAX.KVX"}},
+      {"a stop before sign-in beside a file of another kind",
+       LessonRun("", ""),
+       [&](MemoryFolder& f) { f.files[".KVX"] = notes; },
+       "-2.KVX",
+       ".KVX is not a score file",
+       {".KVX"}},
+      {"a login name holding \"/\"",
+       LessonRun("BRE/AX", "OPC"),
+       [](MemoryFolder&) {},
+       "CBRE_AX.KVX",
+       "the usual name CBRE/AX.KVX holds characters that disks refuse",
+       {}},
+      {"a refused name whose safe form is another student's",
+       LessonRun("BRE?AX", "OPC"),
+       [](MemoryFolder& f) { f.files["CBRE_AX.KVX"] = LessonRun("BRE_AX", "OPC").save(); },
+       "CBRE_AX-2.KVX",
        "the usual name CBRE?AX.KVX holds characters that disks refuse; CBRE_AX.KVX holds another student's lesson",
        {"CBRE_AX.KVX"}},
   };
@@ -193,6 +235,19 @@ TEST(SaveLessonFileTest, TheSecondStudentSavingAgainReplacesOnlyTheirOwnFile) {
   const std::string firstAgain = first.save();
   EXPECT_EQ(manyfold::saveLessonFile(folder, firstAgain, first.owner()).name, "CBRENAX.KVX");
   EXPECT_EQ(folder.files, (Files{{"CBRENAX.KVX", firstAgain}, {"CBRENAX-2.KVX", again}}));
+}
+
+TEST(SaveLessonFileTest, AFreeNameThatAnotherComputerTakesMeanwhileIsChosenAgain) {
+  MemoryFolder folder;
+  const std::string brenax1 = LessonRun("BRENAX.1", "OPC").answer(1, " 1. BEACH").save();
+  folder.savedMeanwhile["CBRENAX.KVX"] = brenax1;
+  LessonRun run("BRENAX.2", "OPC");
+  const std::string bytes = run.save();
+  const manyfold::LessonSave save = manyfold::saveLessonFile(folder, bytes, run.owner());
+  EXPECT_EQ(save.failure, std::nullopt);
+  EXPECT_EQ(save.name, "CBRENAX-2.KVX");
+  EXPECT_EQ(save.note, "CBRENAX.KVX holds another student's lesson");
+  EXPECT_EQ(folder.files, (Files{{"CBRENAX.KVX", brenax1}, {"CBRENAX-2.KVX", bytes}}));
 }
 
 TEST(SaveLessonFileTest, WhenEveryNameOfTheSeriesIsTakenNothingIsReplaced) {

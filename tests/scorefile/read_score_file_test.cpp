@@ -210,7 +210,7 @@ std::string withLfLineEnds(std::string bytes) {
   return bytes;
 }
 
-TEST(ReadScoreFileTest, LineEndsOfCrLfOrLfAndAMissingLastLineEndReadTheSame) {
+TEST(ReadScoreFileTest, LineEndsOfCrLfOrLfAMissingLastLineEndAndAByteOrderMarkReadTheSame) {
   const ItemBank bank = lessonBank();
   const std::string written = shortLessonFile();
   const ReadResult<ScoreFileRecords> expected = parseScoreFile(written, bank);
@@ -219,8 +219,8 @@ TEST(ReadScoreFileTest, LineEndsOfCrLfOrLfAndAMissingLastLineEndReadTheSame) {
   const std::string lf = withLfLineEnds(written);
   std::string mixed = written;
   mixed.erase(mixed.find("\r\n", 200), 1);
-  for (const std::string& bytes :
-       {lf, written.substr(0, written.size() - 2), lf.substr(0, lf.size() - 1), mixed, written + "\r\n\r\n"}) {
+  for (const std::string& bytes : {lf, written.substr(0, written.size() - 2), lf.substr(0, lf.size() - 1), mixed,
+                                   written + "\r\n\r\n", "\xEF\xBB\xBF" + written, "\xEF\xBB\xBF" + lf}) {
     const ReadResult<ScoreFileRecords> read = parseScoreFile(bytes, bank);
     ASSERT_TRUE(read.value) << read.problem;
     EXPECT_EQ(*read.value, *expected.value);

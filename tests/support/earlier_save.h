@@ -9,14 +9,15 @@
 
 namespace manyfold::testing {
 
+// An empty login name gives the file of a stop before anyone signed in.
 inline std::string earlierSave(const std::string& login, const std::string& section) {
   Roster roster;
   roster.entry(1) = {login, section, 3};
-  roster.studentCount = 1;
+  roster.studentCount = login.empty() ? 0 : 1;
   ScoreSummaries summaries{"", std::string(40, ' ')};
   appendToSummaries(roster, summaries);
   ItemLog log;
-  log.append(1, " 1. BEACH");
+  if (!login.empty()) log.append(1, " 1. BEACH");
   std::ostringstream text;
   writeScoreText(text, {scoreFileName(roster), {"04-01-1997", "09:00:00"}, summaries}, log);
   return text.str();

@@ -254,7 +254,9 @@ Module.page = (function () {
     performance.mark("manyfold: code ready");
     runtimeReady = true;
     placeScreen();
-    giveKeysToLesson();
+    // The lesson starts at once and draws its first frame; the focus, which makes the browser lay the page
+    // out again, comes after it.
+    setTimeout(giveKeysToLesson, 0);
   };
 
   return {

@@ -1,0 +1,101 @@
+// The temporary file is made with O_EXCL beside the target (so the rename stays within one file system) and
+// written through a small stream buffer over its descriptor, so that a large page is never held whole.
+// rename() replaces a name, never what a link at that name points to.
+#include "report/safe_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <streambuf>
+
+#include "report/class_folder.h"
+
+namespace manyfold {
+
+namespace {
+
+// An output stream buffer over a file descriptor that remembers the first write error.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int descriptor) : descriptor_(descriptor) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  int failure() const { return failure_; }
+  int sync() override { return flush() ? 0 : -1; }
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (!flush()) return traits_type::eof();
+    if (!traits_type::eq_int_type(character, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(character);
+      pbump(1);
+    }
+    return traits_type::not_eof(character);
+  }
+
+ private:
+  bool flush() {
+    const char* from = pbase();
+    while (from < pptr() && failure_ == 0) {
+      const ssize_t written = ::write(descriptor_, from, static_cast<std::size_t>(pptr() - from));
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0)
+        failure_ = errno;
+      else
+        from += written;
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return failure_ == 0;
+  }
+
+  int descriptor_;
+  int failure_ = 0;
+  std::array<char, 65536> buffer_{};
+};
+
+// Why the target may not be written, or nothing.
+std::optional<std::string> refusal(const std::filesystem::path& target, mode_t& mode) {
+  if (isScoreFileName(target.filename().string())) return "it has a score file's name";
+  struct stat status {};
+  if (::lstat(target.c_str(), &status) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return std::strerror(errno);
+  }
+  if (S_ISLNK(status.st_mode)) return "it is a symbolic link";
+  if (!S_ISREG(status.st_mode)) return "it is not a plain file";
+  mode = status.st_mode & 07777;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> writeOutputFile(const std::filesystem::path& target,
+                                           const std::function<void(std::ostream&)>& write) {
+  mode_t mode = 0644;
+  if (std::optional<std::string> refused = refusal(target, mode)) return "refused: " + *refused;
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (descriptor < 0) return std::strerror(errno);
+  DescriptorBuffer buffer(descriptor);
+  std::ostream out(&buffer);
+  write(out);
+  out.flush();
+  int failure = buffer.failure();
+  if (failure == 0 && ::fchmod(descriptor, mode) != 0) failure = errno;
+  if (::close(descriptor) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(temporary.c_str());
+    return std::strerror(failure);
+  }
+  return std::nullopt;
+}
+
+}  // namespace manyfold

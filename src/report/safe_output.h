@@ -1,0 +1,17 @@
+#pragma once
+// Writing one of the report's outputs so that nothing but that file changes: a target that is a symbolic
+// link, not a plain file, or named like a score file is refused; the output is written to a new temporary
+// file in the target's folder and renamed over the target only once it is whole.
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace manyfold {
+
+// Writes the file by `write`; returns why it was refused or failed, or nothing when it is in place.
+std::optional<std::string> writeOutputFile(const std::filesystem::path& target,
+                                           const std::function<void(std::ostream&)>& write);
+
+}  // namespace manyfold

@@ -1,0 +1,205 @@
+// The class server over HTTP, against tiny servers of the test's own on loopback (cpp-httplib, free ports):
+// the address is checked, a file arrives byte for byte and only 200 confirms it, a server that is down at
+// first gets the files later from the worker, and the files that never arrived are told at the end.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/background_sender.h"
+#include "platform/http_class_server.h"
+
+namespace {
+
+using manyfold::ClassServerAddress;
+using manyfold::Delivery;
+using namespace std::chrono_literals;
+
+TEST(ClassServerAddressTest, OnlyPlainHttpAddressesAreTaken) {
+  struct Case {
+    std::string url;
+    ClassServerAddress address;  // when taken
+    std::string problem;         // the start of the problem when refused
+  };
+  const Case cases[] = {
+      {"http://10.0.0.5:8080/", {"10.0.0.5", 8080, "/"}, ""},
+      {"http://teacher-pc.local", {"teacher-pc.local", 80, "/"}, ""},
+      {"http://10.0.0.5:8080/class/7b", {"10.0.0.5", 8080, "/class/7b/"}, ""},
+      {"http://[fe80::1]:9000/", {"fe80::1", 9000, "/"}, ""},
+      {"https://10.0.0.5/", {}, "the class server speaks plain http on the school's network, not https"},
+      {"ftp://10.0.0.5/", {}, "the class server's address must begin with http://"},
+      {"10.0.0.5:8080", {}, "the class server's address must begin with http://"},
+      {"http://", {}, "the address names no computer"},
+      {"http://10.0.0.5:99999/", {}, "\"99999\" is not a port from 1 to 65535"},
+      {"http://10.0.0.5:/", {}, "the port after \":\" is missing"},
+      {"http://teacher:secret@10.0.0.5/", {}, "the class server's address may not hold a user name"},
+      {"http://10.0.0.5/?key=1", {}, "the class server's address may hold no query"},
+      {"http://ev il/", {}, "\"ev il\" is not a computer's name or address"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = manyfold::parseClassServerAddress(c.url);
+    if (c.problem.empty()) {
+      EXPECT_EQ(parsed.value, c.address) << c.url << ": " << parsed.problem;
+    } else {
+      EXPECT_EQ(parsed.value, std::nullopt) << c.url;
+      EXPECT_TRUE(parsed.problem.starts_with(c.problem)) << c.url << ": " << parsed.problem;
+    }
+  }
+}
+
+// A port of the loopback address that no one listens on now; 0 when none could be found.
+int freePort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  const bool found = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  if (probe >= 0) ::close(probe);
+  return found ? ntohs(address.sin_port) : 0;
+}
+
+// A class server of the test's own on loopback: it keeps every body posted to /class/api/scores and answers
+// with `status` (and the protocol's JSON).
+class TestServer {
+ public:
+  explicit TestServer(int answer = 200) : status(answer) {
+    server_.Post("/class/api/scores", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(mutex_);
+      bodies_.push_back(request.body);
+      contentTypes_.push_back(request.get_header_value("Content-Type"));
+      response.status = status;
+      response.set_content(status == 200 ? R"({"saved":"CBRENAX.KVX"})" : R"({"error":"not a score file"})",
+                           "application/json");
+    });
+  }
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+  ~TestServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Starts listening on `port` (0: any free one) and gives the port.
+  int start(int port = 0) {
+    port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
+    return port_;
+  }
+
+  std::vector<std::string> bodies() {
+    const std::lock_guard lock(mutex_);
+    return bodies_;
+  }
+  std::vector<std::string> contentTypes() {
+    const std::lock_guard lock(mutex_);
+    return contentTypes_;
+  }
+
+  int status;
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = -1;
+  std::mutex mutex_;
+  std::vector<std::string> bodies_;
+  std::vector<std::string> contentTypes_;
+};
+
+manyfold::HttpClassServer clientFor(int port) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/class/";
+  return {url, *manyfold::parseClassServerAddress(url).value};
+}
+
+// Waits, for a slow machine's sake up to 20 seconds, until `done` holds.
+template <typename Condition>
+bool eventually(Condition done) {
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+TEST(HttpClassServerTest, AFileArrivesWholeAndOnlyTwoHundredConfirmsIt) {
+  const std::string bytes = std::string("CBRENAX.KVX   04-02-1997\r\n") + std::string(5000, 'x') + '\0' + "\xff\r\n";
+  struct Case {
+    int status;
+    Delivery delivery;
+    std::string reason;
+  };
+  for (const Case& c : {Case{200, Delivery::Confirmed, ""},
+                        Case{400, Delivery::Refused, "the class server answered 400: not a score file"},
+                        Case{413, Delivery::Refused, "the class server answered 413: not a score file"},
+                        Case{503, Delivery::NotReached, "the class server answered 503: not a score file"},
+                        Case{404, Delivery::NotReached, "the class server answered 404: not a score file"}}) {
+    TestServer server(c.status);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    manyfold::HttpClassServer client = clientFor(port);
+    const manyfold::SendResult result = client.send(bytes);
+    EXPECT_EQ(result.delivery, c.delivery) << c.status;
+    EXPECT_EQ(result.reason, c.reason) << c.status;
+    EXPECT_EQ(server.bodies(), std::vector<std::string>{bytes}) << c.status;
+    EXPECT_EQ(server.contentTypes(), std::vector<std::string>{"application/octet-stream"}) << c.status;
+  }
+  const int freeOne = freePort();
+  ASSERT_GT(freeOne, 0);
+  manyfold::HttpClassServer nobody = clientFor(freeOne);
+  const manyfold::SendResult down = nobody.send(bytes);
+  EXPECT_EQ(down.delivery, Delivery::NotReached);
+  EXPECT_TRUE(down.reason.starts_with("cannot reach the class server: ")) << down.reason;
+}
+
+TEST(BackgroundSenderTest, AServerThatIsDownAtFirstGetsEveryFileLater) {
+  const int port = freePort();
+  ASSERT_GT(port, 0);
+  manyfold::HttpClassServer client = clientFor(port);
+  manyfold::BackgroundSender sender(client, {20ms, 100ms});
+  sender.send("CBRENAX.KVX", "FIRST SAVE\r\n");
+  sender.send("CBRENAX-2.KVX", "ANOTHER STUDENT\r\n");
+  TestServer server;
+  ASSERT_EQ(server.start(port), port) << "the port was taken meanwhile";
+  ASSERT_TRUE(eventually([&] { return server.bodies().size() == 2; }));
+  sender.send("CBRENAX.KVX", "SECOND SAVE\r\n");
+  ASSERT_TRUE(eventually([&] { return server.bodies().size() == 3; }));
+  EXPECT_EQ(server.bodies(), (std::vector<std::string>{"FIRST SAVE\r\n", "ANOTHER STUDENT\r\n", "SECOND SAVE\r\n"}));
+  EXPECT_TRUE(sender.finish(1s).empty());
+}
+
+TEST(BackgroundSenderTest, TheEndTellsEveryFileThatNeverArrived) {
+  TestServer refusing(400);
+  const int refusingPort = refusing.start();
+  ASSERT_GT(refusingPort, 0);
+  manyfold::HttpClassServer refused = clientFor(refusingPort);
+  manyfold::BackgroundSender refusedSender(refused, {20ms, 100ms});
+  refusedSender.send("NOTES.KVX", "NOTES");
+  ASSERT_TRUE(eventually([&] { return refusing.bodies().size() == 1; }));
+  EXPECT_EQ(
+      refusedSender.finish(1s),
+      (std::vector<manyfold::UnsentFile>{{"NOTES.KVX", "refused: the class server answered 400: not a score file"}}));
+  EXPECT_EQ(refusing.bodies().size(), 1u) << "a refused file is not sent again";
+
+  const int freeOne = freePort();
+  ASSERT_GT(freeOne, 0);
+  manyfold::HttpClassServer nobody = clientFor(freeOne);
+  manyfold::BackgroundSender sender(nobody, {1h, 1h});
+  sender.send("CBRENAX.KVX", "SCORES");
+  const std::vector<manyfold::UnsentFile> unsent = sender.finish(1s);
+  ASSERT_EQ(unsent.size(), 1u);
+  EXPECT_EQ(unsent[0].name, "CBRENAX.KVX");
+  EXPECT_TRUE(unsent[0].reason.starts_with("cannot reach the class server: ")) << unsent[0].reason;
+}
+
+}  // namespace
