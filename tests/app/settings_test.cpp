@@ -135,8 +135,8 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
     std::string systemText;
     std::string userText;
     std::string arguments;
-    std::string folderLine;    // the folder's line of --settings
-    std::string frontEndLine;  // and the front end's
+    std::string folderLine;  // the folder's line of --settings
+    std::string otherLine;   // and another one's
   };
   const Case cases[] = {
       {"built in", "", "", "", settingLine("folder = ", "built in"), settingLine("front-end = automatic", "built in")},
@@ -151,12 +151,19 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
       {"the command line over both", "folder = /srv/class/7b\nfront-end = window\n", "folder = /home/al/scores\n",
        "--folder /mnt/stick --terminal", settingLine("folder = /mnt/stick", "from the command line"),
        settingLine("front-end = terminal", "from the command line")},
+      {"the class server's address from the file, the folder from the command line",
+       "class = http://10.0.0.5:8080/\nfolder = /srv/class/7b\n", "", "--folder /mnt/stick",
+       settingLine("folder = /mnt/stick", "from the command line"),
+       settingLine("class = http://10.0.0.5:8080/", "from " + system + ", line 1")},
+      {"the class server's address from the command line", "class = http://10.0.0.5:8080/\n", "",
+       "--class http://10.0.0.9:8080/", settingLine("folder = ", "built in"),
+       settingLine("class = http://10.0.0.9:8080/", "from the command line")},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.systemText, c.userText, "--settings " + c.arguments);
     EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
     EXPECT_NE(outcome.out.find(c.folderLine), std::string::npos) << c.name << ":\n" << outcome.out;
-    EXPECT_NE(outcome.out.find(c.frontEndLine), std::string::npos) << c.name << ":\n" << outcome.out;
+    EXPECT_NE(outcome.out.find(c.otherLine), std::string::npos) << c.name << ":\n" << outcome.out;
     EXPECT_EQ(outcome.err, "") << c.name;
   }
 }
