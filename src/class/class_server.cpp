@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "class/access_key.h"
 #include "class/qr_code.h"
@@ -224,7 +225,12 @@ void ClassServer::serveTeacher(const httplib::Request& request, httplib::Respons
     const ReadResult<ClassFolder> folder = readClassFolder(setup_.folder, bank);
     if (!folder.value) return refuse(response, kServerError, "cannot read the class folder: " + folder.problem);
     response.set_header("Content-Security-Policy", kReportFramePolicy);
-    response.set_content(htmlPage(classReport(*folder.value, setup_.folder.string())), "text/html; charset=utf-8");
+    // The report's sorting script comes from this server, as the frame's policy allows no inline script.
+    std::ostringstream page;
+    writeHtmlPage(page, classReport(*folder.value, setup_.folder.string()), {"report.js?key=" + setup_.key});
+    response.set_content(page.str(), "text/html; charset=utf-8");
+  } else if (path == "/teacher/report.js") {
+    response.set_content(std::string(reportPageScript()), "text/javascript; charset=utf-8");
   } else if (path == "/teacher/scores.zip") {
     const std::optional<std::string> archive = zipArchive(classScoreFiles(setup_.folder));
     if (!archive) return refuse(response, kServerError, "cannot make the zip archive");

@@ -12,7 +12,8 @@ namespace manyfold {
 const char* const kTeacherPagePolicy =
     "default-src 'self'; base-uri 'none'; form-action 'none'; object-src 'none'; frame-ancestors 'none'";
 const char* const kReportFramePolicy =
-    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'; "
+    "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; "
+    "form-action 'none'; "
     "frame-ancestors 'self'";
 
 const char* const kTeacherStyle = R"(body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 0; color: #111; }
