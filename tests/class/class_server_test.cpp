@@ -11,6 +11,7 @@
 #include "class/class_files.h"
 #include "class/class_server_process.h"
 #include "harness/temporary_folder.h"
+#include "report/html_page.h"
 
 namespace {
 
@@ -101,6 +102,12 @@ TEST_F(ClassServerTest, TheTeachersAddressesNeedTheKey) {
   ASSERT_TRUE(report);
   EXPECT_NE(report->body.find("BRENAX.1"), std::string::npos);
   EXPECT_EQ(report->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0U);
+  // The report's sorting script is no inline one (the policy would block it) but served beside it.
+  EXPECT_EQ(report->body.find("<script>"), std::string::npos);
+  EXPECT_NE(report->body.find("<script src=\"report.js?key="), std::string::npos);
+  const httplib::Result script = client_.Get(withKey("/teacher/report.js"));
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->body, manyfold::reportPageScript());
   const httplib::Result archive = client_.Get(withKey("/teacher/scores.zip"));
   ASSERT_TRUE(archive);
   EXPECT_EQ(archive->status, 200);
