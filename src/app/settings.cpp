@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "lesson/lesson.h"
+#include "platform/http_class_server.h"
 
 namespace manyfold {
 
@@ -77,8 +78,9 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
   if (hasControlCharacter(value)) return std::string(key) + " holds a control character";
   if (value.empty()) return std::nullopt;
   if (key == kFolderKey && value.starts_with('~')) return "folder: ~ is not expanded here; write the full path";
-  if (key == kClassKey && !value.starts_with("http://") && !value.starts_with("https://")) {
-    return "class must be an http:// or https:// address, not " + std::string(value);
+  if (key == kClassKey) {
+    ReadResult<ClassServerAddress> address = parseClassServerAddress(value);
+    if (!address.value) return "class: " + address.problem;
   }
   if (key == kProgramMenuKey && value.find('/') != std::string_view::npos && !value.starts_with('/')) {
     return "program-menu must be a program's name, found on the PATH, or a full path starting with /";

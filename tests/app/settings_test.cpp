@@ -40,7 +40,9 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"colour = red\n", "line 1: unknown setting colour (the settings are folder, class, program-menu and front-end)"},
       {"folder = /a\nfolder = /b\n", "line 2: folder is set a second time (first on line 1)"},
       {"folder = ~/scores\n", "line 1: folder: ~ is not expanded here; write the full path"},
-      {"class = 10.0.0.5\n", "line 1: class must be an http:// or https:// address, not 10.0.0.5"},
+      {"class = 10.0.0.5\n", "line 1: class: the class server's address must begin with http://: 10.0.0.5"},
+      {"class = http://10.0.0.5:http/\n",
+       "line 1: class: \"http\" is not a port from 1 to 65535: http://10.0.0.5:http/"},
       {"program-menu = bin/menu\n",
        "line 1: program-menu must be a program's name, found on the PATH, or a full path starting with /"},
       {"front-end = full screen\n", "line 1: front-end must be window, terminal or automatic, not full screen"},
@@ -135,8 +137,8 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
     std::string systemText;
     std::string userText;
     std::string arguments;
-    std::string folderLine;    // the folder's line of --settings
-    std::string frontEndLine;  // and the front end's
+    std::string folderLine;  // the folder's line of --settings
+    std::string otherLine;   // and another one's
   };
   const Case cases[] = {
       {"built in", "", "", "", settingLine("folder = ", "built in"), settingLine("front-end = automatic", "built in")},
@@ -151,12 +153,19 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
       {"the command line over both", "folder = /srv/class/7b\nfront-end = window\n", "folder = /home/al/scores\n",
        "--folder /mnt/stick --terminal", settingLine("folder = /mnt/stick", "from the command line"),
        settingLine("front-end = terminal", "from the command line")},
+      {"the class server's address from the file, the folder from the command line",
+       "class = http://10.0.0.5:8080/\nfolder = /srv/class/7b\n", "", "--folder /mnt/stick",
+       settingLine("folder = /mnt/stick", "from the command line"),
+       settingLine("class = http://10.0.0.5:8080/", "from " + system + ", line 1")},
+      {"the class server's address from the command line", "class = http://10.0.0.5:8080/\n", "",
+       "--class http://10.0.0.9:8080/", settingLine("folder = ", "built in"),
+       settingLine("class = http://10.0.0.9:8080/", "from the command line")},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.systemText, c.userText, "--settings " + c.arguments);
     EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
     EXPECT_NE(outcome.out.find(c.folderLine), std::string::npos) << c.name << ":\n" << outcome.out;
-    EXPECT_NE(outcome.out.find(c.frontEndLine), std::string::npos) << c.name << ":\n" << outcome.out;
+    EXPECT_NE(outcome.out.find(c.otherLine), std::string::npos) << c.name << ":\n" << outcome.out;
     EXPECT_EQ(outcome.err, "") << c.name;
   }
 }

@@ -94,5 +94,5 @@ echo "the teacher's report reads both"
 status=0
 as "$teacher" "$report" "$class" >"$work/report.txt" 2>&1 || status=$?
 [[ $status -eq 0 ]] || fail "the report ended with status $status: $(cat "$work/report.txt")"
-grep -qF "2 score files read" "$work/report.txt" || fail "the report said: $(head -3 "$work/report.txt")"
+grep -qF "2 students, 2 files" "$work/report.txt" || fail "the report said: $(head -3 "$work/report.txt")"
 echo "PASS"

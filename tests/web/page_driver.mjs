@@ -162,6 +162,18 @@ export async function typeKeys(page, keys) {
 // The key script's steps, as expected_score_file reads them.
 export const readKeyScript = (file = keyScript) => parseKeyScript(readFileSync(file, "latin1"));
 
+// Where a key script's first question begins: the step waiting for the marker.
+export const firstQuestionStep = (steps) =>
+  steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+
+// Runs a key script's steps up to its first question, and waits for it.
+export async function goToFirstQuestion(page, script) {
+  const marker = firstQuestionStep(script.steps);
+  await runSteps(page, script.steps.slice(0, marker));
+  await waitForScreen(page, script.steps[marker].conditions, "the first question");
+  return marker;
+}
+
 export async function runSteps(page, steps) {
   for (const step of steps) {
     await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
