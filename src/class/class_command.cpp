@@ -37,7 +37,7 @@ void printAddresses(const std::vector<std::string>& students, const std::string&
   for (const std::string& address : students) out << "students: " << address << "\n";
   out << "teacher: " << teacher << "\n";
   if (const auto modules = qrModules(students.front())) out << "\n" << terminalQr(*modules);
-  out << "\nThe class folder's files are safe; press Ctrl+C to stop the class server.\n" << std::flush;
+  out << "\nPress Ctrl+C to stop the class server; the files being sent are saved first.\n" << std::flush;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <memory>
 #include <sstream>
 
-#include "class/score_intake.h"
 #include "report/class_folder.h"
+#include "scorefile/lesson_save.h"
 
 namespace manyfold {
 

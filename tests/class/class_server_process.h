@@ -49,6 +49,9 @@ class ClassServerProcess {
   const std::string& key() const { return key_; }
   const std::string& printed() const { return printed_; }
 
+  // Sends `signal` without waiting for the end.
+  void signal(int signal) const { ::kill(pid_, signal); }
+
   // Sends `signal` and waits (at most 20 seconds) for the end; the exit status, or -signal.
   int stop(int signal = SIGTERM) {
     ::kill(pid_, signal);

@@ -1,8 +1,12 @@
 // The real manyfold-class over HTTP on 127.0.0.1: what a student's machine may fetch and send, what the
 // teacher's key opens, what is refused with nothing written, and a server killed and started again.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -207,6 +211,37 @@ TEST(ClassServerRestartTest, AServerKilledAndStartedAgainWritesNothingTwice) {
   EXPECT_EQ(after.st_ino, kept.st_ino) << "the file written before the kill was written again";
   EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"AANNA.KVX", "BBORIS.KVX"}));
   EXPECT_EQ(again.stop(SIGTERM), 0);
+}
+
+TEST(ClassServerStopTest, AnUploadInFlightWhenTheStopComesIsFinishedAndSaved) {
+  const TemporaryFolder folder("class-stop");
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+  const std::string file = scoreFileBytes("ANNA", "OPA", {5});
+  const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string head =
+      "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
+      "Connection: close\r\nContent-Length: " +
+      std::to_string(file.size()) + "\r\n\r\n";
+  const std::string firstPart = head + file.substr(0, file.size() / 2);
+  ASSERT_EQ(::write(connection, firstPart.data(), firstPart.size()), static_cast<ssize_t>(firstPart.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server is reading the body
+  server.signal(SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string rest = file.substr(file.size() / 2);
+  ASSERT_EQ(::write(connection, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  std::string answer;
+  char buffer[1024];
+  for (ssize_t count = 0; (count = ::read(connection, buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(count));
+  ::close(connection);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0U) << answer;
+  EXPECT_EQ(fileBytes(folder.path() / "AANNA.KVX"), file);
+  EXPECT_EQ(server.stop(SIGTERM), 0);
 }
 
 TEST(ClassServerStartTest, AFolderThatCannotTakeScoreFilesStopsTheStartWithItsReason) {
