@@ -2,7 +2,7 @@
 """How long each flash of "WRONG" and of "STOP! CALL THE TEACHER." stays on the real screens, and how long
 the marker stands on each choice: the terminal under tmux (its pane read again and again), the window under
 Xvfb (its pixels read again and again). Prints one line per figure; nothing here passes or fails.
-Usage: flash_probe.py path/to/manyfold [terminal|window ...]"""
+Usage: flash_probe.py path/to/manyfold [--speed 1|2|3] [terminal|window ...]    (the speed: 3, fast, unless told)"""
 import ctypes
 import os
 import shutil
@@ -11,7 +11,8 @@ import sys
 import tempfile
 import time
 
-SPEED = "3"  # fast: 20000 ticks, 0.8 s a marker step
+# The marker's step in seconds at each speed: 45000, 25000 and 20000 ticks.
+MARKER_STEPS = {"1": 1.8, "2": 1.0, "3": 0.8}
 SPELLING_LEGEND = "  ES        S          IES       OTHER"
 
 
@@ -79,7 +80,7 @@ class Terminal:
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
 
 
-def probe_terminal(program, work):
+def probe_terminal(program, work, speed):
     screen = Terminal(program, work)
     try:
         wait_for(lambda: screen.shows_at(11, 1, "CAPS LOCK ON"), "the caps-lock notice")
@@ -94,10 +95,10 @@ def probe_terminal(program, work):
         wait_for(lambda: "PRESS C" in screen.tmux("capture-pane", "-p", "-t", "probe"), "the instructions")
         screen.keys("C")
         wait_for(lambda: "3. FAST" in screen.tmux("capture-pane", "-p", "-t", "probe"), "the speeds")
-        screen.keys(SPEED, "Enter")
+        screen.keys(speed, "Enter")
         wait_for(lambda: screen.shows_at(20, 1, SPELLING_LEGEND), "the spelling question")
-        changes, step = transitions(lambda: screen.text_at(19, 1, 40).find("XXXXX"), 4.2)
-        report("terminal", "the fast marker's steps", [d for s in range(0, 40, 10) for d in durations(changes, s + 1)],
+        changes, step = transitions(lambda: screen.text_at(19, 1, 40).find("XXXXX"), 5.25 * MARKER_STEPS[speed])
+        report("terminal", f"the marker's steps at speed {speed}", [d for s in range(0, 40, 10) for d in durations(changes, s + 1)],
                step)
         wait_for(lambda: screen.shows_at(19, 12, "XXXXX"), "the marker on choice 2")
         screen.keys("k")  # BEACH takes ES, choice 1: a wrong answer
@@ -184,7 +185,7 @@ class Window:
         self.xvfb.wait()
 
 
-def probe_window(program, work):
+def probe_window(program, work, speed):
     screen = Window(program, work)
     try:
         time.sleep(1)
@@ -200,11 +201,12 @@ def probe_window(program, work):
         time.sleep(0.5)
         screen.type("C")
         time.sleep(0.5)
-        screen.type(SPEED)
+        screen.type(speed)
         screen.keys("Return")
         wait_for(lambda: screen.lit(20, 3, 2), "the spelling legend")
-        changes, step = transitions(lambda: tuple(screen.lit(19, 2 + 10 * n, 5) for n in range(4)), 4.2)
-        report("window", "the fast marker's steps",
+        changes, step = transitions(lambda: tuple(screen.lit(19, 2 + 10 * n, 5) for n in range(4)),
+                                    5.25 * MARKER_STEPS[speed])
+        report("window", f"the marker's steps at speed {speed}",
                [d for n in range(4) for d in durations(changes, tuple(m == n for m in range(4)))], step)
         wait_for(lambda: screen.lit(19, 12, 5), "the marker on choice 2")
         screen.keys("k")
@@ -222,11 +224,15 @@ def probe_window(program, work):
 
 def main():
     program = os.path.realpath(sys.argv[1])
-    front_ends = sys.argv[2:] or ["terminal", "window"]
+    arguments = sys.argv[2:]
+    speed = "3"
+    if arguments[:1] == ["--speed"] and len(arguments) > 1 and arguments[1] in MARKER_STEPS:
+        speed, arguments = arguments[1], arguments[2:]
+    front_ends = arguments or ["terminal", "window"]
     work = tempfile.mkdtemp()
     try:
         for front_end in front_ends:
-            {"terminal": probe_terminal, "window": probe_window}[front_end](program, work)
+            {"terminal": probe_terminal, "window": probe_window}[front_end](program, work, speed)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

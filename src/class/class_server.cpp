@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "class/access_key.h"
 #include "class/qr_code.h"
@@ -219,12 +220,14 @@ void ClassServer::serveTeacher(const httplib::Request& request, httplib::Respons
     response.set_header("Content-Security-Policy", "default-src 'none'");
     response.set_content(studentQrSvg_, "image/svg+xml");
   } else if (path == "/teacher/report") {
-    ItemBank bank;
-    loadItemBank(bank);
-    const ReadResult<ClassFolder> folder = readClassFolder(setup_.folder, bank);
-    if (!folder.value) return refuse(response, kServerError, "cannot read the class folder: " + folder.problem);
+    const ReadResult<ClassReport> report = readClassReport(setup_.folder, setup_.folder.string());
+    if (!report.value) return refuse(response, kServerError, "cannot read the class folder: " + report.problem);
+    std::ostringstream page;
+    writeHtmlPage(page, *report.value, {"report.js?key=" + setup_.key});
     response.set_header("Content-Security-Policy", kReportFramePolicy);
-    response.set_content(htmlPage(classReport(*folder.value, setup_.folder.string())), "text/html; charset=utf-8");
+    response.set_content(page.str(), "text/html; charset=utf-8");
+  } else if (path == "/teacher/report.js") {
+    response.set_content(std::string(reportPageScript()), "text/javascript; charset=utf-8");
   } else if (path == "/teacher/scores.zip") {
     const std::optional<std::string> archive = zipArchive(classScoreFiles(setup_.folder));
     if (!archive) return refuse(response, kServerError, "cannot make the zip archive");

@@ -12,8 +12,8 @@ namespace manyfold {
 const char* const kTeacherPagePolicy =
     "default-src 'self'; base-uri 'none'; form-action 'none'; object-src 'none'; frame-ancestors 'none'";
 const char* const kReportFramePolicy =
-    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'; "
-    "frame-ancestors 'self'";
+    "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; "
+    "form-action 'none'; frame-ancestors 'self'";
 
 const char* const kTeacherStyle = R"(body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 0; color: #111; }
 header { display: flex; gap: 2em; align-items: center; padding: 1em 2em; background: #0a2540; color: #fff; }

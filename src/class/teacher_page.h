@@ -10,7 +10,8 @@
 
 namespace manyfold {
 
-// The page's policies: the page may load only from its own origin; the report's frame runs no script at all.
+// The page's policies: the page may load only from its own origin; the report's frame runs only the
+// report's own sorting script, from this origin.
 extern const char* const kTeacherPagePolicy;
 extern const char* const kReportFramePolicy;
 

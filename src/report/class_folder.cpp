@@ -63,10 +63,13 @@ ReadResult<std::vector<std::string>> scoreFileNames(const std::filesystem::path&
   return {std::move(names), ""};
 }
 
-bool isCopyOf(const StudentLessons& student, const FoldedLesson& lesson) {
-  return student.latest.logDigest == lesson.logDigest ||
-         std::find(student.earlierDigests.begin(), student.earlierDigests.end(), lesson.logDigest) !=
-             student.earlierDigests.end();
+// A save of an earlier lesson counted already: the later of the two saves stays.
+bool foldedIntoEarlier(StudentLessons& student, const FoldedLesson& lesson) {
+  const auto found = std::find(student.earlierDigests.begin(), student.earlierDigests.end(), lesson.logDigest);
+  if (found == student.earlierDigests.end()) return false;
+  StudentRow& kept = student.earlier[static_cast<std::size_t>(found - student.earlierDigests.begin())];
+  if (std::tuple(lesson.row.date, lesson.row.time) > std::tuple(kept.date, kept.time)) kept = lesson.row;
+  return true;
 }
 
 // The earlier lessons kept in time order.
@@ -102,18 +105,21 @@ void addLesson(ClassFolder& folder, FoldedLesson lesson) {
     return;
   }
   StudentLessons& student = found->second;
-  const bool copy = isCopyOf(student, lesson);
-  if (copy) ++folder.copies;
   const bool later = savedLater(lesson, student.latest);
-  if (copy && !(later && student.latest.logDigest == lesson.logDigest)) return;
+  if (student.latest.logDigest == lesson.logDigest) {
+    ++folder.copies;
+    if (later) student.latest = std::move(lesson);
+    return;
+  }
+  if (foldedIntoEarlier(student, lesson)) {
+    ++folder.copies;
+    return;
+  }
   if (!later) {
     keepEarlier(student, lesson);
     return;
   }
-  if (!copy) {
-    student.latest.answers.clear();
-    keepEarlier(student, student.latest);
-  }
+  keepEarlier(student, student.latest);
   student.latest = std::move(lesson);
 }
 

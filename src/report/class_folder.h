@@ -15,6 +15,7 @@
 #include "bank/item_bank.h"
 #include "report/folded_lesson.h"
 #include "scorefile/lesson_save.h"
+#include "scorefile/lesson_save.h"
 
 namespace manyfold {
 

@@ -83,7 +83,7 @@ TEST_F(ClassServerTest, TheTeachersAddressesNeedTheKey) {
   ASSERT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->status, 200);
   const std::string wrongKey = std::string(server_.key().size(), '0');
   for (const char* path : {"/teacher", "/teacher/events", "/teacher/scores.zip", "/teacher/student-qr.svg",
-                           "/teacher/report", "/teacher/page.js", "/teacher/anything"}) {
+                           "/teacher/report", "/teacher/report.js", "/teacher/page.js", "/teacher/anything"}) {
     for (const std::string& query :
          {std::string{}, std::string("?key="), "?key=" + wrongKey, "?key=" + server_.key() + "0"}) {
       const httplib::Result answer = client_.Get(path + query);

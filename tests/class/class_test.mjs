@@ -11,6 +11,8 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { at, parseKeyScript } from "../web/key_script.mjs";
+
 const require = createRequire(import.meta.url);
 const { chromium } = require("playwright-core");
 
@@ -62,25 +64,6 @@ const ended = (server) => new Promise((resolve) => {
 });
 
 // --- the students' keys: the web test's first steps with a login of each student's own -----------------
-const at = (row, column, text) => ({ row, column, text });
-function readKeyScript(text) {
-  const script = { clock: "", steps: [] };
-  let conditions = [];
-  for (const line of text.split("\n")) {
-    const [word] = line.split(" ", 1);
-    const rest = line.slice(word.length + 1);
-    if (word === "clock") script.clock = rest;
-    if (word === "at") {
-      const [, row, column, shown] = /^(\d+) (\d+) (.*)$/.exec(rest);
-      conditions.push(at(Number(row), Number(column), shown));
-    }
-    if (word === "type" || word === "teacher") {
-      script.steps.push({ line, conditions, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
-      conditions = [];
-    }
-  }
-  return script;
-}
 const baseKeys = readFileSync(keyScript, "latin1");
 function student(number) {
   const login = `S${String(number).padStart(2, "0")}KID`;
@@ -89,7 +72,7 @@ function student(number) {
   writeFileSync(keysFile, keys, "latin1");
   const expected = execFileSync(expectedProgram, [keysFile]);
   const nameEnd = expected.indexOf(10);
-  return { login, script: readKeyScript(keys), name: expected.toString("latin1", 0, nameEnd), bytes: expected.subarray(nameEnd + 1) };
+  return { login, script: parseKeyScript(keys), name: expected.toString("latin1", 0, nameEnd), bytes: expected.subarray(nameEnd + 1) };
 }
 
 // --- a student's page --------------------------------------------------------------------------------
@@ -115,7 +98,7 @@ async function typeKeys(page, keys) {
 async function runSteps(page, steps) {
   for (const step of steps) {
     await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
-    if (step.keys === null) await page.keyboard.press("F10");
+    if (step.kind === "teacher") await page.keyboard.press("F10");
     else await typeKeys(page, step.keys);
   }
 }

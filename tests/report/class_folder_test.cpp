@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +42,41 @@ TEST(ReadClassFolderTest, OnlyPlainFilesAreReadAndAMissingFolderSaysWhy) {
   const ReadResult<ClassFolder> missing = readClassFolder(folder.path() / "missing", bank);
   EXPECT_FALSE(missing.value);
   EXPECT_EQ(missing.problem, "No such file or directory");
+}
+
+FoldedLesson lessonOf(const std::string& file, const std::string& date, const std::string& time, int saves,
+                      std::uint64_t digest) {
+  FoldedLesson lesson;
+  lesson.row.fileName = file;
+  lesson.row.loginName = "BO";
+  lesson.row.classSection = "OPA";
+  lesson.row.date = date;
+  lesson.row.time = time;
+  lesson.saves = saves;
+  lesson.logDigest = digest;
+  return lesson;
+}
+
+// Monday's lesson saved at its stop and again from the teacher's menu, a browser's copy of that, and
+// Wednesday's lesson: in whatever order the files come, Wednesday's is the result, Monday's later save the
+// one earlier lesson, and the other two are copies.
+TEST(AddLessonTest, TheSameStudentsLessonsFoldTheSameInAnyOrder) {
+  std::vector<FoldedLesson> lessons = {lessonOf("earlier/ABO.KVX", "2026-03-09", "09:10:00", 1, 1),
+                                       lessonOf("ABO (1).KVX", "2026-03-09", "09:10:00", 1, 1),
+                                       lessonOf("earlier/ABO 2.KVX", "2026-03-09", "09:12:00", 2, 1),
+                                       lessonOf("ABO.KVX", "2026-03-11", "09:05:00", 1, 2)};
+  std::vector<int> order = {0, 1, 2, 3};
+  do {
+    ClassFolder folder;
+    for (int index : order) addLesson(folder, lessons[static_cast<std::size_t>(index)]);
+    ASSERT_EQ(folder.students.size(), 1u);
+    const StudentLessons& bo = folder.students.begin()->second;
+    EXPECT_EQ(bo.latest.row.fileName, "ABO.KVX");
+    ASSERT_EQ(bo.earlier.size(), 1u);
+    EXPECT_EQ(bo.earlier[0].fileName, "earlier/ABO 2.KVX");
+    EXPECT_EQ(folder.copies, 2);
+    EXPECT_EQ(folder.filesRead, 4);
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 }  // namespace

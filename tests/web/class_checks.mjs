@@ -3,7 +3,8 @@
 import { execFileSync } from "node:child_process";
 
 import {
-  at, browser, check, classServer, expectedProgram, keptNames, keyScript, origin, readKeyScript, runSteps, server, startedPage, stopAtTitleSavingNoDownload, typeKeys, waitForScreen, waitForStatus, waitUntil,
+  at, check, classServer, expectedProgram, goToFirstQuestion, keptNames, keyScript, origin, readKeyScript, runSteps,
+  server, startedPage, stopAtTitleSavingNoDownload, typeKeys, waitForScreen, waitForStatus, waitUntil,
 } from "./page_driver.mjs";
 
 // Every save goes to the class server, byte for byte the native program's, without a download; a confirmed
@@ -74,9 +75,7 @@ export async function checkClassServerClosingSave() {
   const script = readKeyScript();
   const page = await startedPage(`${origin}/class/index.html?clock=${script.clock}`);
   page.on("dialog", (dialog) => dialog.accept());
-  const marker = script.steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
-  await runSteps(page, script.steps.slice(0, marker));
-  await waitForScreen(page, script.steps[marker].conditions, "the first question");
+  await goToFirstQuestion(page, script);
   await page.reload();
   await waitUntil(() => classServer.scoreFiles.length > 0);
   const sent = classServer.scoreFiles.map((bytes) => bytes.toString("latin1"));

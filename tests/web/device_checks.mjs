@@ -6,8 +6,9 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import {
-  at, browser, check, expectedProgram, here, kStepTimeoutMs, keyScript, openPage, origin, readKeyScript, runSteps,
-  screenRows, screenshot, startedPage, stopAtTitle, typeKeys, waitForScreen,
+  at, browser, check, expectedProgram, firstQuestionStep, goToFirstQuestion, here, kStepTimeoutMs, keyScript,
+  openPage, origin, readKeyScript, runSteps, screenRows, screenshot, startedPage, stopAtTitle, typeKeys,
+  waitForScreen,
 } from "./page_driver.mjs";
 
 const wholeItemScript = path.join(here, "whole_item.keys");
@@ -103,9 +104,7 @@ export async function checkHeldKey() {
   const script = readKeyScript();
   const expected = nativeScoreFile(keyScript);
   const page = await startedPage(`${origin}/index.html?clock=${script.clock}`);
-  const marker = script.steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
-  await runSteps(page, script.steps.slice(0, marker));
-  await waitForScreen(page, script.steps[marker].conditions, "the first question");
+  const marker = await goToFirstQuestion(page, script);
   await page.keyboard.down("k");
   for (let repeat = 0; repeat < 14; ++repeat) {
     await page.keyboard.down("k");
@@ -147,7 +146,7 @@ function flashTimes(looks, row, text) {
 export async function checkFlashesVisible() {
   const script = readKeyScript();
   const page = await startedPage(`${origin}/index.html`, { beforeLoad: recordRow });
-  const marker = script.steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  const marker = firstQuestionStep(script.steps);
   await runSteps(page, script.steps.slice(0, marker));
   await waitForScreen(page, [at(19, 12, "XXXXX")], "the marker on S");
   await typeKeys(page, "k");
@@ -187,9 +186,7 @@ export async function checkReloadKeepsLesson() {
   const script = readKeyScript();
   const page = await startedPage(`${origin}/index.html?clock=${script.clock}`);
   page.on("dialog", (dialog) => dialog.accept());
-  const marker = script.steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
-  await runSteps(page, script.steps.slice(0, marker));
-  await waitForScreen(page, script.steps[marker].conditions, "the first question");
+  await goToFirstQuestion(page, script);
   await page.reload();
   await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the page after the reload");
   const kept = await page.evaluate(() => localStorage.getItem("manyfold score file: CBRENAX.KVX"));

@@ -10,6 +10,8 @@ import zlib from "node:zlib";
 
 import { chromium } from "playwright-core";
 
+import { at, parseKeyScript } from "./key_script.mjs";
+
 export const [site, expectedProgram] = process.argv.slice(2);
 export const here = path.dirname(fileURLToPath(import.meta.url));
 export const keyScript = path.join(here, "first_item.keys");
@@ -147,7 +149,7 @@ export async function waitForScreen(page, conditions, what) {
   throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
 }
 
-export const at = (row, column, text) => ({ row, column, text });
+export { at };
 
 // Types the way a person does: characters as keys of their own, "\r" as ENTER.
 export async function typeKeys(page, keys) {
@@ -158,23 +160,18 @@ export async function typeKeys(page, keys) {
 }
 
 // The key script's steps, as expected_score_file reads them.
-export function readKeyScript(file = keyScript) {
-  const script = { clock: "", steps: [] };
-  let conditions = [];
-  for (const line of readFileSync(file, "latin1").split("\n")) {
-    const [word] = line.split(" ", 1);
-    const rest = line.slice(word.length + 1);
-    if (word === "clock") script.clock = rest;
-    if (word === "at") {
-      const [, row, column, text] = /^(\d+) (\d+) (.*)$/.exec(rest);
-      conditions.push(at(Number(row), Number(column), text));
-    }
-    if (word === "type" || word === "teacher" || word === "tap") {
-      script.steps.push({ line, conditions, kind: word, keys: word === "type" ? rest.replaceAll("\\r", "\r") : null });
-      conditions = [];
-    }
-  }
-  return script;
+export const readKeyScript = (file = keyScript) => parseKeyScript(readFileSync(file, "latin1"));
+
+// Where a key script's first question begins: the step waiting for the marker.
+export const firstQuestionStep = (steps) =>
+  steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+
+// Runs a key script's steps up to its first question, and waits for it.
+export async function goToFirstQuestion(page, script) {
+  const marker = firstQuestionStep(script.steps);
+  await runSteps(page, script.steps.slice(0, marker));
+  await waitForScreen(page, script.steps[marker].conditions, "the first question");
+  return marker;
 }
 
 export async function runSteps(page, steps) {

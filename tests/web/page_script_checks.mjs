@@ -1,6 +1,6 @@
 // page.js alone (page_runtime.js in place of the lesson's code): which key calls the page makes for keys,
 // taps of mouse, finger and pen, the on-page keyboard and the Teacher button, and where the focus goes.
-import { browser, check, kViewport, origin } from "./page_driver.mjs";
+import { at, browser, check, kViewport, origin } from "./page_driver.mjs";
 
 async function pageAlone({ touch = false } = {}) {
   const context = await browser.newContext(touch ? { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true }
@@ -162,5 +162,39 @@ export async function checkFocusNotice() {
   await page.mouse.click(5, 300);
   await page.waitForTimeout(50);
   check(await page.locator("#focus-notice").isHidden(), "the focus notice stays after a click on the black area");
+  await page.context().close();
+}
+
+// The kept list: all the downloaded files cleared at once, a file never downloaded only after a second
+// question, and another tab's change shown at once.
+export async function checkKeptList() {
+  const page = await pageAlone();
+  await page.evaluate(() => {
+    localStorage.setItem("manyfold score file: OLD.KVX", "downloaded long ago");
+    localStorage.setItem("manyfold score file: NEW.KVX", "never downloaded");
+    localStorage.setItem("manyfold score file state: NEW.KVX", JSON.stringify({ name: "NEW.KVX", lesson: "x",
+      downloaded: false, refused: null, savedAt: 1 }));
+    Module.page.lessonEnded();
+  });
+  const listed = async () => (await page.locator("#saved-list button:not([aria-label])").allTextContents()).join();
+  check((await listed()) === "Download OLD.KVX,Download NEW.KVX", `the kept list shows ${await listed()}`);
+  await page.click("#clear-saved");
+  check((await listed()) === "Download NEW.KVX", `clearing the downloaded files leaves ${await listed()}`);
+  const answers = [false, true];
+  const questions = [];
+  page.on("dialog", (dialog) => {
+    questions.push(dialog.message());
+    return answers.shift() ? dialog.accept() : dialog.dismiss();
+  });
+  await page.click('#saved-list button[aria-label="Clear NEW.KVX"]');
+  check((await listed()) === "Download NEW.KVX", "a file never downloaded went without a second question");
+  await page.click('#saved-list button[aria-label="Clear NEW.KVX"]');
+  check((await listed()) === "" && questions.length === 2, `after two questions the list shows "${await listed()}"`);
+  const otherTab = await page.context().newPage();
+  await otherTab.goto(`${origin}/alone/index.html`);
+  await otherTab.evaluate(() => localStorage.setItem("manyfold score file: TAB.KVX", "from another tab"));
+  await page.waitForFunction(() => document.getElementById("saved-list").textContent.includes("TAB.KVX"), null,
+                             { timeout: 5000 }).catch(() => {});
+  check((await listed()) === "Download TAB.KVX", `another tab's file shows as "${await listed()}"`);
   await page.context().close();
 }

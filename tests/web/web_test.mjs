@@ -15,9 +15,13 @@ import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
   checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
 } from "./device_checks.mjs";
-import { checkFocusNotice, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold } from "./page_script_checks.mjs";
 import {
-  at, browser, check, failures, kStepTimeoutMs, keyScript, openPage, origin, passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, startedPage, stopAtTitle, typeKeys, waitForScreen, waitForStatus, site, expectedProgram,
+  checkFocusNotice, checkKeptList, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold,
+} from "./page_script_checks.mjs";
+import {
+  at, browser, check, expectedProgram, failures, firstQuestionStep, kStepTimeoutMs, keyScript, openPage, origin,
+  passTitle, pixelPlace, readKeyScript, runSteps, screenshot, served, server, site, startedPage, stopAtTitle, typeKeys,
+  waitForScreen, waitForStatus,
 } from "./page_driver.mjs";
 
 async function checkTitleFrame(page) {
@@ -45,7 +49,7 @@ async function checkFirstItem() {
 
   const page = await startedPage(`${origin}/index.html?clock=${script.clock}`);
   const steps = script.steps;
-  const marker = steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  const marker = firstQuestionStep(steps);
   await runSteps(page, steps.slice(0, 1));
   await waitForScreen(page, steps[1].conditions, "the title");
   await checkTitleFrame(page);
@@ -121,7 +125,7 @@ async function checkRefusedSave() {
       localStorage.setItem("manyfold score file: OLD.KVX", "downloaded long ago");
       localStorage.setItem("manyfold score file: KEEP.KVX", "never downloaded");
       localStorage.setItem("manyfold score file state: KEEP.KVX", JSON.stringify({ name: "KEEP.KVX", lesson: "x",
-        downloaded: false, sent: false, refused: null, savedAt: 1 }));
+        downloaded: false, refused: null, savedAt: 1 }));
     }
     const setItem = Storage.prototype.setItem;
     Storage.prototype.setItem = function (key, value) {
@@ -197,7 +201,7 @@ async function checkBell() {
   };
   const page = await startedPage(`${origin}/index.html`, { beforeLoad: recordTones });
   const steps = readKeyScript().steps;
-  const marker = steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
+  const marker = firstQuestionStep(steps);
   await runSteps(page, steps.slice(0, marker));
   await waitForScreen(page, [at(19, 12, "XXXXX")], "the marker on S");
   await typeKeys(page, "k");
@@ -266,7 +270,7 @@ async function checkOpenedFromFolder() {
   await page.context().close();
 }
 
-const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice,
+const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
                 checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];

@@ -11,8 +11,8 @@ Module.pageFiles = (function () {
   const kStoragePrefix = "manyfold score file: ";
   // Each kept file is two entries of the page's storage: its bytes (as one character per byte) under
   // kStoragePrefix and its key, and its state under kStatePrefix: the file's name, the lesson it belongs to,
-  // whether it was downloaded or sent, and why a class server refused it. A file kept before states were
-  // kept has none and counts as downloaded, as every save then was.
+  // whether it was downloaded, and why a class server refused it. A file a class server confirmed leaves the
+  // storage. A file kept before states were kept has none and counts as downloaded, as every save then was.
   const kStatePrefix = "manyfold score file state: ";
   const kRefusedStatuses = [400, 411, 413, 415];
   const kFirstResendMs = 2000, kLongestResendMs = 60000;
@@ -72,7 +72,7 @@ Module.pageFiles = (function () {
     } catch (error) {
       // No state, or not one this page wrote: the file is one of the downloaded ones.
     }
-    return { name: key, lesson: null, downloaded: true, sent: false, refused: null, savedAt: 0 };
+    return { name: key, lesson: null, downloaded: true, refused: null, savedAt: 0 };
   }
 
   // The keys of the kept files, oldest first.
@@ -109,19 +109,20 @@ Module.pageFiles = (function () {
   }
 
   // A save replaces the kept file of its name when that one is of the same lesson, or safe elsewhere
-  // already (downloaded or sent); another student's file that is safe nowhere else keeps its place.
+  // already (downloaded); another student's file that is safe nowhere else keeps its place.
   function keyForSave(name) {
     for (let number = 1; ; ++number) {
       const key = number === 1 ? name : `${name} (${number})`;
       if (storedText(key) === null) return key;
       const state = storedState(key);
-      if (state.lesson === lessonId || state.downloaded || state.sent) return key;
+      if (state.lesson === lessonId || state.downloaded) return key;
     }
   }
 
-  // Stores the file; when storage runs short, the files already downloaded or sent go first, oldest first.
+  // Stores the file; when storage runs short, the files already downloaded go first, oldest first (those
+  // sent to a class server have left already).
   function store(key, text, state) {
-    const safeElsewhere = keptKeys().filter((kept) => kept.key !== key && (kept.state.downloaded || kept.state.sent));
+    const safeElsewhere = keptKeys().filter((kept) => kept.key !== key && kept.state.downloaded);
     for (;;) {
       try {
         localStorage.setItem(kStoragePrefix + key, text);
@@ -141,11 +142,10 @@ Module.pageFiles = (function () {
   function keepScoreFile(name, bytes) {
     const text = bytesAsText(bytes);
     const key = keyForSave(name);
-    const send = classServer;
-    const state = { name, lesson: lessonId, downloaded: false, sent: false, refused: null, savedAt: Date.now() };
+    const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now() };
     const kept = store(key, text, state);
     if (!kept) unsentInMemory.set(key, { name, text });
-    if (send) {
+    if (classServer) {
       sendScoreFile(key, text);
       if (!kept && !leaving) download(name, text);
     } else if (!leaving) {
@@ -198,7 +198,7 @@ Module.pageFiles = (function () {
   // The files a class server has not confirmed nor refused, as { key, text }. (The page's build tools take
   // no destructuring in loops.)
   function unsentFiles() {
-    const files = keptKeys().filter((kept) => !kept.state.sent && kept.state.refused === null)
+    const files = keptKeys().filter((kept) => kept.state.refused === null)
       .map((kept) => ({ key: kept.key, text: storedText(kept.key) })).filter((file) => file.text !== null);
     unsentInMemory.forEach((file, key) => files.push({ key, text: file.text }));
     return files;
@@ -233,15 +233,13 @@ Module.pageFiles = (function () {
   // --- the kept list: the teacher's, hidden while a lesson is under way ---------------------------------
   function fileStateText(state) {
     if (state.refused !== null) return `not taken by the teacher's computer: ${state.refused}`;
-    if (state.sent) return "sent to the teacher";
     if (state.downloaded) return "downloaded";
     return classServer ? "not sent yet" : "not downloaded yet";
   }
 
   function clearKept(kept) {
-    const safeElsewhere = kept.state.downloaded || kept.state.sent;
     const question = `${kept.state.name} was never downloaded or sent to the teacher. Clear it anyway? Its scores are then lost.`;
-    if (!safeElsewhere && !window.confirm(question)) return;
+    if (!kept.state.downloaded && !window.confirm(question)) return;
     forget(kept.key);
     showSavedList();
   }
@@ -273,11 +271,11 @@ Module.pageFiles = (function () {
     const kept = keptKeys();
     savedList.replaceChildren(...kept.map(listItem));
     savedNone.hidden = kept.length > 0;
-    clearSaved.hidden = !kept.some((file) => file.state.downloaded || file.state.sent);
+    clearSaved.hidden = !kept.some((file) => file.state.downloaded);
   }
 
   clearSaved.addEventListener("click", () => {
-    for (const kept of keptKeys()) if (kept.state.downloaded || kept.state.sent) forget(kept.key);
+    for (const kept of keptKeys()) if (kept.state.downloaded) forget(kept.key);
     showSavedList();
   });
 
