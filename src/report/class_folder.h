@@ -15,7 +15,6 @@
 #include "bank/item_bank.h"
 #include "report/folded_lesson.h"
 #include "scorefile/lesson_save.h"
-#include "scorefile/lesson_save.h"
 
 namespace manyfold {
 

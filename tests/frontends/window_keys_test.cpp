@@ -110,7 +110,9 @@ TEST(WindowKeysTest, TextInputGivesItsPrintableAsciiCharactersAsTheyCame) {
 // SDL's repeat flag of a key going down travels with the key, and with the text input that follows it.
 TEST(WindowKeysTest, AKeyHeldDownSaysItsRepeats) {
   for (const bool repeated : {false, true}) {
-    const auto expect = [repeated](std::optional<InputEvent> input) { return repeated ? manyfold::repeated(input) : input; };
+    const auto expect = [repeated](std::optional<InputEvent> input) {
+      return repeated ? manyfold::repeated(input) : input;
+    };
     EXPECT_EQ(describe(meaningOfKeyDown(SDLK_BACKSPACE, KMOD_NONE, repeated).input), describe(expect(character('\b'))));
     EXPECT_EQ(describe(meaningOfKeyDown(SDLK_DOWN, KMOD_NONE, repeated).input), describe(expect(extended(80))));
     EXPECT_EQ(describe(meaningOfKeyDown(SDLK_F10, KMOD_NONE, repeated).input), describe(InputEvent::teacherKey()));

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "report/report_text.h"
 #include "harness/made_up_class.h"
 #include "harness/temporary_folder.h"
+#include "report/report_text.h"
 
 namespace manyfold {
 namespace {

@@ -141,8 +141,14 @@ TEST_F(ScreenServicesTest, PollingNeverWaitsAndGivesCharactersAndExtendedKeys) {
 TEST_F(ScreenServicesTest, APauseLastsItsTicksButNeverLessThanTheShortestPause) {
   EXPECT_EQ(kShortestPause, 4125) << "0.165 s of 40-microsecond ticks";
   const std::pair<Ticks, Ticks> pauses[] = {
-      {0, 0}, {1, kShortestPause}, {500, kShortestPause}, {1000, kShortestPause}, {kShortestPause, kShortestPause},
-      {kShortestPause + 1, kShortestPause + 1}, {20000, 20000}, {45000, 45000},
+      {0, 0},
+      {1, kShortestPause},
+      {500, kShortestPause},
+      {1000, kShortestPause},
+      {kShortestPause, kShortestPause},
+      {kShortestPause + 1, kShortestPause + 1},
+      {20000, 20000},
+      {45000, 45000},
   };
   for (const auto& [ticks, lasts] : pauses) {
     const Ticks start = device.now();
@@ -237,7 +243,8 @@ TEST_F(ScreenServicesTest, AHeldKeyIsOnePressForADwellAndAKeyWait) {
   const Case cases[] = {
       {"a dwell", [](ScreenServices& s) { return s.dwell(100'000); }},
       {"a wait for a key", [](ScreenServices& s) { return std::optional<Key>(s.waitForKey()); }},
-      {"polling", [](ScreenServices& s) {
+      {"polling",
+       [](ScreenServices& s) {
          s.pause(100'000);
          return s.pollKey();
        }},

@@ -14,7 +14,6 @@ namespace manyfold {
 
 class WebDevice final : public Device {
  public:
-
   // While `unsaved` holds, leaving or reloading the page asks the browser's "leave this page?" first.
   void askBeforeLeavingWhile(std::function<bool()> unsaved) { unsaved_ = std::move(unsaved); }
 
