@@ -94,5 +94,9 @@ echo "the teacher's report reads both"
 status=0
 as "$teacher" "$report" "$class" >"$work/report.txt" 2>&1 || status=$?
 [[ $status -eq 0 ]] || fail "the report ended with status $status: $(cat "$work/report.txt")"
+# Status 0: every score file was read; both students are in it.
 grep -qF "2 students, 2 files" "$work/report.txt" || fail "the report said: $(head -3 "$work/report.txt")"
+for login in ANNA BEN; do
+  grep -qw "$login" "$work/report.txt" || fail "the report has no $login: $(cat "$work/report.txt")"
+done
 echo "PASS"
