@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <tuple>
 #include <utility>
 
@@ -186,6 +187,14 @@ ClassReport classReport(ClassFolder folder, std::string folderName, const Report
   report.spread = accuracySpread(rows);
   report.skipped = std::move(folder.skipped);
   return report;
+}
+
+std::string reportDateToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (::localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
 }
 
 ReadResult<ClassReport> readClassReport(const std::filesystem::path& folder, std::string folderName,

@@ -87,6 +87,9 @@ struct ClassReport {
 // The report of the folder's students, chosen and ordered by `options`.
 ClassReport classReport(ClassFolder folder, std::string folderName, const ReportOptions& options = {});
 
+// Today's date where the report is made, "YYYY-MM-DD", for `madeOn`.
+std::string reportDateToday();
+
 // The folder read and reported: the entry point for a caller with only a folder. `madeOn` is the date the
 // pages print ("YYYY-MM-DD").
 ReadResult<ClassReport> readClassReport(const std::filesystem::path& folder, std::string folderName,

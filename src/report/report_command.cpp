@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -158,15 +157,6 @@ bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::
   return allWritten;
 }
 
-// Today's date where the report is made, "YYYY-MM-DD".
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[16] = "";
-  if (::localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 }  // namespace
 
 int runReport(const std::vector<std::string>& arguments, std::size_t terminalWidth, std::ostream& out,
@@ -183,7 +173,7 @@ int runReport(const std::vector<std::string>& arguments, std::size_t terminalWid
   if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
   const std::string folderName = noPath ? request.folder.string() : absolute.string();
 
-  ReadResult<ClassReport> read = readClassReport(request.folder, folderName, request.options, today());
+  ReadResult<ClassReport> read = readClassReport(request.folder, folderName, request.options, reportDateToday());
   if (!read.value) {
     errors << "manyfold-report: cannot read the folder " << utf8Text(folderName) << ": " << read.problem << "\n";
     return kReportFailed;
