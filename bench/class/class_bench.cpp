@@ -57,7 +57,7 @@ Latencies runSpread(int port, int count, Work work) {
   std::atomic<int> next{0};
   const auto start = Clock::now();
   std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(kClientThreads));
+  threads.reserve(kClientThreads);
   for (int thread = 0; thread < kClientThreads; ++thread) {
     threads.emplace_back([&] {
       httplib::Client client("127.0.0.1", port);
@@ -143,7 +143,7 @@ Latencies uploads(const std::string& program) {
   const TemporaryFolder folder("bench-class-upload");
   ClassServerProcess server(program, folder.path());
   std::vector<std::string> files;
-  files.reserve(static_cast<std::size_t>(kUploads));
+  files.reserve(kUploads);
   for (int number = 0; number < kUploads; ++number) files.push_back(scoreFile(number));
   Latencies result = runSpread(server.port(), kUploads, [&](int number, httplib::Client& client) {
     return posted(client, "/api/scores", files[static_cast<std::size_t>(number)], "application/octet-stream", 200);
@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: manyfold_bench_class CLASS_PROGRAM BASELINE_PROGRAM\n";
     return 2;
   }
+  // A server that cannot be started or measured ends the run with its reason, not an uncaught exception.
   try {
     std::printf("\nThe class server (127.0.0.1, loopback)\n");
     schoolRow(argv[1]);
