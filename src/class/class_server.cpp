@@ -220,7 +220,8 @@ void ClassServer::serveTeacher(const httplib::Request& request, httplib::Respons
     response.set_header("Content-Security-Policy", "default-src 'none'");
     response.set_content(studentQrSvg_, "image/svg+xml");
   } else if (path == "/teacher/report") {
-    const ReadResult<ClassReport> report = readClassReport(setup_.folder, setup_.folder.string(), {}, reportDateToday());
+    const ReadResult<ClassReport> report =
+        readClassReport(setup_.folder, setup_.folder.string(), {}, reportDateToday());
     if (!report.value) return refuse(response, kServerError, "cannot read the class folder: " + report.problem);
     std::ostringstream page;
     writeHtmlPage(page, *report.value, {"report.js?key=" + setup_.key});
