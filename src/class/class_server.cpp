@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "class/access_key.h"
+#include "class/http_status.h"
 #include "class/qr_code.h"
 #include "class/score_archive.h"
 #include "class/teacher_page.h"
@@ -27,14 +28,7 @@ namespace manyfold {
 
 namespace {
 
-constexpr int kOk = 200;
-constexpr int kNoContent = 204;
-constexpr int kBadRequest = 400;
-constexpr int kForbidden = 403;
-constexpr int kNotFound = 404;
-constexpr int kUnsupportedType = 415;
-constexpr int kTooManyRequests = 429;
-constexpr int kServerError = 500;
+using namespace http_status;
 constexpr auto kEventInterval = std::chrono::seconds(1);
 
 std::string errorJson(const std::string& reason) {

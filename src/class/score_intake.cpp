@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "class/http_status.h"
 #include "platform/current_folder.h"
 #include "scorefile/folder_save.h"
 #include "scorefile/read_score_file.h"
@@ -15,20 +16,11 @@ namespace manyfold {
 
 namespace {
 
-constexpr int kOk = 200;
-constexpr int kNotAScoreFile = 400;
-constexpr int kTooLarge = 413;
-constexpr int kCannotSave = 507;
+using namespace http_status;
+constexpr int kNotAScoreFile = kBadRequest;
 constexpr int kMostEarlierLessons = 99;
 
 IntakeResult cannotSave(const std::string& problem) { return {kCannotSave, {}, "cannot save now: " + problem}; }
-
-// "NAME.KVX", then "NAME-2.KVX", "NAME-3.KVX" ..., as the shared save numbers the files beside each other.
-std::string numberedName(const std::string& usual, int number) {
-  if (number == 1) return usual;
-  const std::size_t dot = usual.rfind('.');
-  return usual.substr(0, dot) + "-" + std::to_string(number) + usual.substr(dot);
-}
 
 bool holdsAllOf(const StoredComparison& stored) {
   return stored.relation == StoredRelation::SameLesson && stored.storedIsLater;
@@ -91,7 +83,7 @@ IntakeResult ScoreIntake::keepEarlier(std::string_view bytes, const LessonOwner&
   CurrentFolder earlier(path.string());
   const std::string usual = safeFileName(scoreFileName(owner.loginName, owner.classSection));
   for (int number = 1; number <= kMostEarlierLessons; ++number) {
-    const std::string name = numberedName(usual, number);
+    const std::string name = nameInSeries(usual, number);
     const StoredFile stored = earlier.read(name, kScoreFileByteLimit + 1);
     if (stored.exists) {
       if (!stored.readable || !stored.mayReplace) continue;

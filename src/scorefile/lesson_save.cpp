@@ -81,14 +81,6 @@ std::set<std::string> tidiedNames(ScoreFolder& folder) {
   return names;
 }
 
-// NAME.KVX, then NAME-2.KVX, NAME-3.KVX ...: "-" sorts just before ".", so the series stands beside NAME.KVX.
-std::string nameInSeries(const std::string& usual, int number) {
-  if (number == 1) return usual;
-  const bool extended = usual.ends_with(kScoreFileExtension);
-  const std::string stem = extended ? usual.substr(0, usual.size() - kScoreFileExtension.size()) : usual;
-  return stem + "-" + std::to_string(number) + (extended ? std::string(kScoreFileExtension) : "");
-}
-
 // Why the file at `name` is not this lesson's to replace.
 std::string whyPassedOver(const std::string& name, const StoredFile& stored) {
   if (!stored.readable) return name + " is there but cannot be read";
@@ -108,6 +100,13 @@ std::string placeNote(const std::string& usual, const std::string& safe, const s
   return note;
 }
 }  // namespace
+
+std::string nameInSeries(const std::string& usual, int number) {
+  if (number == 1) return usual;
+  const bool extended = usual.ends_with(kScoreFileExtension);
+  const std::string stem = extended ? usual.substr(0, usual.size() - kScoreFileExtension.size()) : usual;
+  return stem + "-" + std::to_string(number) + (extended ? std::string(kScoreFileExtension) : "");
+}
 
 StoredComparison compareStored(std::string_view storedBytes, std::string_view newBytes, const LessonOwner& owner) {
   const std::optional<ReadFile> stored = readFile(storedBytes);

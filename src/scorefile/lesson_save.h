@@ -44,6 +44,10 @@ struct StoredComparison {
 // with the score file's own header reader; a file it cannot read belongs to no one it can name.
 StoredComparison compareStored(std::string_view storedBytes, std::string_view newBytes, const LessonOwner& owner);
 
+// The `number`th name of the series that begins with the lesson's `usual` name: NAME.KVX, then NAME-2.KVX,
+// NAME-3.KVX ... ("-" sorts just before ".", so the series stands beside NAME.KVX).
+std::string nameInSeries(const std::string& usual, int number);
+
 // `name` with every character that some disk refuses in a file name (/ \ ? : * " < > |, control
 // characters) replaced by "_".
 std::string safeFileName(std::string_view name);
