@@ -61,14 +61,19 @@ IntakeResult ScoreIntake::takeFor(std::string_view bytes, const LessonOwner& own
   CurrentFolder folder(folder_.string());
   const LessonPlace place = placeLessonFile(folder, bytes, owner);
   if (place.name.empty()) return cannotSave(place.failure);
-  if (place.stored) {
-    const StoredComparison& stored = *place.stored;
-    if (holdsAllOf(stored)) return {kOk, place.name, {}};
-    if (stored.relation == StoredRelation::EarlierLesson) {
-      if (stored.storedIsLater) return keepEarlier(bytes, owner);
-      const StoredFile earlierRun = folder.read(place.name, kScoreFileByteLimit + 1);
-      if (IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
-    }
+  if (!place.stored) {
+    // A free name goes through the lesson's own save, which never replaces what a lesson saving into the same
+    // folder from another computer put under that name meanwhile.
+    const LessonSave saved = saveLessonFile(folder, bytes, owner);
+    if (saved.failure) return cannotSave(*saved.failure);
+    return {kOk, saved.name, {}};
+  }
+  const StoredComparison& stored = *place.stored;
+  if (holdsAllOf(stored)) return {kOk, place.name, {}};
+  if (stored.relation == StoredRelation::EarlierLesson) {
+    if (stored.storedIsLater) return keepEarlier(bytes, owner);
+    const StoredFile earlierRun = folder.read(place.name, kScoreFileByteLimit + 1);
+    if (IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
   }
   if (const auto failure = replaceInFolder(folder, place.name, bytes)) return cannotSave(*failure);
   return {kOk, place.name, {}};
