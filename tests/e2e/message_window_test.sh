@@ -7,36 +7,9 @@
 set -euo pipefail
 
 program=$(realpath "$1")
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "SKIP: Xvfb is not installed (scripts/setup.sh test installs it)"
-  exit 77
-fi
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing (scripts/setup.sh test installs it)"; exit 1; }
-done
-export LC_ALL=C SDL_AUDIODRIVER=dummy
-# The desktop's libraries keep allocations at exit that are not the program's.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-work=$(mktemp -d)
-xvfb_pid="" program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/stderr" ] && { echo "--- the program's errors:"; cat "$work/stderr"; }
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+# shellcheck source=window_screen.bash
+source "$(dirname "${BASH_SOURCE[0]}")/window_screen.bash"
+start_xvfb 1024x768
 export MANYFOLD_SYSTEM_SETTINGS="$work/manyfold.conf" HOME="$work/home"
 
 # Starts the program with `arguments`, waits for its message window, keeps a screenshot, closes the window

@@ -12,43 +12,9 @@ set -euo pipefail
 
 program=$(realpath "$1")
 font_source="$(cd "$(dirname "$0")/../.." && pwd)/src/screen/font.cpp"
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "SKIP: Xvfb is not installed (scripts/setup.sh installs it)"
-  exit 77
-fi
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
-
-export LC_ALL=C
-# No sound device is needed: the bell stays silent (one run tries the machine's own sound, or none).
-export SDL_AUDIODRIVER=dummy
-# The desktop's libraries (D-Bus, the GL driver SDL loads and unloads) keep allocations at exit that are not
-# the program's; the unit tests check the program's own code for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-work=$(mktemp -d)
-xvfb_pid="" program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  if [ -n "${MANYFOLD_SHOTS:-}" ]; then echo "screenshots in $MANYFOLD_SHOTS"; fi
-  [ -s "$work/stderr" ] && { echo "--- the program's errors:"; cat "$work/stderr"; }
-  exit 1
-}
-
-# --- Xvfb on a display number it picks itself ----------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+# shellcheck source=window_screen.bash
+source "$(dirname "${BASH_SOURCE[0]}")/window_screen.bash"
+start_xvfb 1280x1024
 
 # --- the program and its window --------------------------------------------------------------------------
 window=""
