@@ -15,7 +15,13 @@ begin_tmux_test() {
   trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 }
 
-tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
+# The server stays up between sessions: one that exits when its last session ends could still be dying when
+# the next session's client reaches its socket ("server exited unexpectedly").
+tmux_() {
+  local settings="${socket%/*}/tmux-settings.conf"
+  [[ -f "$settings" ]] || echo 'set -s exit-empty off' >"$settings"
+  tmux -S "$socket" -f "$settings" "$@"
+}
 pane_text() { tmux_ capture-pane -p -t "$session"; }
 keys() { tmux_ send-keys -t "$session" "$@"; }
 

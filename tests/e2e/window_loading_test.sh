@@ -44,7 +44,7 @@ start_in_terminal() {
   tmux -S "$socket" -f /dev/null new-session -d -s lesson -x 80 -y 30 -c "$work" \
     "env $1 '$program' $2 2>'$work/stderr'; sleep 30"
   for _ in $(seq 300); do
-    tmux -S "$socket" capture-pane -p -t lesson | grep -q 'CAPS LOCK ON' && break
+    tmux -S "$socket" capture-pane -p -t lesson 2>/dev/null | grep -q 'CAPS LOCK ON' && break
     sleep 0.1
   done
   tmux -S "$socket" capture-pane -p -t lesson | grep -q 'CAPS LOCK ON' || fail "$3: no caps-lock notice in the terminal"
@@ -53,6 +53,9 @@ start_in_terminal() {
 
 expect_no_desktop_libraries() {  # how it was started, its environment, its arguments
   local pid mapped
+  # Each start has a tmux server of its own: a new one on the socket of one just killed may meet it dying.
+  starts=$((${starts:-0} + 1))
+  socket="$work/tmux-$starts.socket"
   pid=$(start_in_terminal "$2" "$3" "$1")
   mapped=$(grep -E "$desktop_libraries" "/proc/$pid/maps" | awk '{ print $6 }' | sort -u || true)
   tmux -S "$socket" kill-server 2>/dev/null || true
