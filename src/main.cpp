@@ -27,6 +27,7 @@
 #include "run/run_lesson.h"
 #include "scorefile/class_sending.h"
 #include "scorefile/folder_save.h"
+#include "seams/error_report.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
   try {
     manyfold::ScreenServices screen(*frontEnd.device);
     manyfold::SystemClock clock;
-    manyfold::Lesson lesson{screen, clock, lessonFolder, programs, reports, {}};
+    manyfold::StreamErrorReport errorReport(reports);
+    manyfold::Lesson lesson{screen, clock, lessonFolder, programs, errorReport, {}};
     end = manyfold::runLesson(lesson);
   } catch (const std::exception& caught) {
     failure = caught.what();

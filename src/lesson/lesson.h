@@ -2,11 +2,11 @@
 // The lesson as a chain of stages: start-up, sign-in, the item loop, the stop and the teacher's menu. Each
 // stage returns what it hands over to, so the stack never grows however often the teacher restarts; the
 // loop that runs them is above both this folder and drill/ (run/run_lesson.h).
-#include <iosfwd>
 #include <variant>
 
 #include "lesson/lesson_state.h"
 #include "screen/screen_services.h"
+#include "seams/error_report.h"
 #include "seams/lesson_progress.h"
 #include "seams/program_finder.h"
 #include "seams/score_folder.h"
@@ -21,7 +21,7 @@ struct Lesson {
   WallClock& clock;
   ScoreFolder& folder;
   ProgramFinder& programs;
-  std::ostream& errors;  // where a failure is also reported, besides the screen
+  ErrorReport& errors;  // where a failure is also reported, besides the screen
   LessonState state;
   LessonProgress* progress = nullptr;  // told of each item's end and of each stop, where a front end listens
 };

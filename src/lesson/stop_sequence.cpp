@@ -4,7 +4,6 @@
 // menu can be interrupted by it.
 #include "lesson/stop_sequence.h"
 
-#include <ostream>
 #include <string>
 
 #include "lesson/failure_screen.h"
@@ -38,17 +37,17 @@ void flashCallTheTeacher(ScreenServices& screen) {
   }
 }
 
-void reportSaveFailure(std::ostream& errors, const SaveFailure& failure) {
-  errors << "manyfold: the score file \"" << failure.fileName << "\" was not saved in the folder " << failure.folder
-         << ": " << failure.reason << '\n';
+void reportSaveFailure(ErrorReport& errors, const SaveFailure& failure) {
+  errors.report("manyfold: the score file \"" + failure.fileName + "\" was not saved in the folder " + failure.folder +
+                ": " + failure.reason);
 }
 
 // "FOLDER: " and the path on rows 8 and 9.
 constexpr std::size_t kFolderCells = 2 * kTextColumns - 8;
 
-void reportOtherName(std::ostream& errors, const std::string& folder, const SaveResult& save) {
-  errors << "manyfold: the score file was saved as \"" << save.savedAs << "\" in the folder " << folder << ": "
-         << save.note << '\n';
+void reportOtherName(ErrorReport& errors, const std::string& folder, const SaveResult& save) {
+  errors.report("manyfold: the score file was saved as \"" + save.savedAs + "\" in the folder " + folder + ": " +
+                save.note);
 }
 
 void showOtherName(ScreenServices& screen, const std::string& folder, const SaveResult& save) {

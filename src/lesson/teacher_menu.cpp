@@ -2,7 +2,6 @@
 // beginning, or save the scores again. Any other answer, the empty line included, shows the menu again.
 #include "lesson/teacher_menu.h"
 
-#include <ostream>
 #include <string>
 
 #include "lesson/failure_screen.h"
@@ -32,8 +31,8 @@ bool confirmedUnsaved(ScreenServices& screen, const std::string& choice) {
 HandOver goToProgramMenu(Lesson& lesson) {
   const FoundProgram programMenu = lesson.programs.find(kProgramMenuName);
   if (!programMenu.file.empty()) return LessonEnd::ProgramMenu;
-  lesson.errors << "manyfold: cannot start the program menu " << kProgramMenuName << ": " << programMenu.failure
-                << '\n';
+  lesson.errors.report(std::string("manyfold: cannot start the program menu ") + kProgramMenuName + ": " +
+                       programMenu.failure);
   showFailure(lesson.screen, {.headline = "THE PROGRAM MENU CANNOT BE STARTED.",
                               .facts = {std::string("PROGRAM: ") + kProgramMenuName},
                               .reason = programMenu.failure,
@@ -55,7 +54,7 @@ HandOver teacherMenu(Lesson& lesson) {
   const bool unsaved = !lesson.state.savedSinceStop;
   if (unsaved && leavesTheLesson(choice)) {
     if (!confirmedUnsaved(lesson.screen, choice)) return Stage::TeacherMenu;
-    if (choice != "3") lesson.errors << "manyfold: the lesson ended with its scores not saved\n";
+    if (choice != "3") lesson.errors.report("manyfold: the lesson ended with its scores not saved");
   }
   if (choice == "1") return unsaved ? LessonEnd::FailureReported : LessonEnd::ReturnToSystem;
   if (choice == "2") return goToProgramMenu(lesson);

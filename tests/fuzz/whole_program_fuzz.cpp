@@ -23,6 +23,7 @@
 #include "run/run_lesson.h"
 #include "scorefile/read_score_file.h"
 #include "screen/number_text.h"
+#include "seams/error_report.h"
 #include "seams/fixed_clock.h"
 #include "seams/listed_programs.h"
 #include "seams/memory_folder.h"
@@ -439,7 +440,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzKeyboard keyboard(input, folder, programs);
   ScreenServices screen(keyboard);
   std::ostringstream errors;
-  Lesson lesson{screen, clock, folder, programs, errors, {}};
+  StreamErrorReport errorReport{errors};
+  Lesson lesson{screen, clock, folder, programs, errorReport, {}};
   keyboard.watch(lesson);
   try {
     runLesson(lesson);

@@ -232,10 +232,11 @@ export async function checkScreenReaders() {
   await page.context().close();
 }
 
-// The first frame on a CPU slowed four times, from the start of the page's loading.
+// The first frame on a CPU slowed four times, from the start of the page's loading: seven loads, as one load
+// varies by a hundred milliseconds from the next on a busy machine.
 export async function checkFirstFrameSlowCpu() {
   const times = [];
-  for (let run = 0; run < 3; ++run) {
+  for (let run = 0; run < 7; ++run) {
     const page = await openPage("about:blank", {
       beforeLoad: () => {
         document.addEventListener("DOMContentLoaded", () => {
@@ -254,5 +255,6 @@ export async function checkFirstFrameSlowCpu() {
     check(await page.locator("#loading").isHidden(), "the loading notice stays after the first frame");
     await page.context().close();
   }
-  console.log(`first frame with the CPU slowed 4x: ${times.join(", ")} ms`);
+  times.sort((a, b) => a - b);
+  console.log(`first frame with the CPU slowed 4x: median ${times[3]} ms (${times.join(", ")} ms)`);
 }

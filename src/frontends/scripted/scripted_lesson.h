@@ -9,6 +9,7 @@
 #include "frontends/scripted/scripted_device.h"
 #include "lesson/lesson.h"
 #include "run/run_lesson.h"
+#include "seams/error_report.h"
 #include "seams/fixed_clock.h"
 #include "seams/listed_programs.h"
 #include "seams/memory_folder.h"
@@ -19,7 +20,7 @@ class ScriptedLesson {
  public:
   ScriptedLesson() = default;
   // The lesson saves into `scoreFolder` (a real one on disk) instead of the folder in memory.
-  explicit ScriptedLesson(ScoreFolder& scoreFolder) : lesson{screen, clock, scoreFolder, programs, errors, {}} {}
+  explicit ScriptedLesson(ScoreFolder& scoreFolder) : lesson{screen, clock, scoreFolder, programs, errorReport, {}} {}
   ScriptedLesson(const ScriptedLesson&) = delete;
   ScriptedLesson& operator=(const ScriptedLesson&) = delete;
 
@@ -29,7 +30,8 @@ class ScriptedLesson {
   MemoryFolder folder;
   ListedPrograms programs{{{kProgramMenuName, "/usr/bin/VORNEXA"}}};
   std::ostringstream errors;
-  Lesson lesson{screen, clock, folder, programs, errors, {}};
+  StreamErrorReport errorReport{errors};
+  Lesson lesson{screen, clock, folder, programs, errorReport, {}};
 
   // Runs the program until the teacher ends it, or until the script ends (then nothing is returned).
   std::optional<LessonEnd> run();

@@ -143,11 +143,15 @@ Module.page = (function () {
     return button;
   }
 
-  for (const character of kCharacterKeys) keyboard.appendChild(keyButton(character, character));
-  const namedRow = document.createElement("div");
-  namedRow.className = "named-keys";
-  kNamedKeys.forEach((named) => namedRow.appendChild(keyButton(named.label, named.key)));
-  keyboard.appendChild(namedRow);
+  // Made when first shown: where nobody asks for it, it costs the first frame nothing.
+  function buildKeyboard() {
+    if (keyboard.childElementCount > 0) return;
+    for (const character of kCharacterKeys) keyboard.appendChild(keyButton(character, character));
+    const namedRow = document.createElement("div");
+    namedRow.className = "named-keys";
+    kNamedKeys.forEach((named) => namedRow.appendChild(keyButton(named.label, named.key)));
+    keyboard.appendChild(namedRow);
+  }
 
   // The keys keep the focus where it was, so that the physical keyboard still reaches the lesson.
   for (const control of [keyboard, keyboardSwitch, teacher]) {
@@ -162,6 +166,7 @@ Module.page = (function () {
   });
 
   function showKeyboard(shown) {
+    if (shown) buildKeyboard();
     keyboard.hidden = !shown;
     keyboardSwitch.setAttribute("aria-expanded", String(shown));
     keyboardSwitch.textContent = shown ? "Hide the keyboard" : "Keyboard";
@@ -261,7 +266,8 @@ Module.page = (function () {
 
   return {
     showScreen(rgba, firstRow, rowCount, text) {
-      const rows = new ImageData(new Uint8ClampedArray(rgba), frame.width, frame.height);
+      // A view of the lesson's own bytes, not a copy: putImageData copies only the changed rows.
+      const rows = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), frame.width, frame.height);
       framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
       drawFrame();
       if (!loading.hidden) performance.mark("manyfold: first frame");
@@ -279,7 +285,8 @@ Module.page = (function () {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
-        drawFrame();
+        // A new size clears the canvas; before the first frame there is nothing yet to draw again.
+        if (loading.hidden) drawFrame();
       }
     },
     keysWaiting() {

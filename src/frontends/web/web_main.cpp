@@ -6,9 +6,9 @@
 // that compare score files.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +20,7 @@
 #include "lesson/stop_sequence.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
+#include "seams/error_report.h"
 #include "seams/fixed_clock.h"
 #include "seams/program_finder.h"
 
@@ -71,6 +72,13 @@ class PageProgress : public manyfold::LessonProgress {
   void lessonStopped() override { tellPageLessonEnded(); }
 };
 
+// A failure's report goes to the browser's console. Written with stdio, not a stream: the streams' start-up
+// alone would delay the lesson's first frame on a slow machine.
+class ConsoleErrorReport : public manyfold::ErrorReport {
+ public:
+  void report(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+};
+
 using ClosingSave = std::function<void()>;
 
 // While a lesson runs, the page holds the save that closing the tab makes; the lesson waits at a polling
@@ -108,7 +116,8 @@ manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFold
                                  manyfold::ProgramFinder& programs) {
   manyfold::WebDevice device;
   manyfold::ScreenServices screen(device);
-  manyfold::Lesson lesson{screen, clock, folder, programs, std::cerr, {}};
+  ConsoleErrorReport errors;
+  manyfold::Lesson lesson{screen, clock, folder, programs, errors, {}};
   PageProgress progress;
   lesson.progress = &progress;
   device.askBeforeLeavingWhile([&lesson] { return lessonUnsaved(lesson.state); });
