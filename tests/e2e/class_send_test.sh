@@ -58,10 +58,7 @@ wait_until_long() {
 
 run_lesson() {
   rm -f "$work/status.txt"
-  # Each lesson has a tmux server of its own: a new one on the socket of one just killed may meet it dying.
-  tmux_ kill-server 2>/dev/null || true
-  lessons=$((${lessons:-0} + 1))
-  socket="$work/tmux-$lessons.socket"
+  tmux_ kill-session -t "$session" 2>/dev/null || true  # the last lesson's, ended and waiting
   tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$1" \
     "'$program' --terminal --folder '$1' --class http://127.0.0.1:$port/ 2>'$stderr_file'; echo \$? >'$work/status.txt'; exec sleep 600"
   stop_at_first_item "$2" OPC

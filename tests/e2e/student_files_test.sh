@@ -22,10 +22,7 @@ chmod 755 "$work"  # the ordinary account that runs the sticky folder's lesson m
 lesson() {
   local folder=$1 login=$2 new_name=$3 runner=${4:-}
   rm -f "$work/status.txt"
-  # Each lesson has a tmux server of its own: a new one on the socket of one just killed may meet it dying.
-  tmux_ kill-server 2>/dev/null || true
-  lessons=$((${lessons:-0} + 1))
-  socket="$work/tmux-$lessons.socket"
+  tmux_ kill-session -t "$session" 2>/dev/null || true  # the last lesson's, ended and waiting
   tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$folder" \
     "$runner '$program' --terminal --folder '$folder' 2>'$stderr_file'; echo \$? >'$work/status.txt'; exec sleep 600"
   stop_at_first_item "$login" OPC

@@ -256,5 +256,5 @@ export async function checkFirstFrameSlowCpu() {
     await page.context().close();
   }
   times.sort((a, b) => a - b);
-  console.log(`first frame with the CPU slowed 4x: median ${times[3]} ms (${times.join(", ")} ms)`);
+  console.log(`first frame with the CPU slowed 4x: median ${times[times.length >> 1]} ms (${times.join(", ")} ms)`);
 }
