@@ -21,6 +21,7 @@
 #include "harness/lesson_script.h"
 #include "lesson/lesson.h"
 #include "run/run_lesson.h"
+#include "scorefile/lesson_save.h"
 #include "scorefile/read_score_file.h"
 #include "screen/number_text.h"
 #include "seams/error_report.h"
@@ -150,13 +151,29 @@ std::vector<std::string> linesOf(const std::string& bytes) {
   return lines;
 }
 
-// A score file just saved from the lesson as it stands.
-void checkScoreFile(const std::string& name, const std::string& bytes, const LessonState& state) {
+// Whether `name` is the lesson's usual name in the form every disk takes, or a later name of its series
+// while every name before it holds another file.
+bool namedFromRoster(const std::string& name, const std::string& usual,
+                     const std::map<std::string, std::string>& files) {
+  const std::string safe = safeFileName(usual);
+  for (int number = 1; number <= 100; ++number) {
+    const std::string inSeries = nameInSeries(safe, number);
+    if (name == inSeries) return true;
+    if (!files.contains(inSeries)) return false;
+  }
+  return false;
+}
+
+// A score file just saved from the lesson as it stands, into a folder that now holds `files`.
+void checkScoreFile(const std::string& name, const std::string& bytes, const LessonState& state,
+                    const std::map<std::string, std::string>& files) {
   const std::string problemIn = "the score file \"" + name + "\": ";
   const StudentEntry& first = state.roster.entry(1);
   const std::string section =
       first.classSection.empty() ? "" : first.classSection.substr(first.classSection.size() - 1);
-  check(name == section + first.loginName.substr(0, 6) + ".KVX", problemIn + "not named from the roster");
+  // The header names the lesson by its usual name; the folder holds it under that name's safe form.
+  const std::string usual = section + first.loginName.substr(0, 6) + ".KVX";
+  check(namedFromRoster(name, usual, files), problemIn + "not named from the roster");
   const std::vector<std::string> lines = linesOf(bytes);
   check(lines.size() == 101, problemIn + std::to_string(lines.size()) + " lines");
   for (const std::string& line : lines) {
@@ -164,7 +181,7 @@ void checkScoreFile(const std::string& name, const std::string& bytes, const Les
       fail(problemIn + "a line not ended by CR LF");
     }
   }
-  if (auto problem = headerProblem(lines[0], name, state.roster)) fail(problemIn + *problem + ": " + lines[0]);
+  if (auto problem = headerProblem(lines[0], usual, state.roster)) fail(problemIn + *problem + ": " + lines[0]);
   std::size_t itemsReached = 0;
   for (int slot = 1; slot <= kBankSlots; ++slot) {
     const std::string& line = lines[static_cast<std::size_t>(slot)];
@@ -234,7 +251,7 @@ class FuzzKeyboard : public Device {
       auto& seen = seenFiles_[name];
       if (seen == bytes) continue;
       seen = bytes;
-      checkScoreFile(name, bytes, lesson_->state);
+      checkScoreFile(name, bytes, lesson_->state, folder_.files);
     }
   }
 
