@@ -36,9 +36,11 @@ using fuzz::check;
 using fuzz::fail;
 using fuzz::isTypable;
 
-// A typed answer as the line input gives it: typable keys only, no blank or tab in front.
+// A typed answer as the line input gives it: typable keys only, with no blank or tab in front unless it
+// was typed in double quotes, which then hold no double quote.
 bool couldBeTyped(std::string_view text) {
-  if (!text.empty() && (text.front() == ' ' || text.front() == kTab)) return false;
+  const bool mayHaveBeenQuoted = text.find('"') == std::string_view::npos;
+  if (!text.empty() && (text.front() == ' ' || text.front() == kTab) && !mayHaveBeenQuoted) return false;
   for (char character : text) {
     if (!isTypable(character)) return false;
   }
