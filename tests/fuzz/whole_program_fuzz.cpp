@@ -158,12 +158,11 @@ std::vector<std::string> linesOf(const std::string& bytes) {
 bool namedFromRoster(const std::string& name, const std::string& usual,
                      const std::map<std::string, std::string>& files) {
   const std::string safe = safeFileName(usual);
-  for (int number = 1; number <= 100; ++number) {
+  for (int number = 1;; ++number) {
     const std::string inSeries = nameInSeries(safe, number);
     if (name == inSeries) return true;
     if (!files.contains(inSeries)) return false;
   }
-  return false;
 }
 
 // A score file just saved from the lesson as it stands, into a folder that now holds `files`.
