@@ -8,6 +8,7 @@
 
 #include "drill/item_loop.h"
 #include "drill/question_steps.h"
+#include "lesson/flash.h"
 #include "scorefile/score_grammar.h"
 #include "screen/number_text.h"
 
@@ -124,7 +125,7 @@ void showQuestionScreen(Lesson& lesson, const CategoryQuestion& question) {
 }
 
 // Walks until a key comes; the key only stops the marker, whatever it is, and is dropped.
-ChoiceSelector runChoiceSelector(Lesson& lesson) {
+ChoiceSelector runWalkingMarker(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
   ChoiceSelector selector;
   while (true) {
@@ -133,6 +134,26 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
     screen.printAt(kMarkerRow, selector.markerColumn(), "     ");
     selector = selector.next();
   }
+}
+
+// Stands on the first choice and moves only when the student moves it, for as long as it takes.
+ChoiceSelector runHandMarker(Lesson& lesson) {
+  ScreenServices& screen = lesson.screen;
+  HandMarker marker;
+  screen.printAt(kMarkerRow, marker.selector.markerColumn(), "XXXXX");
+  while (true) {
+    const HandMarkerStep step = handMarkerAfter(marker, screen.waitForKey());
+    if (step.chosen) return step.marker.selector;
+    if (step.marker.selector != marker.selector) {
+      screen.printAt(kMarkerRow, marker.selector.markerColumn(), "     ");
+      screen.printAt(kMarkerRow, step.marker.selector.markerColumn(), "XXXXX");
+    }
+    marker = step.marker;
+  }
+}
+
+ChoiceSelector runChoiceSelector(Lesson& lesson) {
+  return lesson.accommodations.marker == MarkerMode::ByHand ? runHandMarker(lesson) : runWalkingMarker(lesson);
 }
 
 // The animation comes before the point and the log, so a stop during it leaves the answer unscored.
@@ -148,7 +169,7 @@ void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const Choic
 
 // The flashes and the bell come before the point is taken off and the verdict logged.
 void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
-  flashWrong(lesson.screen, kCategoryWrongFlashes);
+  flashWrong(lesson, kCategoryWrongFlashes);
   lesson.screen.beep();
   changeScore(lesson, -1);
   appendToLog(lesson, kWrongChoiceMark);
@@ -179,6 +200,22 @@ ChoiceSelector ChoiceSelector::next() const {
   return moved;
 }
 
+ChoiceSelector ChoiceSelector::previous() const { return on(choice == 1 ? 4 : choice - 1); }
+
+ChoiceSelector ChoiceSelector::on(int choice) { return {10 * choice - 9, choice}; }
+
+int choiceAtColumn(int column) { return column >= 1 && column <= kTextColumns ? (column + 9) / 10 : 0; }
+
+HandMarkerStep handMarkerAfter(const HandMarker& marker, const Key& key) {
+  if (key.isCharacter(kEnter) || key.isCharacter(' ')) return {marker, true};
+  if (key.isExtended() && key.scanCode == scan::kRight) return {{marker.selector.next(), false}, false};
+  if (key.isExtended() && key.scanCode == scan::kLeft) return {{marker.selector.previous(), false}, false};
+  const int tapped = choiceAtColumn(key.tapColumn);
+  if (tapped == 0) return {marker, false};
+  if (marker.placedByTap && tapped == marker.selector.choice) return {marker, true};
+  return {{ChoiceSelector::on(tapped), true}, false};
+}
+
 int riseOffsetAfter(int offset) {
   if (offset > 18) --offset;
   if (offset < 12) ++offset;
@@ -206,13 +243,14 @@ void riseCategoryWord(Lesson& lesson, std::string_view word, int markerOffset) {
   }
 }
 
-void flashWrong(ScreenServices& screen, int count) {
-  for (int flash = 0; flash < count; ++flash) {
-    screen.printAt(kWrongRow, kWrongColumn, "WRONG");
-    screen.pause(500);
-    screen.printAt(kWrongRow, kWrongColumn, "     ");
-    screen.pause(500);
-  }
+void flashWrong(Lesson& lesson, int count) {
+  showFlash(lesson, {.row = kWrongRow,
+                     .column = kWrongColumn,
+                     .text = "WRONG",
+                     .blank = "     ",
+                     .starts = Flash::Starts::Shown,
+                     .count = count,
+                     .stateTicks = 500});
 }
 
 }  // namespace manyfold

@@ -32,7 +32,7 @@ void takeWrongPath(Lesson& lesson) {
   lesson.screen.beep();
   changeScore(lesson, -1);
   appendToLog(lesson, kWrongTypedMark);
-  flashWrong(lesson.screen, kSentenceWrongFlashes);
+  flashWrong(lesson, kSentenceWrongFlashes);
   showHint(lesson);
 }
 

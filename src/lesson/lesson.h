@@ -2,8 +2,10 @@
 // The lesson as a chain of stages: start-up, sign-in, the item loop, the stop and the teacher's menu. Each
 // stage returns what it hands over to, so the stack never grows however often the teacher restarts; the
 // loop that runs them is above both this folder and drill/ (run/run_lesson.h).
+#include <optional>
 #include <variant>
 
+#include "lesson/accommodations.h"
 #include "lesson/lesson_state.h"
 #include "screen/screen_services.h"
 #include "seams/error_report.h"
@@ -24,6 +26,8 @@ struct Lesson {
   ErrorReport& errors;  // where a failure is also reported, besides the screen
   LessonState state;
   LessonProgress* progress = nullptr;  // told of each item's end and of each stop, where a front end listens
+  // Chosen by the teacher for the machine or the page; a restart keeps them.
+  Accommodations accommodations{};
 };
 
 // Tells the lesson's listener, if any, that the lesson starts afresh.
@@ -43,6 +47,11 @@ enum class LessonEnd { ReturnToSystem, ProgramMenu, FailureReported };
 using HandOver = std::variant<Stage, LessonEnd>;
 
 inline constexpr const char* kProgramMenuName = "VORNEXA";
+
+// The slow speed's ticks per marker position.
+inline constexpr int kSlowDwellCount = 45000;
+// Ticks per marker position for the speed typed at the speed screen (1, 2 or 3); nothing for another number.
+std::optional<int> dwellCountForSpeed(double speed, SlowestSpeed slowest);
 
 Stage startUp(Lesson& lesson);
 Stage signIn(Lesson& lesson);
