@@ -1,24 +1,31 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
 namespace manyfold {
 
 const std::string_view kUsage =
-    "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL]\n"
+    "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL] [--marker MODE] [--extra-slow]\n"
+    "                [--reduced-motion]\n"
     "A classroom drill in the plurals of English nouns.\n"
-    "  --window       run in a window (the default when a display can be opened)\n"
-    "  --terminal     run in this terminal (40x24 at least)\n"
-    "  --folder DIR   save the score file in DIR (a class folder) instead of the current folder\n"
-    "  --class URL    also send every saved score file to the class server at URL (http://...)\n"
-    "  -h, --help     show this help\n"
-    "  --version      show the version\n"
-    "  --settings     show each setting in effect and where it came from\n"
+    "  --window          run in a window (the default when a display can be opened)\n"
+    "  --terminal        run in this terminal (40x24 at least)\n"
+    "  --folder DIR      save the score file in DIR (a class folder) instead of the current folder\n"
+    "  --class URL       also send every saved score file to the class server at URL (http://...)\n"
+    "  --marker MODE     walking (the default), or by-hand: the marker moves only at the arrow keys,\n"
+    "                    and ENTER or Space chooses\n"
+    "  --extra-slow      the slow speed twice as slow\n"
+    "  --reduced-motion  flashes shown steadily instead of blinking\n"
+    "  -h, --help        show this help\n"
+    "  --version         show the version\n"
+    "  --settings        show each setting in effect and where it came from\n"
     "F10 is the teacher key: it stops the lesson and saves the score file.\n"
     "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n"
-    "Settings (folder, class, program-menu, front-end) are read from /etc/manyfold.conf, then from\n"
-    "~/.config/manyfold/manyfold.conf; the command line goes over both.\n";
+    "Settings (folder, class, program-menu, front-end, marker, extra-slow, motion) are read from\n"
+    "/etc/manyfold.conf, then from ~/.config/manyfold/manyfold.conf; the command line goes over both.\n";
 
 namespace {
 // An option that takes a value, the field it fills and what the refusals say.
@@ -32,11 +39,28 @@ const ValueOption kValueOptions[] = {
     {"--folder", &CommandLine::classFolder, " needs the folder to save the score file in", " can name one folder only"},
     {"--class", &CommandLine::classServerUrl, " needs the class server's address (http://...)",
      " can name one class server only"},
+    {"--marker", &CommandLine::marker, " needs walking or by-hand", " can name one way of moving the marker only"},
 };
 
-CommandLine only(CommandLine::Action action) { return {action, FrontEndChoice::Automatic, "", "", ""}; }
+// The options that turn an accommodation on, and the field each sets.
+struct FlagOption {
+  std::string_view name;
+  bool CommandLine::*field;
+};
+const FlagOption kFlagOptions[] = {
+    {"--extra-slow", &CommandLine::extraSlow},
+    {"--reduced-motion", &CommandLine::reducedMotion},
+};
+
+CommandLine only(CommandLine::Action action) {
+  CommandLine line;
+  line.action = action;
+  return line;
+}
 CommandLine refused(std::string problem) {
-  return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, std::move(problem), "", ""};
+  CommandLine line = only(CommandLine::Action::Refuse);
+  line.problem = std::move(problem);
+  return line;
 }
 
 bool names(std::string_view argument, const ValueOption& option) {
@@ -79,6 +103,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       if (auto problem = takeValue(*valueOption, arguments, index, line)) return refused(*problem);
       continue;
     }
+    const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                   [argument](const FlagOption& option) { return option.name == argument; });
+    if (flag != std::end(kFlagOptions)) {
+      line.*flag->field = true;
+      continue;
+    }
     FrontEndChoice named = FrontEndChoice::Automatic;
     if (argument == "--window") {
       named = FrontEndChoice::Window;
@@ -91,6 +121,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       return refused("--window and --terminal cannot both be given");
     }
     line.frontEnd = named;
+  }
+  if (!line.marker.empty() && line.marker != "walking" && line.marker != "by-hand") {
+    return refused("--marker must be walking or by-hand, not " + line.marker);
   }
   return line;
 }

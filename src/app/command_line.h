@@ -20,6 +20,11 @@ struct CommandLine {
   // The class server that every saved score file is sent to as well (--class), as given; empty for none.
   // Checked when the program starts, wherever it was set.
   std::string classServerUrl;
+  // The accommodations asked for: --marker MODE (walking or by-hand, as given; empty when not asked),
+  // --extra-slow and --reduced-motion.
+  std::string marker;
+  bool extraSlow = false;
+  bool reducedMotion = false;
 };
 
 // The usage text that --help prints, and that follows the problem of a refused command line.

@@ -29,6 +29,22 @@ constexpr std::string_view kFolderKey = "folder";
 constexpr std::string_view kClassKey = "class";
 constexpr std::string_view kProgramMenuKey = "program-menu";
 constexpr std::string_view kFrontEndKey = "front-end";
+constexpr std::string_view kMarkerKey = "marker";
+constexpr std::string_view kExtraSlowKey = "extra-slow";
+constexpr std::string_view kMotionKey = "motion";
+
+// The settings whose value is one of a few words, with those words.
+struct ChoiceSetting {
+  std::string_view key;
+  std::string_view problem;  // the words it takes, for the refusal
+  std::array<std::string_view, 3> words;
+};
+constexpr ChoiceSetting kChoiceSettings[] = {
+    {kFrontEndKey, "window, terminal or automatic", {"window", "terminal", "automatic"}},
+    {kMarkerKey, "walking or by-hand", {"walking", "by-hand", ""}},
+    {kExtraSlowKey, "off or on", {"off", "on", ""}},
+    {kMotionKey, "full or reduced", {"full", "reduced", ""}},
+};
 
 // One file's reading: where the reader stands, and the first problem met.
 struct FileReading {
@@ -85,8 +101,10 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
   if (key == kProgramMenuKey && value.find('/') != std::string_view::npos && !value.starts_with('/')) {
     return "program-menu must be a program's name, found on the PATH, or a full path starting with /";
   }
-  if (key == kFrontEndKey && value != "window" && value != "terminal" && value != "automatic") {
-    return "front-end must be window, terminal or automatic, not " + std::string(value);
+  for (const ChoiceSetting& choice : kChoiceSettings) {
+    if (key == choice.key && std::ranges::find(choice.words, value) == choice.words.end()) {
+      return std::string(key) + " must be " + std::string(choice.problem) + ", not " + std::string(value);
+    }
   }
   return std::nullopt;
 }
@@ -96,6 +114,9 @@ Setting* settingNamed(Settings& settings, std::string_view key) {
   if (key == kClassKey) return &settings.classServer;
   if (key == kProgramMenuKey) return &settings.programMenu;
   if (key == kFrontEndKey) return &settings.frontEnd;
+  if (key == kMarkerKey) return &settings.marker;
+  if (key == kExtraSlowKey) return &settings.extraSlow;
+  if (key == kMotionKey) return &settings.motion;
   return nullptr;
 }
 
@@ -105,8 +126,8 @@ int takeLine(void* user, const char* /*section: none, the reader refuses them*/,
   Setting* setting = settingNamed(reading.settings, key);
   Settings builtIn = builtInSettings();
   if (setting == nullptr) {
-    reading.refuse("unknown setting " + std::string(key) + " (the settings are folder, class, program-menu and " +
-                   "front-end)");
+    reading.refuse("unknown setting " + std::string(key) + " (the settings are folder, class, program-menu, " +
+                   "front-end, marker, extra-slow and motion)");
   } else if (setting->level == reading.level) {
     reading.refuse(std::string(key) + " is set a second time (first on line " + std::to_string(setting->line) + ")");
   } else if (auto problem = valueProblem(key, value)) {
@@ -135,6 +156,9 @@ Settings builtInSettings() {
   Settings settings;
   settings.programMenu.value = kProgramMenuName;
   settings.frontEnd.value = "automatic";
+  settings.marker.value = "walking";
+  settings.extraSlow.value = "off";
+  settings.motion.value = "full";
   return settings;
 }
 
@@ -196,6 +220,9 @@ void applyCommandLine(const CommandLine& line, Settings& settings) {
   if (!line.classServerUrl.empty()) settings.classServer = {line.classServerUrl, SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
+  if (!line.marker.empty()) settings.marker = {line.marker, SettingLevel::CommandLine, "", 0};
+  if (line.extraSlow) settings.extraSlow = {"on", SettingLevel::CommandLine, "", 0};
+  if (line.reducedMotion) settings.motion = {"reduced", SettingLevel::CommandLine, "", 0};
 }
 
 FrontEndChoice frontEndOf(const Settings& settings) {
@@ -204,11 +231,20 @@ FrontEndChoice frontEndOf(const Settings& settings) {
   return FrontEndChoice::Automatic;
 }
 
+Accommodations accommodationsOf(const Settings& settings) {
+  return {.marker = settings.marker.value == "by-hand" ? MarkerMode::ByHand : MarkerMode::Walking,
+          .slowest = settings.extraSlow.value == "on" ? SlowestSpeed::ExtraSlow : SlowestSpeed::Slow,
+          .motion = settings.motion.value == "reduced" ? Motion::Reduced : Motion::Full};
+}
+
 void writeSettings(const Settings& settings, std::ostream& out) {
-  const std::array<std::pair<std::string_view, const Setting*>, 4> rows = {{{kFolderKey, &settings.folder},
+  const std::array<std::pair<std::string_view, const Setting*>, 7> rows = {{{kFolderKey, &settings.folder},
                                                                             {kClassKey, &settings.classServer},
                                                                             {kProgramMenuKey, &settings.programMenu},
-                                                                            {kFrontEndKey, &settings.frontEnd}}};
+                                                                            {kFrontEndKey, &settings.frontEnd},
+                                                                            {kMarkerKey, &settings.marker},
+                                                                            {kExtraSlowKey, &settings.extraSlow},
+                                                                            {kMotionKey, &settings.motion}}};
   for (const auto& [key, setting] : rows) {
     std::string shown = std::string(key) + " = " + setting->value;
     shown.resize(std::max<std::size_t>(shown.size() + 2, 40), ' ');

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "lesson/accommodations.h"
 
 namespace manyfold {
 
@@ -27,6 +28,10 @@ struct Settings {
   Setting classServer;  // the class server's address; empty for none
   Setting programMenu;  // the command that "2. GO TO PROGRAM MENU" starts
   Setting frontEnd;     // window, terminal or automatic
+  // The accommodations a teacher chooses for the machine (lesson/accommodations.h).
+  Setting marker;     // walking or by-hand
+  Setting extraSlow;  // off or on
+  Setting motion;     // full or reduced
 };
 
 // The settings before any file or the command line is read.
@@ -64,6 +69,9 @@ void applyCommandLine(const CommandLine& line, Settings& settings);
 
 // The front end that the `front-end` setting names.
 FrontEndChoice frontEndOf(const Settings& settings);
+
+// The accommodations that the `marker`, `extra-slow` and `motion` settings name.
+Accommodations accommodationsOf(const Settings& settings);
 
 // Every setting in effect and where it came from, one a line, for `manyfold --settings`.
 void writeSettings(const Settings& settings, std::ostream& out);
