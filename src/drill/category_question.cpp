@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "drill/item_loop.h"
 #include "drill/question_steps.h"
@@ -177,13 +178,25 @@ void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
   advanceTurn(lesson);
 }
 
+// The try's answer: the marker stopped by the student, or the choice of a resumed lesson shown where its marker
+// stood, already in the log.
+ChoiceSelector takeAnswer(Lesson& lesson, const CategoryQuestion& question, std::optional<int>& unjudgedChoice) {
+  if (unjudgedChoice) {
+    const ChoiceSelector stopped = ChoiceSelector::on(*std::exchange(unjudgedChoice, std::nullopt));
+    lesson.screen.printAt(kMarkerRow, stopped.markerColumn(), "XXXXX");
+    return stopped;
+  }
+  if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
+  const ChoiceSelector stopped = runChoiceSelector(lesson);
+  appendToLog(lesson, numberText(stopped.choice) + " ");
+  return stopped;
+}
+
 // Tries until one is right; only the score, the log line and the turn carry over from one try to the next.
-void askCategory(Lesson& lesson, const CategoryQuestion& question) {
+void askCategory(Lesson& lesson, const CategoryQuestion& question, std::optional<int> unjudgedChoice) {
   while (true) {
     showQuestionScreen(lesson, question);
-    if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
-    const ChoiceSelector stopped = runChoiceSelector(lesson);
-    appendToLog(lesson, numberText(stopped.choice) + " ");
+    const ChoiceSelector stopped = takeAnswer(lesson, question, unjudgedChoice);
     if (currentNoun(lesson.state).*question.itemClass == stopped.choice) {
       takeRightPath(lesson, question, stopped);
       return;
@@ -222,9 +235,13 @@ int riseOffsetAfter(int offset) {
   return offset;
 }
 
-void askSpelling(Lesson& lesson) { askCategory(lesson, kSpellingQuestion); }
+void askSpelling(Lesson& lesson, const ResumePoint* resumed) {
+  askCategory(lesson, kSpellingQuestion, resumed != nullptr ? resumed->unjudgedChoice : std::nullopt);
+}
 
-void askPronunciation(Lesson& lesson) { askCategory(lesson, kPronunciationQuestion); }
+void askPronunciation(Lesson& lesson, const ResumePoint* resumed) {
+  askCategory(lesson, kPronunciationQuestion, resumed != nullptr ? resumed->unjudgedChoice : std::nullopt);
+}
 
 void flushKeyboard(ScreenServices& screen) {
   while (screen.pollKey()) {

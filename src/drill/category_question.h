@@ -51,8 +51,11 @@ HandMarkerStep handMarkerAfter(const HandMarker& marker, const Key& key);
 // The rising word's offset on the next row up: one column towards the range 12 to 18, then kept there.
 int riseOffsetAfter(int offset);
 
-void askSpelling(Lesson& lesson);
-void askPronunciation(Lesson& lesson);
+// Each question asked until it is answered right. A lesson resumed after a reload in this question may bring
+// the choice the marker was stopped on before it, which is judged first, on the question's screen with the
+// marker there.
+void askSpelling(Lesson& lesson, const ResumePoint* resumed = nullptr);
+void askPronunciation(Lesson& lesson, const ResumePoint* resumed = nullptr);
 
 // Drops every key that waits.
 void flushKeyboard(ScreenServices& screen);

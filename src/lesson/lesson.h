@@ -37,7 +37,8 @@ void noteItemEnded(Lesson& lesson, int item);
 // Tells the lesson's listener, if any, that the lesson has stopped.
 void noteLessonStopped(Lesson& lesson);
 
-enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu };
+// `Resume` enters a lesson resumed after a reload at its interrupted item (lesson/resume.h).
+enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu, Resume };
 
 // How the lesson ended: back to the operating system, replaced by the program menu, or by a failure whose
 // report is on the error stream (scores that could not be saved, a program menu that cannot be started).
