@@ -17,11 +17,15 @@ struct SiteEntry {
   std::string_view contentType;
 };
 
-constexpr std::array<SiteEntry, 4> kSiteFiles{{
+constexpr std::array<SiteEntry, 8> kSiteFiles{{
     {"index.html", "text/html; charset=utf-8"},
     {"manyfold.js", "text/javascript; charset=utf-8"},
     {"manyfold.wasm", "application/wasm"},
     {"manyfold.wasm.js", "text/javascript; charset=utf-8"},
+    {"service_worker.js", "text/javascript; charset=utf-8"},
+    {"manifest.webmanifest", "application/manifest+json"},
+    {"icon-192.png", "image/png"},
+    {"icon-512.png", "image/png"},
 }};
 
 constexpr int kGzipWindowBits = 15 + 16;  // deflate's largest window, in the gzip wrapping

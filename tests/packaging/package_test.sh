@@ -46,7 +46,8 @@ for program in "${programs[@]}"; do
   [[ -f "$work/root/usr/share/man/man1/$program.1.gz" ]] || fail "the man page of $program is missing"
 done
 if [[ " ${programs[*]} " == *" manyfold-class "* ]]; then
-  for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js; do
+  for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js service_worker.js manifest.webmanifest icon-192.png \
+              icon-512.png; do
     [[ -f "$work/root/usr/share/manyfold/web/$file" ]] || fail "the browser lesson's $file is missing"
   done
 fi

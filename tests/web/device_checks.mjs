@@ -119,7 +119,7 @@ export async function checkHeldKey() {
 }
 
 // How long each look of a row lasted on the page, from the screen's text as each frame brought it.
-function recordRow() {
+export function recordRow() {
   window.rowLooks = [];
   document.addEventListener("DOMContentLoaded", () => {
     const canvas = document.getElementById("screen");
@@ -128,7 +128,7 @@ function recordRow() {
   });
 }
 
-function flashTimes(looks, row, text) {
+export function flashTimes(looks, row, text) {
   const spans = [];
   let last = null;
   for (const look of looks) {
@@ -188,11 +188,12 @@ export async function checkReloadKeepsLesson() {
   page.on("dialog", (dialog) => dialog.accept());
   await goToFirstQuestion(page, script);
   await page.reload();
-  await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the page after the reload");
+  await waitForScreen(page, [at(3, 10, "WORD #  1"), at(20, 1, "  ES        S          IES       OTHER")],
+                      "the lesson resumed at its first question after the reload");
   const kept = await page.evaluate(() => localStorage.getItem("manyfold score file: CBRENAX.KVX"));
   check(kept !== null && kept.startsWith("CBRENAX.KVX") && kept.includes("BRENAX.0OPC"),
         `after a reload mid-lesson the kept file is ${JSON.stringify(kept && kept.slice(0, 80))}`);
-  check(await page.locator("#saved").isHidden(), "the kept list shows to the next student");
+  check(await page.locator("#saved").isHidden(), "the kept list shows to the student");
   await page.context().close();
 }
 

@@ -6,6 +6,7 @@
 Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
+  const resume = Module.pageResume;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
   const picture = canvas.getContext("2d");
@@ -86,6 +87,15 @@ Module.page = (function () {
     return code !== 0;
   }
 
+  // The text column (1 to 40) a tap on the screen was on, in the bits the C++ side reads it from: the marker
+  // moved by hand takes a tap on a choice's columns (web_keys.h).
+  const kTapColumnShift = 8;
+  function tapColumnBits(event) {
+    const box = canvas.getBoundingClientRect();
+    const column = Math.floor(((event.clientX - box.left) / box.width) * 40) + 1;
+    return column >= 1 && column <= 40 ? column << kTapColumnShift : 0;
+  }
+
   const lessonFocus = (element) => element === null || element === canvas || element === document.body ||
                                    element === document.documentElement;
   // The page's own controls (the kept list's buttons, "Start again") keep their keys; everywhere else the
@@ -120,7 +130,7 @@ Module.page = (function () {
     if (!ending.hidden && ending.contains(event.target)) return;
     event.preventDefault();
     giveKeysToLesson();
-    if (event.target === canvas && event.isPrimary) sendKey(kTapKey, 0);
+    if (event.target === canvas && event.isPrimary) sendKey(kTapKey, tapColumnBits(event));
   });
   focusNotice.addEventListener("pointerdown", (event) => {
     event.preventDefault();
@@ -249,9 +259,16 @@ Module.page = (function () {
     event.returnValue = "";
   });
 
-  // Closing or reloading the tab keeps what the lesson has not saved since its last stop (and sends it).
+  // Closing or reloading the tab keeps what the lesson has not saved since its last stop (and sends it), and
+  // what the next load needs to resume it there.
   window.addEventListener("pagehide", () => {
-    if (runtimeReady && closingSave !== 0) files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
+    if (!runtimeReady || closingSave === 0) return;
+    files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
+    resume.keepAfterClosing();
+  });
+  // A page the browser kept whole goes on with its own lesson: nothing is left to resume.
+  window.addEventListener("pageshow", (event) => {
+    if (event.persisted) resume.forget();
   });
 
   // The marks let a test see where the time to the first frame goes.
@@ -320,6 +337,7 @@ Module.page = (function () {
     lessonStarted: files.lessonStarted,
     lessonProgress: files.lessonProgress,
     lessonEnded() {
+      resume.forget();
       files.lessonEnded();
       files.showKeptList(true);
     },

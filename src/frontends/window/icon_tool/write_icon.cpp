@@ -1,5 +1,6 @@
-// Writes the program's icon as a PNG file at build time, for installing beside the program:
-//   manyfold_icon SIZE FILE    (SIZE a multiple of the icon's 48 pixels)
+// Writes the program's icon as a PNG file of four colours, for installing beside the program and for the
+// browser page's web app manifest:
+//   manyfold_icon SIZE FILE    (SIZE 48 pixels or more; not a multiple of 48, it has a black margin)
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -13,12 +14,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int size = std::stoi(argv[1]);
-  if (size < manyfold::kIconSize || size % manyfold::kIconSize != 0) {
-    std::cerr << "manyfold_icon: the size must be a multiple of " << manyfold::kIconSize << '\n';
+  if (size < manyfold::kIconSize || size > 4096) {
+    std::cerr << "manyfold_icon: the size must be " << manyfold::kIconSize << " to 4096 pixels\n";
     return 2;
   }
   std::ofstream out(argv[2], std::ios::binary);
-  manyfold::writePng(out, manyfold::iconImage(size / manyfold::kIconSize));
+  manyfold::writeFourColourPng(out, manyfold::iconImageOfSize(size));
   out.close();
   if (!out) {
     std::cerr << "manyfold_icon: cannot write " << argv[2] << '\n';
