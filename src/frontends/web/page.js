@@ -41,6 +41,17 @@ Module.page = (function () {
   let closingSave = 0;
   let shownRows = [];
 
+  // --- the page's settings ------------------------------------------------------------------------------
+  // Every setting of the page is read here, by its name: from the page's address (?speech=after,
+  // ?marker=by-hand); a class server's settings for the room are to join them in this one place. The browser's
+  // own wish for reduced motion is the setting motion=reduced, whatever the address says.
+  const addressSettings = new URLSearchParams(location.search);
+  const reducedMotionWished = window.matchMedia("(prefers-reduced-motion: reduce)").matches;
+  function setting(name) {
+    if (name === "motion" && reducedMotionWished) return "reduced";
+    return addressSettings.get(name) || "";
+  }
+
   // --- the screen -------------------------------------------------------------------------------------
   function placeScreen() {
     if (!runtimeReady) return;
@@ -282,6 +293,7 @@ Module.page = (function () {
   };
 
   return {
+    setting,
     showScreen(rgba, firstRow, rowCount, text) {
       // A view of the lesson's own bytes, not a copy: putImageData copies only the changed rows.
       const rows = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), frame.width, frame.height);

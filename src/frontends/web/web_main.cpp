@@ -28,10 +28,9 @@
 #include "seams/program_finder.h"
 
 // clang-format off
-// The page's setting of that name (page_settings.js: its address, and later its room), or the empty text (a
-// string the caller frees).
+// The page's setting of that name (its address's parameter), or the empty text (a string the caller frees).
 EM_JS(char*, pageParameter, (const char* name), {
-  return allocateUTF8(Module.pageSettings.value(UTF8ToString(name)));
+  return allocateUTF8(Module.page.setting(UTF8ToString(name)));
 });
 // The kept file of a lesson to resume and its speed (page_resume.js), taken once: the bytes (which the caller
 // frees), their count and the dwell count; none when there is no lesson to resume.
