@@ -85,8 +85,8 @@ void askSentence(Lesson& lesson, const ResumePoint* resumed) {
   std::optional<std::string> unjudgedLine = resumed != nullptr ? resumed->unjudgedLine : std::nullopt;
   if (resumed != nullptr && resumed->hintFirst) showHint(lesson);
   while (true) {
-    const std::string typed = unjudgedLine ? showTypedLine(lesson, *std::exchange(unjudgedLine, std::nullopt))
-                                           : showSentenceAndRead(lesson);
+    const std::string typed =
+        unjudgedLine ? showTypedLine(lesson, *std::exchange(unjudgedLine, std::nullopt)) : showSentenceAndRead(lesson);
     if (typed == currentNoun(lesson.state).answer) {
       takeRightPath(lesson);
       return;

@@ -15,8 +15,8 @@ struct Flash {
   std::string_view text{};   // what the flash shows
   std::string_view blank{};  // what stands in its place between
   Starts starts = Starts::Shown;
-  int count = 0;           // shown and blanked this many times
-  Ticks stateTicks = 0;    // each state, before the shortest pause is applied
+  int count = 0;         // shown and blanked this many times
+  Ticks stateTicks = 0;  // each state, before the shortest pause is applied
 };
 
 // The whole time of the flash, blinking or steady: every state at its length.

@@ -64,8 +64,8 @@ std::string closingSaveOf(const LessonState& state, const ScoreFileHeader& heade
 }  // namespace
 
 bool canResume(const LessonState& state, TeacherKeyState teacherKey) {
-  return teacherKey == TeacherKeyState::Armed && state.roster.studentCount == 1 && isLessonDwellCount(state.dwellCount) &&
-         state.currentItem >= 1 && state.currentItem <= kBankSlots &&
+  return teacherKey == TeacherKeyState::Armed && state.roster.studentCount == 1 &&
+         isLessonDwellCount(state.dwellCount) && state.currentItem >= 1 && state.currentItem <= kBankSlots &&
          state.bank.slot(state.currentItem).singular != kEndMarker;
 }
 

@@ -127,7 +127,10 @@ TEST(CommandLine, TheAccommodationsOptions) {
       {{"--reduced-motion", "--marker", "by-hand", "--extra-slow"}, "by-hand", true, true, ""},
       {{"--marker"}, "", false, false, "--marker needs walking or by-hand"},
       {{"--marker", "hand"}, "", false, false, "--marker must be walking or by-hand, not hand"},
-      {{"--marker", "by-hand", "--marker", "walking"}, "", false, false,
+      {{"--marker", "by-hand", "--marker", "walking"},
+       "",
+       false,
+       false,
        "--marker can name one way of moving the marker only"},
       {{"--extra-slow=on"}, "", false, false, "unknown option --extra-slow=on"},
   };

@@ -37,8 +37,9 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"# fine\nfolder /srv\n", "line 2: this is not a \"key = value\" line"},
       {"folder: /srv\n", ""},  // inih's other way of writing it
       {"# the lab\n  [lab]\nfolder = /srv\n", "line 2: the settings have no [sections]"},
-      {"colour = red\n", "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end, "
-                         "marker, extra-slow and motion)"},
+      {"colour = red\n",
+       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end, "
+       "marker, extra-slow and motion)"},
       {"marker = by-hand\nextra-slow = on\nmotion = reduced\n", ""},
       {"marker = walking\nextra-slow = off\nmotion = full\n", ""},
       {"marker = hand\n", "line 1: marker must be walking or by-hand, not hand"},

@@ -41,8 +41,8 @@ TEST(WebSiteTest, OnlyThePagesFilesAreServedEachWithItsGzipForm) {
        {Case{"/", "index.html"}, Case{"/index.html", "index.html"}, Case{"/manyfold.wasm", "manyfold.wasm"},
         Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/service_worker.js", "service_worker.js"},
         Case{"/manifest.webmanifest", "manifest.webmanifest"}, Case{"/icon-512.png", "icon-512.png"},
-        Case{"/secret.KVX", ""}, Case{"/../index.html", ""},
-        Case{"index.html", ""}, Case{"//index.html", ""}, Case{"/index.html/", ""}}) {
+        Case{"/secret.KVX", ""}, Case{"/../index.html", ""}, Case{"index.html", ""}, Case{"//index.html", ""},
+        Case{"/index.html/", ""}}) {
     const manyfold::SiteFile* file = loaded.site->find(c.path);
     EXPECT_EQ(file ? file->name : "", c.file) << c.path;
     if (file) {

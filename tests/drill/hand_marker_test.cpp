@@ -37,7 +37,10 @@ TEST(HandMarker, WhatEachKeyDoes) {
   const HandMarker tappedTwo{ChoiceSelector::on(2), true};
   const Case cases[] = {
       {"Right", onTwo, extendedKey(scan::kRight), {{ChoiceSelector::on(3), false}, false}},
-      {"Right from the fourth", {ChoiceSelector::on(4), false}, extendedKey(scan::kRight), {{ChoiceSelector::on(1)}, false}},
+      {"Right from the fourth",
+       {ChoiceSelector::on(4), false},
+       extendedKey(scan::kRight),
+       {{ChoiceSelector::on(1)}, false}},
       {"Left", onTwo, extendedKey(scan::kLeft), {{ChoiceSelector::on(1), false}, false}},
       {"Left from the first", {}, extendedKey(scan::kLeft), {{ChoiceSelector::on(4), false}, false}},
       {"ENTER", onTwo, characterKey(kEnter), {onTwo, true}},
@@ -102,8 +105,8 @@ TEST(HandMarker, AWholeItemByHandLeavesTheFileOfTheWalkingMarkerWithTheSameChoic
     ScriptedLesson run;
     run.lesson.accommodations.marker = MarkerMode::ByHand;
     script::beginLesson(run.device);
-    for (const auto& [question, picks] : {std::pair(Question::Spelling, choices.spelling),
-                                          std::pair(Question::Pronunciation, choices.sound)}) {
+    for (const auto& [question, picks] :
+         {std::pair(Question::Spelling, choices.spelling), std::pair(Question::Pronunciation, choices.sound)}) {
       for (int choice : picks) {
         run.device.when(script::markerOn(question, 1));
         pick(run.device, choice);

@@ -134,8 +134,8 @@ TEST(WindowIconTest, TheWebAppsIconIsTheScaledPictureInABlackMarginInFourColours
       const std::uint8_t packed = raw[static_cast<std::size_t>(y) * 129 + 1 + x / 4];
       const std::size_t index = (packed >> (6 - 2 * (x % 4))) & 3;
       ASSERT_LT(index * 3 + 2, entries.size());
-      const std::uint32_t rgb = (std::uint32_t{entries[index * 3]} << 16) | (std::uint32_t{entries[index * 3 + 1]} << 8) |
-                                entries[index * 3 + 2];
+      const std::uint32_t rgb = (std::uint32_t{entries[index * 3]} << 16) |
+                                (std::uint32_t{entries[index * 3 + 1]} << 8) | entries[index * 3 + 2];
       ASSERT_EQ(rgb, rgbAt(x, y)) << "(" << x << ", " << y << ")";
     }
   }

@@ -45,10 +45,14 @@ TEST(Flash, BlinkingOrSteadyTheFlashTakesTheSameTimeAndEndsTheSame) {
     Changes shown;
   };
   const Case cases[] = {
-      {"blinking, shown first", Motion::Full, Flash::Starts::Shown,
+      {"blinking, shown first",
+       Motion::Full,
+       Flash::Starts::Shown,
        {{0, "WRONG"}, {state, "     "}, {2 * state, "WRONG"}, {3 * state, "     "}}},
       {"steady, shown first", Motion::Reduced, Flash::Starts::Shown, {{0, "WRONG"}, {4 * state, "     "}}},
-      {"blinking, blank first", Motion::Full, Flash::Starts::Blank,
+      {"blinking, blank first",
+       Motion::Full,
+       Flash::Starts::Blank,
        {{0, "     "}, {state, "WRONG"}, {2 * state, "     "}, {3 * state, "WRONG"}}},
       {"steady, blank first", Motion::Reduced, Flash::Starts::Blank, {{0, "WRONG"}}},
   };
@@ -57,7 +61,12 @@ TEST(Flash, BlinkingOrSteadyTheFlashTakesTheSameTimeAndEndsTheSame) {
     run.lesson.accommodations.motion = c.motion;
     Changes changes;
     noteChanges(run, 15, 10, 5, changes);
-    showFlash(run.lesson, {.row = 15, .column = 10, .text = "WRONG", .blank = "     ", .starts = c.starts, .count = 2,
+    showFlash(run.lesson, {.row = 15,
+                           .column = 10,
+                           .text = "WRONG",
+                           .blank = "     ",
+                           .starts = c.starts,
+                           .count = 2,
                            .stateTicks = 500});
     run.screen.pause(1);  // the flash's last state reaches the front end at the next wait
     EXPECT_EQ(changes, c.shown) << c.name;

@@ -106,11 +106,13 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
       {"the closing save of a lesson that a reload resumed, then its stop's save",
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).answer(2, " 2. FOX").save("10:30:00"); },
-       {StoredRelation::SameLesson, false}, manyfold::SameRun::Yes},
+       {StoredRelation::SameLesson, false},
+       manyfold::SameRun::Yes},
       {"a late resend of the closing save after the resumed lesson's stop",
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).save("10:30:00"); },
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
-       {StoredRelation::SameLesson, true}, manyfold::SameRun::Yes},
+       {StoredRelation::SameLesson, true},
+       manyfold::SameRun::Yes},
       {"the same pair with no run id known: two runs",
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).save("10:30:00"); },
@@ -122,7 +124,8 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
          return earlier.save("09:01:00");
        },
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 ", 3).save("10:00:00"); },
-       {StoredRelation::EarlierLesson, false}, manyfold::SameRun::Yes},
+       {StoredRelation::EarlierLesson, false},
+       manyfold::SameRun::Yes},
   };
   for (const Case& c : cases) {
     LessonRun run("BRENAX.2", "OPC");

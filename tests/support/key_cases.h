@@ -28,9 +28,9 @@ inline std::string describe(const std::optional<InputEvent>& input) {
     case InputEvent::Kind::Key: break;
   }
   const Key& key = input->key;
-  return "key (" + std::to_string(static_cast<int>(key.character)) + ", " + std::to_string(static_cast<int>(key.scanCode)) +
-         (key.repeated ? ", repeated" : "") + (key.tapColumn != 0 ? ", tap on column " + std::to_string(key.tapColumn) : "") +
-         ")";
+  return "key (" + std::to_string(static_cast<int>(key.character)) + ", " +
+         std::to_string(static_cast<int>(key.scanCode)) + (key.repeated ? ", repeated" : "") +
+         (key.tapColumn != 0 ? ", tap on column " + std::to_string(key.tapColumn) : "") + ")";
 }
 
 }  // namespace manyfold

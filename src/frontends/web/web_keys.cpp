@@ -121,7 +121,8 @@ int pageKeyCode(const PageKeyMeaning& meaning) {
 InputEvent inputOfPageKeyCode(int code) {
   if (code == kTeacherKeyCode) return InputEvent::teacherKey();
   return InputEvent::of(Key{static_cast<char>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF),
-                            (code & kRepeatCode) != 0, static_cast<std::uint8_t>((code >> kTapColumnCodeShift) & 0x3F)});
+                            (code & kRepeatCode) != 0,
+                            static_cast<std::uint8_t>((code >> kTapColumnCodeShift) & 0x3F)});
 }
 
 }  // namespace manyfold
