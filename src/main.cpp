@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     if (line.action == Action::ShowSettings) return report(*problem);
     return reportBeforeLesson(*problem, line.frontEnd);
   }
-  manyfold::applyCommandLine(line, settings);
+  for (const std::string& notTaken : manyfold::applyCommandLine(line, settings)) std::cerr << "manyfold: " << notTaken << '\n';
   if (line.action == Action::ShowSettings) {
     manyfold::writeSettings(settings, std::cout);
     return 0;
