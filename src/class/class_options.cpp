@@ -17,6 +17,8 @@ const char* const kClassUsage =
     "  --port N       the port to listen on (8080 when not given; 0 for any free one)\n"
     "  --bind ADDR    the address to listen on (every address of this computer when not given);\n"
     "                 --bind 127.0.0.1 for a try on this machine alone\n"
+    "  --service      serve as the system's service does (manyfold-class.service): the folder, port, address,\n"
+    "                 account and teachers' group from the [class-server] group of /etc/manyfold.conf\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "It prints the address for the students and the teacher's address with its key, and runs until Ctrl+C.\n"
