@@ -114,6 +114,14 @@ int main(int argc, char** argv) {
   for (const std::string& notTaken : manyfold::applyCommandLine(line, settings)) std::cerr << "manyfold: " << notTaken << '\n';
   if (line.action == Action::ShowSettings) {
     manyfold::writeSettings(settings, std::cout);
+    // The lesson would refuse to start with this folder: say so now, beside the settings that name it.
+    if (!settings.folder.value.empty()) {
+      manyfold::CurrentFolder folder(settings.folder.value);
+      if (auto problem = manyfold::folderSaveProblem(folder)) {
+        std::cout << "# the folder " << folder.path() << " cannot take score files: " << *problem
+                  << "; the lesson will not start\n";
+      }
+    }
     return 0;
   }
   const manyfold::FrontEndChoice frontEndChoice = manyfold::frontEndOf(settings);

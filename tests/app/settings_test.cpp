@@ -269,6 +269,33 @@ TEST_F(SettingsProgramTest, TheLessonUsesTheFolderOfTheLevelInEffectAndABadLineS
   }
 }
 
+TEST_F(SettingsProgramTest, SettingsSaysWhenTheFolderCannotTakeScoreFiles) {
+  const fs::path missing = scratch.path() / "missing", readOnly = scratch.path() / "read-only";
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string folder;
+    std::string note;  // the line after the settings; empty for none
+  };
+  const Case cases[] = {
+      {scratch.path().string(), ""},
+      {missing.string(),
+       "# the folder " + missing.string() + " cannot take score files: No such file or directory; the lesson will not "
+       "start\n"},
+      {readOnly.string(),
+       "# the folder " + readOnly.string() + " cannot take score files: Permission denied; the lesson will not start\n"},
+  };
+  for (const Case& c : cases) {
+    // The superuser writes into any folder: the read-only one is tried by an ordinary account.
+    if (c.folder == readOnly.string() && ::geteuid() == 0) continue;
+    const Outcome outcome = run("folder = " + c.folder + "\n", "", "--settings");
+    EXPECT_EQ(outcome.status, 0) << c.folder;
+    const std::size_t note = outcome.out.find("# the folder");
+    EXPECT_EQ(note == std::string::npos ? "" : outcome.out.substr(note), c.note) << c.folder;
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
+}
+
 TEST_F(SettingsProgramTest, ASettingsFileThatCannotBeReadStopsTheProgram) {
   fs::create_directory(systemFile);  // a folder where the file should be
   const Outcome outcome = run("", "", "--terminal");
