@@ -13,9 +13,10 @@ if [ "${1:-}" = --list ]; then
 fi
 
 # Building and running: the compiler, SDL2 for the window, ncurses for the terminal, inih for the settings;
-# for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json.
+# for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json; gettext's msgfmt for the
+# messages' catalogues.
 run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libinih-dev
-              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev)
+              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev gettext)
 # The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
 web_packages=(emscripten node-acorn)
 # The package (make package, make install): the man pages from --help, the .deb's dependencies and checks,
@@ -67,6 +68,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${as_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+# The translation tests run the programs with LANG=de_DE.UTF-8, which `locales` can make.
+if [[ " $* " == *" test "* ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
 # The browser test's npm package: the exact version of package-lock.json, checked against its hash; it runs

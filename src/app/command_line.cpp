@@ -3,9 +3,11 @@
 #include <optional>
 #include <utility>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
-const std::string_view kUsage =
+const std::string_view kUsage = translatable(
     "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL]\n"
     "A classroom drill in the plurals of English nouns.\n"
     "  --window       run in a window (the default when a display can be opened)\n"
@@ -19,7 +21,7 @@ const std::string_view kUsage =
     "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n"
     "Settings (folder, class, program-menu, front-end) are read from /etc/manyfold.conf, then from\n"
     "~/.config/manyfold/manyfold.conf; the command line goes over both, except where\n"
-    "/etc/manyfold.conf locks a key.\n";
+    "/etc/manyfold.conf locks a key.\n");
 
 namespace {
 // An option that takes a value, the field it fills and what the refusals say.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,7 @@ constexpr std::string_view kFolderKey = "folder";
 constexpr std::string_view kClassKey = "class";
 constexpr std::string_view kProgramMenuKey = "program-menu";
 constexpr std::string_view kFrontEndKey = "front-end";
+constexpr std::string_view kLanguageKey = "language";
 // Only the machine's file may hold it: the keys that nothing after that file changes.
 constexpr std::string_view kLockedKey = "locked";
 // The group of the machine's file that manyfold-class reads when it runs as a service; the lesson passes it by.
@@ -45,6 +47,7 @@ constexpr SettingKey kSettingKeys[] = {
     {kClassKey, &Settings::classServer},
     {kProgramMenuKey, &Settings::programMenu},
     {kFrontEndKey, &Settings::frontEnd},
+    {kLanguageKey, &Settings::language},
 };
 
 // "folder, class, program-menu and front-end"
@@ -122,6 +125,10 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
   }
   if (key == kFrontEndKey && value != "window" && value != "terminal" && value != "automatic") {
     return "front-end must be window, terminal or automatic, not " + std::string(value);
+  }
+  if (key == kLanguageKey &&
+      !std::ranges::all_of(value, [](unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c == '@'; })) {
+    return "language must be a language's code such as de or de_AT, not " + std::string(value);
   }
   return std::nullopt;
 }

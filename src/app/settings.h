@@ -37,6 +37,7 @@ struct Settings {
   Setting classServer;  // the class server's address; empty for none
   Setting programMenu;  // the command that "2. GO TO PROGRAM MENU" starts
   Setting frontEnd;     // window, terminal or automatic
+  Setting language;     // the messages' language ("de", "de_AT"); empty for the environment's
   // The keys that the machine's file locks, by name.
   std::map<std::string, SettingLock, std::less<>> locks;
 };

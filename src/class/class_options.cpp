@@ -7,9 +7,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
-const char* const kClassUsage =
+const char* const kClassUsage = translatable(
     "Usage: manyfold-class --folder DIR [--port N] [--bind ADDR]\n"
     "The class server: serves the browser lesson to the machines of the room, saves the score file of every\n"
     "lesson they send into DIR, and shows the teacher the class report, live.\n"
@@ -22,7 +24,7 @@ const char* const kClassUsage =
     "  --help         show this help\n"
     "  --version      show the version\n"
     "It prints the address for the students and the teacher's address with its key, and runs until Ctrl+C.\n"
-    "It is plain HTTP, for the school's own network.\n";
+    "It is plain HTTP, for the school's own network.\n");
 
 namespace {
 

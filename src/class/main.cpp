@@ -11,8 +11,10 @@
 
 #include "class/class_command.h"
 #include "class/class_service.h"
+#include "messages/messages.h"
 
 int main(int argc, char** argv) {
+  manyfold::useMessageLanguage();
   // Blocked before any thread starts, so that only the waiting thread takes them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
