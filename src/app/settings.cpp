@@ -43,11 +43,8 @@ struct SettingKey {
   Setting Settings::*member;
 };
 constexpr SettingKey kSettingKeys[] = {
-    {kFolderKey, &Settings::folder},
-    {kClassKey, &Settings::classServer},
-    {kProgramMenuKey, &Settings::programMenu},
-    {kFrontEndKey, &Settings::frontEnd},
-    {kLanguageKey, &Settings::language},
+    {kFolderKey, &Settings::folder},     {kClassKey, &Settings::classServer}, {kProgramMenuKey, &Settings::programMenu},
+    {kFrontEndKey, &Settings::frontEnd}, {kLanguageKey, &Settings::language},
 };
 
 // "folder, class, program-menu and front-end"
@@ -206,7 +203,9 @@ void takeLocked(const Settings& locking, Settings& settings) {
   settings.locks = locking.locks;
 }
 
-std::string lockedBy(const SettingLock& lock) { return "locked by " + lock.file + ", line " + std::to_string(lock.line); }
+std::string lockedBy(const SettingLock& lock) {
+  return "locked by " + lock.file + ", line " + std::to_string(lock.line);
+}
 
 std::string fromWhere(const Setting& setting) {
   switch (setting.level) {

@@ -51,8 +51,8 @@ char* nextLine(char* buffer, int size, void* stream) {
   reading.rest.remove_prefix(length);
   ++reading.line;
   // inih calls back only for a key: the group's own line tells that it is there, even when it is empty.
-  if (const std::size_t first = line.find_first_not_of(" \t"); first != std::string_view::npos &&
-                                                               line.substr(first).starts_with("[class-server]")) {
+  if (const std::size_t first = line.find_first_not_of(" \t");
+      first != std::string_view::npos && line.substr(first).starts_with("[class-server]")) {
     reading.groupFound = true;
   }
   if (line.size() + 1 > static_cast<std::size_t>(size)) {
@@ -173,9 +173,11 @@ ReadServiceSettings readServiceSettings(std::string_view text, const std::string
     reading.problemLine = failedLine;
     reading.problem = "this is not a \"key = value\" line";
   }
-  if (reading.problemLine != 0) return {std::nullopt, file + ", line " + std::to_string(reading.problemLine) + ": " + reading.problem};
+  if (reading.problemLine != 0)
+    return {std::nullopt, file + ", line " + std::to_string(reading.problemLine) + ": " + reading.problem};
   if (!reading.groupFound) {
-    return {std::nullopt, file + " has no [class-server] group (its settings are folder, port, address, account and teachers)"};
+    return {std::nullopt,
+            file + " has no [class-server] group (its settings are folder, port, address, account and teachers)"};
   }
   if (reading.settings.folder.empty()) return {std::nullopt, file + ": [class-server] names no folder"};
   if (reading.settings.account.empty()) return {std::nullopt, file + ": [class-server] names no account to run as"};
@@ -193,13 +195,16 @@ ServiceStart startService(const std::string& settingsFile, const std::string& ad
   if (!read.settings) return {-1, {}, read.problem};
   const ServiceSettings& settings = *read.settings;
   const passwd* found = ::getpwnam(settings.account.c_str());
-  if (found == nullptr) return {-1, {}, "the account " + settings.account + " that " + settingsFile + " names does not exist"};
+  if (found == nullptr)
+    return {-1, {}, "the account " + settings.account + " that " + settingsFile + " names does not exist"};
   const passwd account = *found;
-  if (account.pw_uid == 0) return {-1, {}, "the class server never runs as root: name another account in " + settingsFile};
+  if (account.pw_uid == 0)
+    return {-1, {}, "the class server never runs as root: name another account in " + settingsFile};
   gid_t readers = account.pw_gid;
   if (!settings.teachers.empty()) {
     const group* teachers = ::getgrnam(settings.teachers.c_str());
-    if (teachers == nullptr) return {-1, {}, "the group " + settings.teachers + " that " + settingsFile + " names does not exist"};
+    if (teachers == nullptr)
+      return {-1, {}, "the group " + settings.teachers + " that " + settingsFile + " names does not exist"};
     readers = teachers->gr_gid;
   }
   if (::geteuid() != 0 && ::geteuid() != account.pw_uid) {

@@ -1,7 +1,6 @@
 // The steps of a report: the command line, the folder, the messages for skipped files, the terminal's
 // tables (or one student's page), then the page and the CSV files. The score files are opened for reading
 // only, and no output is written under a score file's name or through a link.
-#include "messages/messages.h"
 #include "report/report_command.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "messages/messages.h"
 #include "report/class_report.h"
 #include "report/csv_tables.h"
 #include "report/html_page.h"

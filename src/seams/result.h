@@ -43,7 +43,7 @@ class Status {
 template <typename Value>
 class Result {
  public:
-  Result(Value value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): a value is a success
+  Result(Value value) : value_(std::move(value)) {}       // NOLINT(google-explicit-constructor): a value is a success
   Result(Status failure) : status_(std::move(failure)) {  // NOLINT(google-explicit-constructor)
     assert(!status_.ok() && "a Result made from a Status holds a failure");
   }

@@ -36,13 +36,15 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"folder\n", "line 1: this is not a \"key = value\" line"},
       {"# fine\nfolder /srv\n", "line 2: this is not a \"key = value\" line"},
       {"folder: /srv\n", ""},  // inih's other way of writing it
-      {"# the lab\n  [lab]\nfolder = /srv\n", "line 2: the only [section] is [class-server], which manyfold-class reads"},
+      {"# the lab\n  [lab]\nfolder = /srv\n",
+       "line 2: the only [section] is [class-server], which manyfold-class reads"},
       // The class server's group is manyfold-class's to read: the lesson passes it by, to the end of the file.
       {"folder = /srv\n[class-server]\nfolder = /srv/room\nport = 8080\n", ""},
       {"locked = folder, class\nlocked = front-end\n", ""},
       {"locked = folder, colour\n",
        "line 1: locked: unknown setting colour (the settings are folder, class, program-menu, front-end and language)"},
-      {"colour = red\n", "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end and language)"},
+      {"colour = red\n",
+       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end and language)"},
       {"folder = /a\nfolder = /b\n", "line 2: folder is set a second time (first on line 1)"},
       {"folder = ~/scores\n", "line 1: folder: ~ is not expanded here; write the full path"},
       {"class = 10.0.0.5\n", "line 1: class: the class server's address must begin with http://: 10.0.0.5"},
@@ -83,22 +85,55 @@ TEST(SettingsLocks, ALockedKeyHoldsAgainstTheAccountsFileTheCommandLineAndAnothe
     std::size_t notTaken;    // how many of the command line's values were not taken
   };
   const Case cases[] = {
-      {"the account's file", "folder = /srv/class/7b\nlocked = folder\n", "", "folder = /home/al/mine\n", {},
-       "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n", 0},
-      {"the lock before the value", "locked = class, folder\nfolder = /srv/class/7b\n", "", "folder = /tmp\n", {},
-       "folder = /srv/class/7b                  # locked by " + machine + ", line 1\n", 0},
-      {"the command line", "folder = /srv/class/7b\nlocked = folder\n", "", "",
-       {"--folder", "/tmp", "--terminal"}, "folder = /srv/class/7b                  # locked by " + machine +
-       ", line 2\n", 1},
-      {"another system file", "folder = /srv/class/7b\nlocked = folder\n", "folder = /dev/shm\nlocked =\n",
-       "", {}, "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n", 0},
-      {"locked at the built-in value", "locked = folder\n", "folder = /dev/shm\n", "folder = /tmp\n",
-       {"--folder=/mnt"}, "folder =                                # locked by " + machine + ", line 1\n", 1},
-      {"not locked: every level goes over the one before", "folder = /srv/class/7b\nlocked = class\n",
-       "folder = /dev/shm\n", "folder = /tmp\n", {"--folder=/mnt"},
-       "folder = /mnt                           # from the command line\n", 0},
-      {"a lock of the named file holds too", "", "locked = folder\nfolder = /dev/shm\n", "folder = /tmp\n",
-       {"--folder=/mnt"}, "folder = /dev/shm                       # locked by " + named + ", line 1\n", 1},
+      {"the account's file",
+       "folder = /srv/class/7b\nlocked = folder\n",
+       "",
+       "folder = /home/al/mine\n",
+       {},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n",
+       0},
+      {"the lock before the value",
+       "locked = class, folder\nfolder = /srv/class/7b\n",
+       "",
+       "folder = /tmp\n",
+       {},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 1\n",
+       0},
+      {"the command line",
+       "folder = /srv/class/7b\nlocked = folder\n",
+       "",
+       "",
+       {"--folder", "/tmp", "--terminal"},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n",
+       1},
+      {"another system file",
+       "folder = /srv/class/7b\nlocked = folder\n",
+       "folder = /dev/shm\nlocked =\n",
+       "",
+       {},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n",
+       0},
+      {"locked at the built-in value",
+       "locked = folder\n",
+       "folder = /dev/shm\n",
+       "folder = /tmp\n",
+       {"--folder=/mnt"},
+       "folder =                                # locked by " + machine + ", line 1\n",
+       1},
+      {"not locked: every level goes over the one before",
+       "folder = /srv/class/7b\nlocked = class\n",
+       "folder = /dev/shm\n",
+       "folder = /tmp\n",
+       {"--folder=/mnt"},
+       "folder = /mnt                           # from the command line\n",
+       0},
+      {"a lock of the named file holds too",
+       "",
+       "locked = folder\nfolder = /dev/shm\n",
+       "folder = /tmp\n",
+       {"--folder=/mnt"},
+       "folder = /dev/shm                       # locked by " + named + ", line 1\n",
+       1},
   };
   for (const Case& c : cases) {
     std::ofstream(machine) << c.machineText;
@@ -281,11 +316,11 @@ TEST_F(SettingsProgramTest, SettingsSaysWhenTheFolderCannotTakeScoreFiles) {
   };
   const Case cases[] = {
       {scratch.path().string(), ""},
-      {missing.string(),
-       "# the folder " + missing.string() + " cannot take score files: No such file or directory; the lesson will not "
-       "start\n"},
-      {readOnly.string(),
-       "# the folder " + readOnly.string() + " cannot take score files: Permission denied; the lesson will not start\n"},
+      {missing.string(), "# the folder " + missing.string() +
+                             " cannot take score files: No such file or directory; the lesson will not "
+                             "start\n"},
+      {readOnly.string(), "# the folder " + readOnly.string() +
+                              " cannot take score files: Permission denied; the lesson will not start\n"},
   };
   for (const Case& c : cases) {
     // The superuser writes into any folder: the read-only one is tried by an ordinary account.
