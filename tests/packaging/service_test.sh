@@ -68,9 +68,11 @@ grep -q "never runs as root" "$work/journal.txt" || { echo "for root it said: $(
 printf 'folder = /tmp\n[class-server]\nfolder = %s\nport = 0\naddress = 127.0.0.1\naccount = mfclass\nteachers = teachers7b\n' \
   "$work/class" >/etc/manyfold.conf
 start
-for _ in $(seq 100); do [[ -s /run/manyfold-class/teacher-address ]] && break; sleep 0.1; done
+# The page's files are compressed at start, which a busy machine makes slow.
+for _ in $(seq 600); do [[ -s /run/manyfold-class/teacher-address ]] || ! kill -0 $server 2>/dev/null && break; sleep 0.1; done
 teacher=$(cat /run/manyfold-class/teacher-address)
-[[ "$teacher" == http://127.0.0.1:*/teacher* ]] || { echo "the address file holds: $teacher"; exit 1; }
+[[ "$teacher" == http://127.0.0.1:*/teacher* ]] ||
+  { echo "the address file holds: [$teacher]; the journal: $(cat "$work/journal.txt")"; exit 1; }
 grep -qF "teacher: $teacher" "$work/journal.txt" || { echo "the journal has no teacher's address"; exit 1; }
 echo "owner $(stat -c '%U:%G %a' /run/manyfold-class/teacher-address)"
 echo "runs as $(ps -o user= -p $server)"
