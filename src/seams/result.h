@@ -33,6 +33,7 @@ class Status {
   explicit operator bool() const { return ok(); }
   ResultCode code() const { return code_; }
   const std::string& message() const { return message_; }
+  friend bool operator==(const Status&, const Status&) = default;
 
  private:
   ResultCode code_ = ResultCode::Ok;
