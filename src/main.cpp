@@ -122,11 +122,11 @@ int main(int argc, char** argv) {
     // The lesson would refuse to start with this folder: say so now, beside the settings that name it.
     if (!settings.folder.value.empty()) {
       manyfold::CurrentFolder folder(settings.folder.value);
-      if (auto problem = manyfold::folderSaveProblem(folder)) {
+      if (const manyfold::Status takes = manyfold::checkFolderTakesFiles(folder); !takes) {
         std::cout << "# "
                   << manyfold::filled(manyfold::translated("the folder {} cannot take score files: {}; the lesson "
                                                            "will not start"),
-                                      {folder.path(), *problem})
+                                      {folder.path(), takes.message()})
                   << "\n";
       }
     }
