@@ -296,8 +296,10 @@ std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& set
     const Setting& held = *settingNamed(before, name);
     Setting& now = *settingNamed(settings, name);
     if (now.level != SettingLevel::CommandLine) continue;
-    notTaken.push_back("the command line's " + name + " is not taken: " + lockedBy(lock) + " (" + name + " = " +
-                       held.value + ")");
+    std::string said = "the command line's " + name;
+    said += " is not taken: " + lockedBy(lock);
+    said += " (" + name + " = " + held.value + ")";
+    notTaken.push_back(std::move(said));
     now = held;
   }
   return notTaken;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +22,7 @@ std::filesystem::path catalogueFolder() {
   std::error_code failure;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
   if (failure) return "/usr/share/locale";
-  const std::filesystem::path installed = program.parent_path().parent_path() / "share" / "locale";
+  std::filesystem::path installed = program.parent_path().parent_path() / "share" / "locale";
   if (std::filesystem::is_directory(installed / "de" / "LC_MESSAGES", failure)) return installed;
   return program.parent_path() / "locale";
 }
@@ -46,7 +47,7 @@ int weightOf(std::string_view parameters) {
   double weight = 0;
   const auto [end, failure] = std::from_chars(number.data(), number.data() + number.size(), weight);
   if (failure != std::errc{} || weight < 0 || weight > 1) return 0;
-  return static_cast<int>(weight * 1000 + 0.5);
+  return static_cast<int>(std::lround(weight * 1000));
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ const char* translated(const char* text) { return ::dgettext(kTextDomain, text);
 
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string result;
-  auto value = values.begin();
+  const auto* value = values.begin();
   for (std::size_t at = 0; at < pattern.size(); ++at) {
     if (pattern.substr(at, 2) == "{}" && value != values.end()) {
       result += *value++;
