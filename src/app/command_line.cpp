@@ -5,9 +5,11 @@
 #include <optional>
 #include <utility>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
-const std::string_view kUsage =
+const std::string_view kUsage = translatable(
     "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL] [--marker MODE] [--extra-slow]\n"
     "                [--reduced-motion]\n"
     "A classroom drill in the plurals of English nouns.\n"
@@ -22,10 +24,11 @@ const std::string_view kUsage =
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "  --settings        show each setting in effect and where it came from\n"
-    "F10 is the teacher key: it stops the lesson and saves the score file.\n"
+    "F10 is the teacher key: it stops the lesson and saves the score file; then 1 and ENTER leave.\n"
     "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n"
-    "Settings (folder, class, program-menu, front-end, marker, extra-slow, motion) are read from\n"
-    "/etc/manyfold.conf, then from ~/.config/manyfold/manyfold.conf; the command line goes over both.\n";
+    "Settings (folder, class, program-menu, front-end, language, marker, extra-slow, motion) are read\n"
+    "from /etc/manyfold.conf, then from ~/.config/manyfold/manyfold.conf; the command line goes over\n"
+    "both, except where /etc/manyfold.conf locks a key.\n");
 
 namespace {
 // An option that takes a value, the field it fills and what the refusals say.
