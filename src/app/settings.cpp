@@ -46,9 +46,10 @@ struct SettingKey {
   Setting Settings::*member;
 };
 constexpr SettingKey kSettingKeys[] = {
-    {kFolderKey, &Settings::folder},     {kClassKey, &Settings::classServer}, {kProgramMenuKey, &Settings::programMenu},
-    {kFrontEndKey, &Settings::frontEnd}, {kLanguageKey, &Settings::language}, {kMarkerKey, &Settings::marker},
-    {kExtraSlowKey, &Settings::extraSlow}, {kMotionKey, &Settings::motion},
+    {kFolderKey, &Settings::folder},           {kClassKey, &Settings::classServer},
+    {kProgramMenuKey, &Settings::programMenu}, {kFrontEndKey, &Settings::frontEnd},
+    {kLanguageKey, &Settings::language},       {kMarkerKey, &Settings::marker},
+    {kExtraSlowKey, &Settings::extraSlow},     {kMotionKey, &Settings::motion},
 };
 
 // The settings whose value is one of a few words, with those words.

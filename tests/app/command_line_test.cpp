@@ -147,9 +147,9 @@ TEST(CommandLine, TheAccommodationsOptions) {
 }
 
 TEST(CommandLine, TheUsageNamesEveryOptionTheTeacherKeyAndTheWayOut) {
-  for (std::string_view option : {"--window", "--terminal", "--folder DIR", "--class URL", "--marker MODE",
-                                  "--extra-slow", "--reduced-motion", "--help", "-h", "--version", "F10", "Ctrl+T",
-                                  "then 1 and ENTER leave"}) {
+  for (std::string_view option :
+       {"--window", "--terminal", "--folder DIR", "--class URL", "--marker MODE", "--extra-slow", "--reduced-motion",
+        "--help", "-h", "--version", "F10", "Ctrl+T", "then 1 and ENTER leave"}) {
     EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
   }
 }
