@@ -106,8 +106,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       if (auto problem = takeValue(*valueOption, arguments, index, line)) return refused(*problem);
       continue;
     }
-    const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
-                                   [argument](const FlagOption& option) { return option.name == argument; });
+    const auto* const flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                          [argument](const FlagOption& option) { return option.name == argument; });
     if (flag != std::end(kFlagOptions)) {
       line.*flag->field = true;
       continue;

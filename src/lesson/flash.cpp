@@ -24,7 +24,7 @@ void showSteadily(ScreenServices& screen, const Flash& flash) {
 }
 }  // namespace
 
-Ticks flashTime(const Flash& flash) { return 2 * flash.count * flashStateLength(flash.stateTicks); }
+Ticks flashTime(const Flash& flash) { return Ticks{2} * flash.count * flashStateLength(flash.stateTicks); }
 
 void showFlash(Lesson& lesson, const Flash& flash) {
   if (flash.count <= 0) return;

@@ -72,7 +72,7 @@ std::string playedFile(const std::vector<Step>& steps, std::size_t from, std::si
                        Stage first = Stage::StartUp) {
   for (std::size_t step = from; step < to; ++step) steps[step](run.device);
   run.run(first);
-  return run.folder.files.count(kFileName) != 0 ? run.folder.files.at(kFileName) : "";
+  return run.folder.files.contains(kFileName) ? run.folder.files.at(kFileName) : "";
 }
 
 TEST(Resume, AtEveryKindOfMomentOfItemThreeTheResumedLessonWritesTheUninterruptedFile) {
