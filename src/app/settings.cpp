@@ -29,6 +29,7 @@ constexpr std::string_view kFolderKey = "folder";
 constexpr std::string_view kClassKey = "class";
 constexpr std::string_view kProgramMenuKey = "program-menu";
 constexpr std::string_view kFrontEndKey = "front-end";
+constexpr std::string_view kSpeechKey = "speech";
 
 // One file's reading: where the reader stands, and the first problem met.
 struct FileReading {
@@ -88,6 +89,9 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
   if (key == kFrontEndKey && value != "window" && value != "terminal" && value != "automatic") {
     return "front-end must be window, terminal or automatic, not " + std::string(value);
   }
+  if (key == kSpeechKey && !speechModeNamed(value)) {
+    return "speech must be off, after or before-and-after, not " + std::string(value);
+  }
   return std::nullopt;
 }
 
@@ -96,6 +100,7 @@ Setting* settingNamed(Settings& settings, std::string_view key) {
   if (key == kClassKey) return &settings.classServer;
   if (key == kProgramMenuKey) return &settings.programMenu;
   if (key == kFrontEndKey) return &settings.frontEnd;
+  if (key == kSpeechKey) return &settings.speech;
   return nullptr;
 }
 
@@ -105,8 +110,8 @@ int takeLine(void* user, const char* /*section: none, the reader refuses them*/,
   Setting* setting = settingNamed(reading.settings, key);
   Settings builtIn = builtInSettings();
   if (setting == nullptr) {
-    reading.refuse("unknown setting " + std::string(key) + " (the settings are folder, class, program-menu and " +
-                   "front-end)");
+    reading.refuse("unknown setting " + std::string(key) + " (the settings are folder, class, program-menu, " +
+                   "front-end and speech)");
   } else if (setting->level == reading.level) {
     reading.refuse(std::string(key) + " is set a second time (first on line " + std::to_string(setting->line) + ")");
   } else if (auto problem = valueProblem(key, value)) {
@@ -135,6 +140,7 @@ Settings builtInSettings() {
   Settings settings;
   settings.programMenu.value = kProgramMenuName;
   settings.frontEnd.value = "automatic";
+  settings.speech.value = speechModeName(SpeechMode::Off);
   return settings;
 }
 
@@ -196,6 +202,7 @@ void applyCommandLine(const CommandLine& line, Settings& settings) {
   if (!line.classServerUrl.empty()) settings.classServer = {line.classServerUrl, SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
+  if (!line.speech.empty()) settings.speech = {line.speech, SettingLevel::CommandLine, "", 0};
 }
 
 FrontEndChoice frontEndOf(const Settings& settings) {
@@ -204,11 +211,16 @@ FrontEndChoice frontEndOf(const Settings& settings) {
   return FrontEndChoice::Automatic;
 }
 
+SpeechMode speechOf(const Settings& settings) {
+  return speechModeNamed(settings.speech.value).value_or(SpeechMode::Off);
+}
+
 void writeSettings(const Settings& settings, std::ostream& out) {
-  const std::array<std::pair<std::string_view, const Setting*>, 4> rows = {{{kFolderKey, &settings.folder},
+  const std::array<std::pair<std::string_view, const Setting*>, 5> rows = {{{kFolderKey, &settings.folder},
                                                                             {kClassKey, &settings.classServer},
                                                                             {kProgramMenuKey, &settings.programMenu},
-                                                                            {kFrontEndKey, &settings.frontEnd}}};
+                                                                            {kFrontEndKey, &settings.frontEnd},
+                                                                            {kSpeechKey, &settings.speech}}};
   for (const auto& [key, setting] : rows) {
     std::string shown = std::string(key) + " = " + setting->value;
     shown.resize(std::max<std::size_t>(shown.size() + 2, 40), ' ');

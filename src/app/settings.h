@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "lesson/speech_mode.h"
 
 namespace manyfold {
 
@@ -27,6 +28,7 @@ struct Settings {
   Setting classServer;  // the class server's address; empty for none
   Setting programMenu;  // the command that "2. GO TO PROGRAM MENU" starts
   Setting frontEnd;     // window, terminal or automatic
+  Setting speech;       // off, after or before-and-after
 };
 
 // The settings before any file or the command line is read.
@@ -59,11 +61,14 @@ std::optional<std::string> readSettingsFile(const std::string& file, SettingLeve
 // Both files, the system's first; the first problem stops.
 std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings);
 
-// What the command line names (the folder, the class server, the front end) over everything else.
+// What the command line names (the folder, the class server, the front end, speech) over everything else.
 void applyCommandLine(const CommandLine& line, Settings& settings);
 
 // The front end that the `front-end` setting names.
 FrontEndChoice frontEndOf(const Settings& settings);
+
+// The speech mode that the `speech` setting names.
+SpeechMode speechOf(const Settings& settings);
 
 // Every setting in effect and where it came from, one a line, for `manyfold --settings`.
 void writeSettings(const Settings& settings, std::ostream& out);
