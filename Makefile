@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Where `make install` puts the program; DESTDIR, if given, goes in front of it.
 PREFIX ?= /usr/local
 
-.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz
+.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz speech
 
 # The browser build (emcmake) in build-emscripten/, its page in build-web/. Emscripten's optimizer finds its
 # JavaScript parser, Debian's node-acorn, through NODE_PATH.
@@ -64,6 +64,12 @@ fuzz:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz --preset fuzz >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target manyfold_fuzz_targets
 	bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# The recorded words made afresh from today's bank into speech/clips/ (committed; make test checks them), after
+# a change of the bank or of speech/lexicon.scm.
+speech: build
+	@bash scripts/setup.sh speech
+	cmake --build build --target speech_clips
 
 web:
 	@bash scripts/setup.sh web
