@@ -47,7 +47,8 @@ lint:
 	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_BENCH=ON >/dev/null
 	bash scripts/lint.sh build-lint $(JOBS)
 
-# The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind.
+# The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind,
+# the page's first frame with and without its recorded words, and the class server.
 bench: build
 	@bash scripts/setup.sh bench web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMANYFOLD_BENCH=ON >/dev/null
@@ -55,6 +56,7 @@ bench: build
 	./build-bench/manyfold_bench
 	./build-bench/manyfold_bench_table --program build/manyfold
 	$(BUILD_WEB)
+	node bench/page_speech_frame.mjs build-web
 	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
 
 # The fuzz targets (libFuzzer with clang-14) in build-fuzz/, each run for FUZZ_SECONDS on its corpus.
