@@ -1,8 +1,8 @@
 #pragma once
 // What the program is asked to do by its command line: run the lesson in a window, in the terminal, or
 // wherever a display allows, saving into the current folder or a class folder and sending to a class
-// server, speaking the items' words or not; show its help, its version or the settings in effect; or refuse a command line it does not
-// understand.
+// server, speaking the items' words or not; show its help, its version or the settings in effect; or refuse a command
+// line it does not understand.
 #include <span>
 #include <string>
 #include <string_view>

@@ -24,7 +24,7 @@ struct Lesson {
   ProgramFinder& programs;
   ErrorReport& errors;  // where a failure is also reported, besides the screen
   LessonState state;
-  LessonProgress* progress = nullptr;  // told of each item's end and of each stop, where a front end listens
+  LessonProgress* progress = nullptr;   // told of each item's end and of each stop, where a front end listens
   SpeechMode speech = SpeechMode::Off;  // the teacher's choice; speech never changes a pause or a score
 };
 

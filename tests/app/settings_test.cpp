@@ -167,9 +167,8 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
       {"speech built in", "", "", "", settingLine("folder = ", "built in"), settingLine("speech = off", "built in")},
       {"speech from the machine's file", "speech = after\n", "", "", settingLine("folder = ", "built in"),
        settingLine("speech = after", "from " + system + ", line 1")},
-      {"speech from the command line over the files", "speech = after\n", "speech = off\n",
-       "--speech before-and-after", settingLine("folder = ", "built in"),
-       settingLine("speech = before-and-after", "from the command line")},
+      {"speech from the command line over the files", "speech = after\n", "speech = off\n", "--speech before-and-after",
+       settingLine("folder = ", "built in"), settingLine("speech = before-and-after", "from the command line")},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.systemText, c.userText, "--settings " + c.arguments);

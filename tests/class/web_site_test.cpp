@@ -40,8 +40,8 @@ TEST(WebSiteTest, OnlyTheLessonsFilesAreServedEachWithItsGzipForm) {
   for (const Case& c :
        {Case{"/", "index.html"}, Case{"/index.html", "index.html"}, Case{"/manyfold.wasm", "manyfold.wasm"},
         Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/manyfold-speech.bin", "manyfold-speech.bin"},
-        Case{"/secret.KVX", ""}, Case{"/../index.html", ""},
-        Case{"index.html", ""}, Case{"//index.html", ""}, Case{"/index.html/", ""}}) {
+        Case{"/secret.KVX", ""}, Case{"/../index.html", ""}, Case{"index.html", ""}, Case{"//index.html", ""},
+        Case{"/index.html/", ""}}) {
     const manyfold::SiteFile* file = loaded.site->find(c.path);
     EXPECT_EQ(file ? file->name : "", c.file) << c.path;
     if (file) {

@@ -105,7 +105,8 @@ TEST(SpokenWords, AWholeLessonWithSpeechIsTheLessonWithoutItFrameForFrameAndTick
     std::size_t clips;
   };
   // Two for each item after its right answers; before them too, each try's screen, slot 12's spelling twice.
-  const Case cases[] = {{SpeechMode::After, 2 * 80}, {SpeechMode::BeforeAndAfter, 4 * 80 + 1}};
+  const Case cases[] = {{SpeechMode::After, std::size_t{2} * 80},
+                        {SpeechMode::BeforeAndAfter, std::size_t{4} * 80 + 1}};
   for (const Case& test : cases) {
     ScriptedLesson spoken;
     spoken.lesson.speech = test.speech;

@@ -54,7 +54,8 @@ TEST(SpokenClips, TheStreamsOfAChainBeginAtTheirFirstPagesAndABrokenOneIsLeftOut
          return bytes;
        }(),
        {{0, one}}},
-      {"something else after the first", [&] {
+      {"something else after the first",
+       [&] {
          auto bytes = joined({first, more});
          bytes.push_back('x');
          return bytes;
@@ -66,9 +67,9 @@ TEST(SpokenClips, TheStreamsOfAChainBeginAtTheirFirstPagesAndABrokenOneIsLeftOut
 }
 
 TEST(SpokenClips, TheBundleIsLookedForWhereItIsInstalledThenBesideTheProgram) {
-  EXPECT_EQ(speechBundlePlaces("/usr/bin/manyfold", "../share/manyfold"),
-            (std::vector<std::filesystem::path>{"/usr/share/manyfold/manyfold-speech.bin",
-                                                "/usr/bin/manyfold-speech.bin"}));
+  EXPECT_EQ(
+      speechBundlePlaces("/usr/bin/manyfold", "../share/manyfold"),
+      (std::vector<std::filesystem::path>{"/usr/share/manyfold/manyfold-speech.bin", "/usr/bin/manyfold-speech.bin"}));
   EXPECT_EQ(speechBundlePlaces("/home/al/manyfold/build/manyfold", "../share/manyfold").back(),
             "/home/al/manyfold/build/manyfold-speech.bin");
 }
@@ -79,7 +80,8 @@ TEST(SpokenClips, EachClipOfTheBundleDecodesToTheSamplesItsStreamHolds) {
   ASSERT_EQ(streams.size(), 80U * kClipsPerItem);
   const SpokenClips clips = SpokenClips::load({"/nowhere/manyfold-speech.bin", MANYFOLD_SPEECH_BUNDLE});
   ASSERT_EQ(clips.count(), 240);
-  for (const ClipId clip : {ClipId{1, ClipKind::Singular}, ClipId{1, ClipKind::Plural}, ClipId{80, ClipKind::Sentence}}) {
+  for (const ClipId clip :
+       {ClipId{1, ClipKind::Singular}, ClipId{1, ClipKind::Plural}, ClipId{80, ClipKind::Sentence}}) {
     const auto [offset, size] = streams[static_cast<std::size_t>(clipIndex(clip))];
     // The stream's last page tells its length: its granule position, less the header's pre-skip.
     std::size_t last = offset + size - 1;

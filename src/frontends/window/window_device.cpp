@@ -1,7 +1,8 @@
 // The window front end: the core's 320x200 picture in an SDL2 window, sharp and letterboxed, uploading only the
 // rows that changed; the keyboard through the desktop's text input and one table of scan codes; the blinking
-// underline while a line is typed; the bell as a real tone, and the recorded words. Closing the window, a close signal, or losing the
-// window or the display from outside is a request to close, which the lesson answers by saving what is unsaved.
+// underline while a line is typed; the bell as a real tone, and the recorded words. Closing the window, a close signal,
+// or losing the window or the display from outside is a request to close, which the lesson answers by saving what is
+// unsaved.
 #include "frontends/window/window_device.h"
 
 #include <SDL.h>
