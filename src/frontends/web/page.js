@@ -237,7 +237,7 @@ Module.page = (function () {
   // --- the recorded words -------------------------------------------------------------------------------
   // Loaded only when the lesson speaks, and only once its first frame is drawn: one bundle, a chain of Ogg
   // Opus streams, one a clip. Served over http(s) it is fetched; a page opened from a folder, which may not
-  // fetch the files beside it, takes it from a script. A clip is decoded at its first playing. Like the bell,
+  // fetch the files beside it, takes it from a script. A clip is decoded when it is to be played. Like the bell,
   // the words sound only once a key or a tap has let the page make sound.
   const kSpeechBundle = "manyfold-speech.bin";
   const kSpeechScript = "manyfold-speech.js";
@@ -288,8 +288,12 @@ Module.page = (function () {
     speechBundle = bytes.then((loaded) => ({ bytes: loaded, streams: oggStreams(loaded) })).catch(() => null);
   }
 
+  // The few clips of the item at hand stay decoded (a word may be spoken three times); older ones go, so
+  // that a whole lesson's clips never fill a small machine's memory.
+  const kDecodedClipsKept = 4;
   function decodedClip(index) {
     if (!decodedClips.has(index)) {
+      if (decodedClips.size >= kDecodedClipsKept) decodedClips.delete(decodedClips.keys().next().value);
       decodedClips.set(index, speechBundle.then((bundle) => {
         const stream = bundle && bundle.streams[index];
         if (!stream) return null;
