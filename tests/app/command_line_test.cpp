@@ -138,9 +138,10 @@ TEST(CommandLine, TheSpeechModeIsOneOfItsThreeWords) {
   }
 }
 
-TEST(CommandLine, TheUsageNamesEveryOptionAndTheTeacherKey) {
-  for (std::string_view option : {"--window", "--terminal", "--folder DIR", "--class URL", "--speech MODE", "--help",
-                                  "-h", "--version", "F10", "Ctrl+T", "the terminal stays silent"}) {
+TEST(CommandLine, TheUsageNamesEveryOptionTheTeacherKeyAndTheWayOut) {
+  for (std::string_view option :
+       {"--window", "--terminal", "--folder DIR", "--class URL", "--speech MODE", "--help", "-h", "--version", "F10",
+        "Ctrl+T", "then 1 and ENTER leave", "the terminal stays silent"}) {
     EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
   }
 }

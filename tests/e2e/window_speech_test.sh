@@ -23,11 +23,11 @@ lesson_to_first_question() {
   program_pid=$!
   local window=""
   for _ in $(seq 200); do
-    window=$(xdotool search --name '^Manyfold$' 2>/dev/null | head -1 || true)
+    window=$(xdotool search --name '^Manyfold - to leave' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no window named Manyfold opened"
+  [ -n "$window" ] || fail "no lesson window opened"
   xdotool windowfocus --sync "$window"
   xdotool key --clearmodifiers a
   sleep 0.5
