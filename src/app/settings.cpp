@@ -31,6 +31,7 @@ constexpr std::string_view kClassKey = "class";
 constexpr std::string_view kProgramMenuKey = "program-menu";
 constexpr std::string_view kFrontEndKey = "front-end";
 constexpr std::string_view kLanguageKey = "language";
+constexpr std::string_view kSpeechKey = "speech";
 constexpr std::string_view kMarkerKey = "marker";
 constexpr std::string_view kExtraSlowKey = "extra-slow";
 constexpr std::string_view kMotionKey = "motion";
@@ -48,8 +49,9 @@ struct SettingKey {
 constexpr SettingKey kSettingKeys[] = {
     {kFolderKey, &Settings::folder},           {kClassKey, &Settings::classServer},
     {kProgramMenuKey, &Settings::programMenu}, {kFrontEndKey, &Settings::frontEnd},
-    {kLanguageKey, &Settings::language},       {kMarkerKey, &Settings::marker},
-    {kExtraSlowKey, &Settings::extraSlow},     {kMotionKey, &Settings::motion},
+    {kLanguageKey, &Settings::language},       {kSpeechKey, &Settings::speech},
+    {kMarkerKey, &Settings::marker},           {kExtraSlowKey, &Settings::extraSlow},
+    {kMotionKey, &Settings::motion},
 };
 
 // The settings whose value is one of a few words, with those words.
@@ -147,6 +149,9 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
       !std::ranges::all_of(value, [](unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c == '@'; })) {
     return "language must be a language's code such as de or de_AT, not " + std::string(value);
   }
+  if (key == kSpeechKey && !speechModeNamed(value)) {
+    return "speech must be off, after or before-and-after, not " + std::string(value);
+  }
   return std::nullopt;
 }
 
@@ -242,6 +247,7 @@ Settings builtInSettings() {
   Settings settings;
   settings.programMenu.value = kProgramMenuName;
   settings.frontEnd.value = "automatic";
+  settings.speech.value = speechModeName(SpeechMode::Off);
   settings.marker.value = "walking";
   settings.extraSlow.value = "off";
   settings.motion.value = "full";
@@ -314,6 +320,7 @@ std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& set
   if (!line.classServerUrl.empty()) settings.classServer = {line.classServerUrl, SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
+  if (!line.speech.empty()) settings.speech = {line.speech, SettingLevel::CommandLine, "", 0};
   if (!line.marker.empty()) settings.marker = {line.marker, SettingLevel::CommandLine, "", 0};
   if (line.extraSlow) settings.extraSlow = {"on", SettingLevel::CommandLine, "", 0};
   if (line.reducedMotion) settings.motion = {"reduced", SettingLevel::CommandLine, "", 0};
@@ -329,6 +336,10 @@ std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& set
     now = held;
   }
   return notTaken;
+}
+
+SpeechMode speechOf(const Settings& settings) {
+  return speechModeNamed(settings.speech.value).value_or(SpeechMode::Off);
 }
 
 FrontEndChoice frontEndOf(const Settings& settings) {

@@ -15,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "lesson/accommodations.h"
+#include "lesson/speech_mode.h"
 
 namespace manyfold {
 
@@ -39,6 +40,7 @@ struct Settings {
   Setting programMenu;  // the command that "2. GO TO PROGRAM MENU" starts
   Setting frontEnd;     // window, terminal or automatic
   Setting language;     // the messages' language ("de", "de_AT"); empty for the environment's
+  Setting speech;       // off, after or before-and-after
   // The accommodations a teacher chooses for the machine (lesson/accommodations.h).
   Setting marker;     // walking or by-hand
   Setting extraSlow;  // off or on
@@ -79,13 +81,15 @@ std::optional<std::string> readSettingsFile(const std::string& file, SettingLeve
 // file, the locks' file is read first and the keys it locks keep its values.
 std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings);
 
-// What the command line names (the folder, the class server, the front end) over everything else that is not
+// What the command line names (the folder, the class server, the front end, speech) over everything else that is not
 // locked. Returns, for each locked key the command line would have changed, why it was not taken.
 std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& settings);
 
 // The front end that the `front-end` setting names.
 FrontEndChoice frontEndOf(const Settings& settings);
 
+// The speech mode that the `speech` setting names.
+SpeechMode speechOf(const Settings& settings);
 // The accommodations that the `marker`, `extra-slow` and `motion` settings name.
 Accommodations accommodationsOf(const Settings& settings);
 

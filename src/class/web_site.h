@@ -1,7 +1,7 @@
 #pragma once
-// The browser lesson's files (the page, its code, its service worker, manifest and icons), read once at
-// start and compressed once, so that thirty tablets loading
-// the page at the same moment cost the server no more than copying bytes.
+// The browser lesson's files (the page, its code, its recorded words, its service worker, manifest and icons),
+// read once at start and compressed once, so that thirty tablets loading the page at the same moment cost the
+// server no more than copying bytes.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,7 +28,7 @@ struct LoadedSite {
   std::string problem;
 };
 
-// Reads and compresses the page's files of `folder`; a missing or unreadable one is the problem.
+// Reads and compresses the lesson's files of `folder`; a missing or unreadable one is the problem.
 LoadedSite loadWebSite(const std::filesystem::path& folder);
 
 // `bytes` in gzip's format, at the best compression.

@@ -22,9 +22,11 @@ enum class ScoreCheck { NegativeBackToZero, None };
 enum class BoxPlace { BeforeInstructions, AfterInstructions };
 enum class KeyboardFlush { BeforeMarker, None };
 enum class AfterRight { ReturnAtOnce, ShowCorrect };
+enum class SpokenAfterRight { Nothing, ShownWord };
 
 struct CategoryQuestion {
   std::string NounItem::*shownWord;
+  ClipKind shownWordClip;
   int NounItem::*itemClass;
   ScoreCheck scoreCheck;
   std::array<HeaderPiece, 4> headerOrder;
@@ -39,10 +41,12 @@ struct CategoryQuestion {
   std::array<std::string_view, 4> classWords;
   Ticks pauseAfterWrong;
   AfterRight afterRight;
+  SpokenAfterRight spokenAfterRight;  // the plural, once its sound is answered right: it gives nothing away then
 };
 
 const CategoryQuestion kSpellingQuestion{
     .shownWord = &NounItem::singular,
+    .shownWordClip = ClipKind::Singular,
     .itemClass = &NounItem::spellingCode,
     .scoreCheck = ScoreCheck::NegativeBackToZero,
     .headerOrder = {HeaderPiece::WordNumber, HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word},
@@ -57,10 +61,12 @@ const CategoryQuestion kSpellingQuestion{
     .classWords = kSpellingClassWords,
     .pauseAfterWrong = 1000,
     .afterRight = AfterRight::ReturnAtOnce,
+    .spokenAfterRight = SpokenAfterRight::Nothing,
 };
 
 const CategoryQuestion kPronunciationQuestion{
     .shownWord = &NounItem::plural,
+    .shownWordClip = ClipKind::Plural,
     .itemClass = &NounItem::soundCode,
     .scoreCheck = ScoreCheck::None,
     .headerOrder = {HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word, HeaderPiece::WordNumber},
@@ -75,6 +81,7 @@ const CategoryQuestion kPronunciationQuestion{
     .classWords = kSoundClassWords,
     .pauseAfterWrong = 0,
     .afterRight = AfterRight::ShowCorrect,
+    .spokenAfterRight = SpokenAfterRight::ShownWord,
 };
 
 constexpr int kMarkerRow = 19;
@@ -157,8 +164,12 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
   return lesson.accommodations.marker == MarkerMode::ByHand ? runHandMarker(lesson) : runWalkingMarker(lesson);
 }
 
-// The animation comes before the point and the log, so a stop during it leaves the answer unscored.
+// The animation comes before the point and the log, so a stop during it leaves the answer unscored. The
+// word is spoken as the verdict comes, with the climbing class word.
 void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
+  if (question.spokenAfterRight == SpokenAfterRight::ShownWord && speaksAfterRightAnswer(lesson.speech)) {
+    speakCurrentItem(lesson, question.shownWordClip);
+  }
   riseCategoryWord(lesson, question.classWords.at(static_cast<std::size_t>(stopped.choice - 1)), stopped.markerOffset);
   changeScore(lesson, +1);
   appendToLog(lesson, kRightChoiceMark);
@@ -196,6 +207,7 @@ ChoiceSelector takeAnswer(Lesson& lesson, const CategoryQuestion& question, std:
 void askCategory(Lesson& lesson, const CategoryQuestion& question, std::optional<int> unjudgedChoice) {
   while (true) {
     showQuestionScreen(lesson, question);
+    if (speaksAsScreenAppears(lesson.speech)) speakCurrentItem(lesson, question.shownWordClip);
     const ChoiceSelector stopped = takeAnswer(lesson, question, unjudgedChoice);
     if (currentNoun(lesson.state).*question.itemClass == stopped.choice) {
       takeRightPath(lesson, question, stopped);

@@ -7,6 +7,7 @@
 
 #include "lesson/accommodations.h"
 #include "lesson/lesson_state.h"
+#include "lesson/speech_mode.h"
 #include "screen/screen_services.h"
 #include "seams/error_report.h"
 #include "seams/lesson_progress.h"
@@ -25,7 +26,8 @@ struct Lesson {
   ProgramFinder& programs;
   ErrorReport& errors;  // where a failure is also reported, besides the screen
   LessonState state;
-  LessonProgress* progress = nullptr;  // told of each item's end and of each stop, where a front end listens
+  LessonProgress* progress = nullptr;   // told of each item's end and of each stop, where a front end listens
+  SpeechMode speech = SpeechMode::Off;  // the teacher's choice; speech never changes a pause or a score
   // Chosen by the teacher for the machine or the page; a restart keeps them.
   Accommodations accommodations{};
 };

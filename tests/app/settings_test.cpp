@@ -43,10 +43,13 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"locked = folder, class\nlocked = front-end\n", ""},
       {"locked = folder, colour\n",
        "line 1: locked: unknown setting colour (the settings are folder, class, program-menu, front-end, language, "
-       "marker, extra-slow and motion)"},
+       "speech, marker, extra-slow and motion)"},
       {"colour = red\n",
-       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end, language, marker, "
-       "extra-slow and motion)"},
+       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end, language, speech, "
+       "marker, extra-slow and motion)"},
+      {"speech = after\n", ""},
+      {"speech = before-and-after\nspeech =\n", "line 2: speech is set a second time (first on line 1)"},
+      {"speech = on\n", "line 1: speech must be off, after or before-and-after, not on"},
       {"marker = by-hand\nextra-slow = on\nmotion = reduced\n", ""},
       {"marker = walking\nextra-slow = off\nmotion = full\n", ""},
       {"marker = hand\n", "line 1: marker must be walking or by-hand, not hand"},
@@ -291,6 +294,11 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
       {"the class server's address from the command line", "class = http://10.0.0.5:8080/\n", "",
        "--class http://10.0.0.9:8080/", settingLine("folder = ", "built in"),
        settingLine("class = http://10.0.0.9:8080/", "from the command line")},
+      {"speech built in", "", "", "", settingLine("folder = ", "built in"), settingLine("speech = off", "built in")},
+      {"speech from the machine's file", "speech = after\n", "", "", settingLine("folder = ", "built in"),
+       settingLine("speech = after", "from " + system + ", line 1")},
+      {"speech from the command line over the files", "speech = after\n", "speech = off\n", "--speech before-and-after",
+       settingLine("folder = ", "built in"), settingLine("speech = before-and-after", "from the command line")},
       {"the accommodations built in", "", "", "", settingLine("marker = walking", "built in"),
        settingLine("motion = full", "built in")},
       {"an accommodation from the machine's file", "extra-slow = on\n", "", "", settingLine("folder = ", "built in"),

@@ -3,9 +3,9 @@
 // for byte with the native program's, the teacher's menu's endings, the still clock's limits, a refused save,
 // the typing cursor, the bell, the question before leaving, the CPU used while the page waits, the page
 // opened from a folder) and runs the other files' checks in the same browser: class_checks.mjs (a class
-// server), device_checks.mjs (touch devices, focus, reloads), page_script_checks.mjs (page.js alone),
-// accommodation_checks.mjs (the marker by hand, reduced motion) and continuing_checks.mjs (a lesson resumed
-// after a reload, a page opened while its server is stopped).
+// server), device_checks.mjs (touch devices, focus, reloads), speech_checks.mjs (the recorded words),
+// page_script_checks.mjs (page.js alone), accommodation_checks.mjs (the marker by hand, reduced motion) and
+// continuing_checks.mjs (a lesson resumed after a reload, a page opened while its server is stopped).
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
 // MANYFOLD_CHECKS=a,b runs only the checks a and b)
 import { execFileSync } from "node:child_process";
@@ -19,6 +19,7 @@ import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
   checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
 } from "./device_checks.mjs";
+import { checkSpeech } from "./speech_checks.mjs";
 import {
   checkFocusNotice, checkKeptList, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold,
 } from "./page_script_checks.mjs";
@@ -277,8 +278,9 @@ async function checkOpenedFromFolder() {
 const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
                 checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
-                checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder, checkMarkerByHandKeys,
-                checkMarkerByHandTaps, checkReducedMotion, checkReloadAtItemThreeResumes, checkOfflineReopenedTab];
+                checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder,
+                checkMarkerByHandKeys, checkMarkerByHandTaps, checkReducedMotion, checkReloadAtItemThreeResumes,
+                checkOfflineReopenedTab];
 // MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
 const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
 let status = 0;
@@ -290,8 +292,8 @@ try {
   }
   // A page of a plain web server asks once whether it is a class server, and sends nothing. Its service
   // worker fetches the lesson's files and the manifest's icons.
-  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm", "/service_worker.js", "/manifest.webmanifest",
-                     "/icon-192.png", "/icon-512.png"];
+  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm", "/manyfold-speech.bin", "/service_worker.js",
+                     "/manifest.webmanifest", "/icon-192.png", "/icon-512.png"];
   const known = [...pageFiles, ...pageFiles.map((name) => "/class" + name), "/menu.html", "/api/class"];
   const foreign = served.filter((name) => !known.includes(name) && !/^\/(class\/api|alone)\//.test(name));
   check(foreign.length === 0, `the page asked for ${foreign.join(", ")}`);

@@ -7,6 +7,8 @@
 const kCache = "manyfold-lesson";
 const kLessonFiles = ["index.html", "manyfold.js", "manyfold.wasm", "manifest.webmanifest", "icon-192.png",
                       "icon-512.png"];
+// Fetched only by a lesson that speaks, and kept once it was.
+const kFilesWhenFetched = ["manyfold-speech.bin"];
 const kClassAnswer = "api/class";
 const kNetworkWaitMs = 4000;
 
@@ -26,12 +28,13 @@ self.addEventListener("activate", (event) => event.waitUntil(self.clients.claim(
 
 // The kept name that answers a request: a lesson file's own, the page itself for its folder's address (with
 // any settings after "?"), the class server's answer; null for everything else, which goes to the network.
+// The spoken words' bundle is large and wanted only where the lesson speaks: kept when a page fetched it.
 function keptName(url) {
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
   const name = url.pathname.slice(scope.pathname.length);
   if (name === "") return "index.html";
-  return kLessonFiles.includes(name) || name === kClassAnswer ? name : null;
+  return kLessonFiles.includes(name) || kFilesWhenFetched.includes(name) || name === kClassAnswer ? name : null;
 }
 
 async function fromNetworkElseKept(request, name) {

@@ -1,7 +1,8 @@
 // The browser build's program: the lesson on the page, its score files kept by the page (and downloaded, or
 // sent to the class server that served the page), its progress notes, the save when the tab closes (and the
-// lesson resumed from it at the next load), the accommodations of the page's settings, and what the teacher's
-// menu's endings mean on a page. "1" shows a notice with a button to start again;
+// lesson resumed from it at the next load), the accommodations of the page's settings, what the teacher's
+// menu's endings mean on a page, and whether it speaks (`?speech=`, as the setting of the program; anything
+// else is off). "1" shows a notice with a button to start again;
 // "2" opens the program menu's address when the page was given one (`?menu=`); otherwise the teacher's menu
 // says there is none, and the notice follows. `?clock=` stops the wall clock at a given time, for tests on this machine
 // that compare score files.
@@ -20,6 +21,7 @@
 #include "frontends/web/web_device.h"
 #include "lesson/lesson.h"
 #include "lesson/resume.h"
+#include "lesson/speech_mode.h"
 #include "lesson/stop_sequence.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
@@ -32,6 +34,7 @@
 EM_JS(char*, pageParameter, (const char* name), {
   return allocateUTF8(Module.page.setting(UTF8ToString(name)));
 });
+EM_JS(void, tellPageSpeechWanted, (), { Module.page.wantSpeech(); });
 // The kept file of a lesson to resume and its speed (page_resume.js), taken once: the bytes (which the caller
 // frees), their count and the dwell count; none when there is no lesson to resume.
 EM_JS(char*, takePageLessonToResume, (int* byteCount, int* dwellCount), {
@@ -157,11 +160,13 @@ void saveBeforeLeaving(manyfold::Lesson& lesson) {
 
 // `resumed`: the state of a lesson interrupted at the page's last load, which goes on where it was.
 manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFolder& folder,
-                                 manyfold::ProgramFinder& programs, std::optional<manyfold::LessonState> resumed) {
+                                 manyfold::ProgramFinder& programs, manyfold::SpeechMode speech,
+                                 std::optional<manyfold::LessonState> resumed) {
   manyfold::WebDevice device;
   manyfold::ScreenServices screen(device);
   ConsoleErrorReport errors;
   manyfold::Lesson lesson{screen, clock, folder, programs, errors, {}};
+  lesson.speech = speech;
   lesson.accommodations = accommodationsOfPage();
   PageProgress progress;
   lesson.progress = &progress;
@@ -183,6 +188,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldSaveBeforeClosing(void* save) {
 int main() {
   const std::optional<std::string> programMenu = manyfold::programMenuAddress(taken(pageParameter("menu")));
   const std::optional<manyfold::LocalTime> stillTime = pageStillTime();
+  const manyfold::SpeechMode speech =
+      manyfold::speechModeNamed(taken(pageParameter("speech"))).value_or(manyfold::SpeechMode::Off);
+  if (speech != manyfold::SpeechMode::Off) tellPageSpeechWanted();
   manyfold::SystemClock systemClock;
   manyfold::FixedClock stillClock;
   if (stillTime) stillClock.time = *stillTime;
@@ -191,7 +199,7 @@ int main() {
   PageProgramMenu programs(programMenu);
   std::optional<manyfold::LessonState> resumed = lessonToResume();
   while (true) {
-    if (runOneLesson(clock, folder, programs, std::exchange(resumed, std::nullopt)) ==
+    if (runOneLesson(clock, folder, programs, speech, std::exchange(resumed, std::nullopt)) ==
         manyfold::LessonEnd::ProgramMenu) {
       openPageAddress(programMenu->c_str());
       return 0;
