@@ -238,21 +238,14 @@ export async function checkScreenReaders() {
 export async function checkFirstFrameSlowCpu() {
   const times = [];
   for (let run = 0; run < 7; ++run) {
-    const page = await openPage("about:blank", {
-      beforeLoad: () => {
-        document.addEventListener("DOMContentLoaded", () => {
-          const canvas = document.getElementById("screen");
-          if (!canvas) return;
-          new MutationObserver(() => { window.firstFrameMs ??= performance.now(); })
-            .observe(canvas, { childList: true, characterData: true, subtree: true });
-        });
-      },
-    });
+    const page = await openPage("about:blank");
     const session = await page.context().newCDPSession(page);
     await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
     await page.goto(`${origin}/index.html`);
-    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: kStepTimeoutMs });
-    times.push(Math.round(await page.evaluate(() => window.firstFrameMs)));
+    // The page's own mark: a frame may come before DOMContentLoaded, where an observer would miss it.
+    const firstFrame = () => performance.getEntriesByName("manyfold: first frame").map((mark) => mark.startTime)[0];
+    await page.waitForFunction(firstFrame, null, { timeout: kStepTimeoutMs });
+    times.push(Math.round(await page.evaluate(firstFrame)));
     check(await page.locator("#loading").isHidden(), "the loading notice stays after the first frame");
     await page.context().close();
   }
