@@ -274,7 +274,7 @@ TEST(CategoryQuestions, TheWaitsOfRightAndWrongAnswers) {
     Ticks ticks;
   };
   const Case cases[] = {
-      {"wrong spelling", Question::Spelling, 2, Question::Spelling, 6 * kShortestPause + Ticks{2 * 1000}},
+      {"wrong spelling", Question::Spelling, 2, Question::Spelling, 6 * kShortestPause + 2 * Ticks{1000}},
       {"right spelling", Question::Spelling, 1, Question::Pronunciation, 6 * kMedium},
       {"wrong pronunciation", Question::Pronunciation, 1, Question::Pronunciation, 6 * kShortestPause},
   };
