@@ -25,6 +25,10 @@ class Device {
   // Shows (true) or takes away (false) a notice outside the lesson's screen that caps lock is off and the
   // answers are in capitals. Called only when it changes; a front end without a place for it shows nothing.
   virtual void showCapsLockNotice(bool /*shown*/) {}
+  // Called with true when a line input begins and false when it ends (ENTER, or a stop): a front end with an
+  // on-page keyboard shows it only while a line is typed. Called only when it changes; the default does
+  // nothing.
+  virtual void showLineInput(bool /*typing*/) {}
 };
 
 }  // namespace manyfold

@@ -68,6 +68,7 @@ class ScreenServices {
   void followCapsLock(const Key& typed);
   void showCapsLockNotice(bool shown);
   void collectInput(Ticks deadline);
+  void stopAtOnce();
   Key nextLineKey();
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
 
@@ -77,6 +78,7 @@ class ScreenServices {
   TeacherKey teacherKey_;
   bool closeRequested_ = false;
   bool lineBeingTyped_ = false;
+  bool lineEndAsked_ = false;  // a stop at once came while the line was typed
   bool capsLockNoticeShown_ = false;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};
 };
