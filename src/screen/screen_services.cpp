@@ -7,27 +7,37 @@
 namespace manyfold {
 
 namespace {
-// While a line is typed the input cursor shows, the flag is set and the front end knows it; all three go
-// however the typing ends, a request to close included.
+// While the lesson reads typed keys the front end knows it, until the reading ends however it ends.
+class TypingShown {
+ public:
+  explicit TypingShown(Device& device) : device_(device) { device_.showTypingInput(true); }
+  ~TypingShown() { device_.showTypingInput(false); }
+  TypingShown(const TypingShown&) = delete;
+  TypingShown& operator=(const TypingShown&) = delete;
+
+ private:
+  Device& device_;
+};
+
+// While a line is typed the input cursor shows and the flag is set; both go however the typing ends, a
+// request to close included.
 class LineTyping {
  public:
-  LineTyping(VirtualScreen& screen, Device& device, bool& typing) : screen_(screen), device_(device), typing_(typing) {
+  LineTyping(VirtualScreen& screen, Device& device, bool& typing) : screen_(screen), typing_(typing), shown_(device) {
     screen_.showInputCursor(true);
     typing_ = true;
-    device_.showLineInput(true);
   }
   ~LineTyping() {
     screen_.showInputCursor(false);
     typing_ = false;
-    device_.showLineInput(false);
   }
   LineTyping(const LineTyping&) = delete;
   LineTyping& operator=(const LineTyping&) = delete;
 
  private:
   VirtualScreen& screen_;
-  Device& device_;
   bool& typing_;
+  TypingShown shown_;
 };
 }  // namespace
 
@@ -129,6 +139,12 @@ Key ScreenServices::waitForKey() {
   while (true) {
     if (auto key = pollKey()) return *key;
     collectInput(kNoDeadline);
+  }
+}
+
+void ScreenServices::waitForCharacter(char wanted) {
+  const TypingShown typing(device_);
+  while (!waitForKey().isCharacter(wanted)) {
   }
 }
 

@@ -186,17 +186,17 @@ TEST(StopAtOnce, AtTheTeachersMenuLeavesItsLineAlone) {
   EXPECT_EQ(run.folder.files.size(), 1u);
 }
 
-// The front end hears when a line begins and ends, whichever way it ends.
-TEST(StopAtOnce, TheFrontEndIsToldWhileALineIsTyped) {
+// The front end hears when the lesson begins and stops reading typed keys, whichever way it stops.
+TEST(StopAtOnce, TheFrontEndIsToldWhileTypedKeysAreRead) {
   ScriptedLesson run;
   run.device.setIdleLimit(kShortIdle);
   script::startProgram(run.device);
   script::typeLoginName(run.device, "ANNA");
   run.device.when(showsAt(11, 1, "(OPA")).type("OP").stopAtOnce();
   run.run();
-  // The login name, the class section (ended by the stop) and the teacher's menu, whose line the end of the
-  // script abandons.
-  EXPECT_EQ(run.device.lineInputs(), (std::vector<bool>{true, false, true, false, true, false}));
+  // The title's "S", the login name, the class section (ended by the stop) and the teacher's menu, whose line
+  // the end of the script abandons; not the caps-lock notice's "any key".
+  EXPECT_EQ(run.device.typingInputs(), (std::vector<bool>{true, false, true, false, true, false, true, false}));
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ class ScriptedDevice : public Device {
   int bellCount() const { return bellCount_; }
   // Every change of the caps-lock notice, in order: true when it was shown, false when it went.
   const std::vector<bool>& capsLockNotices() const { return capsLockNotices_; }
-  // Every call of showLineInput, in order: true when a line began to be typed, false when it ended.
-  const std::vector<bool>& lineInputs() const { return lineInputs_; }
+  // Every call of showTypingInput, in order: true when the lesson began to read typed keys (a line, or a letter
+  // it names), false when it stopped.
+  const std::vector<bool>& typingInputs() const { return typingInputs_; }
   int presentCount() const { return presentCount_; }
   const std::vector<std::vector<std::string>>& presentedFrames() const { return frames_; }
   bool scriptDone() const { return steps_.empty(); }
@@ -74,7 +75,7 @@ class ScriptedDevice : public Device {
   Ticks now() override { return now_; }
   void ringBell() override { ++bellCount_; }
   void showCapsLockNotice(bool shown) override { capsLockNotices_.push_back(shown); }
-  void showLineInput(bool typing) override { lineInputs_.push_back(typing); }
+  void showTypingInput(bool typing) override { typingInputs_.push_back(typing); }
 
  private:
   struct Step {
@@ -97,7 +98,7 @@ class ScriptedDevice : public Device {
   Ticks idleLimit_ = 100'000'000;
   int bellCount_ = 0;
   std::vector<bool> capsLockNotices_;
-  std::vector<bool> lineInputs_;
+  std::vector<bool> typingInputs_;
   int presentCount_ = 0;
   bool recordingFrames_ = false;
   std::vector<std::vector<std::string>> frames_;
