@@ -14,6 +14,7 @@ Module.page = (function () {
   const loading = document.getElementById("loading");
   const focusNotice = document.getElementById("focus-notice");
   const fallbackText = document.getElementById("screen-fallback");
+  const screenAsText = document.getElementById("screen-text");
   const ending = document.getElementById("ending");
   const endingText = document.getElementById("ending-text");
   const startAgain = document.getElementById("start-again");
@@ -251,11 +252,13 @@ Module.page = (function () {
   }
 
   // --- the end of a lesson, and leaving -----------------------------------------------------------------
-  // The ended lesson's screen goes, so that the notice stands over nothing.
+  // The ended lesson's screen goes, and its rows for screen readers with it, so that the notice stands over
+  // nothing.
   function showEnding(notice) {
     endingText.textContent = notice;
     ending.hidden = false;
     stage.classList.add("ended");
+    screenAsText.hidden = true;
     files.showKeptList(true);
     startAgain.focus();
     showFocus();
@@ -263,6 +266,7 @@ Module.page = (function () {
       startAgain.onclick = () => {
         ending.hidden = true;
         stage.classList.remove("ended");
+        screenAsText.hidden = false;
         // Keys pressed while the notice showed belong to the ended lesson, not to the next one.
         keys.length = 0;
         giveKeysToLesson();
