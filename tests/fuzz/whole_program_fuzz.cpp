@@ -1,11 +1,11 @@
 // The whole program on a keyboard driven by arbitrary bytes: keys and bursts of keys, teacher-key presses,
-// stops at once and requests to close at arbitrary ticks, the steps a screen asks for (sign-in, right and wrong answers,
-// menu choices, restarts, saves again), faults of the score folder switched on and off, the program menu
-// there or not. Checked at every wait: time never goes back and the program never spins; a score moves by
-// at most one point at a time; once the teacher key is served nothing of the lesson's records changes until
-// a fresh start; every score file written has 101 lines ended by CR LF, its header's fields at their zones
-// and log lines that follow the log's grammar, and the score file reader reads it back; no temporary file is
-// left behind.
+// stops at once and requests to close at arbitrary ticks, the steps a screen asks for (sign-in, right and
+// wrong answers, menu choices, restarts, saves again), faults of the score folder switched on and off, the
+// program menu there or not. Checked at every wait: time never goes back and the program never spins; a
+// score moves by at most one point at a time; once the teacher key is served nothing of the lesson's records
+// changes until a fresh start; every score file written has 101 lines ended by CR LF, its header's fields at
+// their zones and log lines that follow the log's grammar, and the score file reader reads it back; no
+// temporary file is left behind.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <chrono>
