@@ -1,6 +1,6 @@
 // The page's side of the browser front end: the canvas and its place, the keys from the keyboard, from the
-// on-page keyboard, from taps and from the Teacher button, the focus notice, the on-page keyboard while a line
-// is typed, the bell's sound, the notice at the end of a lesson, and the save when the tab closes. The C++
+// on-page keyboard, from taps and from the Teacher button, the focus notice, the on-page keyboard while typed
+// keys are read, the bell's sound, the notice at the end of a lesson, and the save when the tab closes. The C++
 // side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back and
 // decides nothing about the lesson. The score files are page_files.js's, what screen readers find
 // page_reading.js's.
@@ -165,9 +165,9 @@ Module.page = (function () {
     giveKeysToLesson();
   });
 
-  // The keyboard shows only while the lesson reads a typed line, so that the picture is as large as the page
-  // at every other moment: on a device whose pointer is a finger always then, elsewhere once the switch asks
-  // for it.
+  // The keyboard shows only while the lesson reads typed keys (a line, or the letter a screen asks for), so
+  // that the picture is as large as the page at every other moment: on a device whose pointer is a finger
+  // always then, elsewhere once the switch asks for it.
   const touchDevice = window.matchMedia("(any-pointer: coarse)").matches || navigator.maxTouchPoints > 0;
   let lineTyped = false;
   let keyboardWanted = touchDevice;
