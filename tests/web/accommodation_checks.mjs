@@ -95,7 +95,7 @@ export async function checkMarkerByHandTaps() {
 }
 
 // "WRONG" shows once, for its three flashes' whole time, with ?motion=reduced and with the browser's wish.
-export async function checkReducedMotion() {
+export async function checkFlashesStandStill() {
   const script = readKeyScript();
   const marker = script.steps.findIndex((step) => step.conditions.some((condition) => condition.text === "XXXXX"));
   const cases = [

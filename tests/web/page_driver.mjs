@@ -42,7 +42,7 @@ export function answerAsClassServer(name, body, response) {
 
 const pageSources = path.join(here, "..", "..", "src", "frontends", "web");
 function answerWithPageAlone(name, response) {
-  const pageScripts = ["page_files.js", "page_resume.js", "page.js"];
+  const pageScripts = ["page_files.js", "page_reading.js", "page_resume.js", "page.js"];
   const files = { "page_runtime.js": path.join(here, "page_runtime.js") };
   for (const script of pageScripts) files[script] = path.join(pageSources, script);
   if (name === "index.html") {

@@ -6,18 +6,19 @@
 // server), device_checks.mjs (touch devices, focus, reloads), speech_checks.mjs (the recorded words),
 // page_script_checks.mjs (page.js alone), accommodation_checks.mjs (the marker by hand, reduced motion) and
 // continuing_checks.mjs (a lesson resumed after a reload, a page opened while its server is stopped).
+// accessibility_test.mjs is a test of its own.
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
 // MANYFOLD_CHECKS=a,b runs only the checks a and b)
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 
-import { checkMarkerByHandKeys, checkMarkerByHandTaps, checkReducedMotion } from "./accommodation_checks.mjs";
+import { checkFlashesStandStill, checkMarkerByHandKeys, checkMarkerByHandTaps } from "./accommodation_checks.mjs";
 import { checkClassServerClosingSave, checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
 import { checkOfflineReopenedTab, checkReloadAtItemThreeResumes } from "./continuing_checks.mjs";
 import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
-  checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
+  checkStartAgainDropsKeys, checkTouchLesson,
 } from "./device_checks.mjs";
 import { checkSpeech } from "./speech_checks.mjs";
 import {
@@ -277,9 +278,9 @@ async function checkOpenedFromFolder() {
 
 const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
-                checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+                checkStartAgainDropsKeys, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder,
-                checkMarkerByHandKeys, checkMarkerByHandTaps, checkReducedMotion, checkReloadAtItemThreeResumes,
+                checkMarkerByHandKeys, checkMarkerByHandTaps, checkFlashesStandStill, checkReloadAtItemThreeResumes,
                 checkOfflineReopenedTab];
 // MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
 const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
