@@ -6,8 +6,8 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import {
-  at, browser, check, expectedProgram, here, kStepTimeoutMs, origin, readKeyScript, runSteps, screenshot,
-  startedPage, typeKeys, waitForScreen,
+  at, browser, check, expectedProgram, giveKeysToLesson, here, kStepTimeoutMs, origin, readKeyScript, runSteps,
+  screenshot, startedPage, typeKeys, waitForScreen,
 } from "./page_driver.mjs";
 import { flashTimes, recordRow } from "./device_checks.mjs";
 
@@ -110,7 +110,7 @@ export async function checkFlashesStandStill() {
     await page.addInitScript(recordRow);
     await page.goto(`${origin}/index.html${testCase.query}`);
     await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-    await page.mouse.click(5, 300);
+    await giveKeysToLesson(page);
     await runSteps(page, script.steps.slice(0, marker));
     await waitForScreen(page, [at(19, 12, "XXXXX")], "the marker on S");
     await typeKeys(page, "k");

@@ -8,8 +8,8 @@ import http from "node:http";
 import path from "node:path";
 
 import {
-  at, browser, check, expectedProgram, here, kStepTimeoutMs, kTypes, keyScript, origin, readKeyScript, runSteps,
-  screenshot, site, startedPage, waitForScreen, waitForStatus,
+  at, browser, check, expectedProgram, giveKeysToLesson, here, kStepTimeoutMs, kTypes, keyScript, origin,
+  readKeyScript, runSteps, screenshot, site, startedPage, waitForScreen, waitForStatus,
 } from "./page_driver.mjs";
 
 const threeItemsScript = path.join(here, "three_items.keys");
@@ -119,7 +119,7 @@ export async function checkOfflineReopenedTab() {
   await reopened.goto(address);
   await waitForScreen(reopened, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the page opened from the service worker");
   await screenshot(reopened, "opened-offline");
-  await reopened.mouse.click(5, 300);
+  await giveKeysToLesson(reopened);
   await runSteps(reopened, script.steps);
   await waitForScreen(reopened, [at(21, 1, "YOUR CHOICE: ? ")], "the teacher's menu");
   await waitForStatus(reopened, "Not sent yet: kept in this browser, sending again", "with the server stopped");

@@ -197,11 +197,14 @@ export function check(condition, message) {
   if (!condition) failures.push(message);
 }
 
+// The keys go to the lesson: the focus on the screen, as a click on it gives it, without the click's key (a
+// click on the screen is a key, and the caps-lock notice takes any key at once).
+export const giveKeysToLesson = (page) => page.locator("#screen").focus();
+
 export async function startedPage(address, options) {
   const page = await openPage(address, options);
   await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-  // A click on the black bar beside the screen gives the keys to the lesson (one on the screen is a key).
-  await page.mouse.click(5, 300);
+  await giveKeysToLesson(page);
   return page;
 }
 
