@@ -17,6 +17,7 @@
 
 #include "harness/made_up_class.h"
 #include "harness/temporary_folder.h"
+#include "made_up_folder.h"
 #include "report/class_folder.h"
 #include "report/class_report.h"
 #include "report/html_page.h"
@@ -76,36 +77,6 @@ void wholeReportOfThousandFiles(benchmark::State& state) {
 }
 BENCHMARK(wholeReportOfThousandFiles)->Unit(benchmark::kMillisecond);
 
-// A lesson's file as another student's: every login name of its header line replaced by `login`, of the
-// same length, so that every field keeps its column.
-std::string asStudent(std::string bytes, const std::string& from, const std::string& login) {
-  const std::size_t headerEnd = bytes.find('\n');
-  for (std::size_t at = bytes.find(from); at < headerEnd; at = bytes.find(from, at + from.size())) {
-    bytes.replace(at, from.size(), login);
-  }
-  return bytes;
-}
-
-// `count` score files of as many students: made-up lessons of login names of 8 letters, each file's name
-// changed to a number of its own.
-void writeClass(const std::filesystem::path& folder, int count) {
-  std::vector<script::LessonPlan> plans = script::madeUpClass(64, 2026);
-  std::vector<std::pair<std::string, std::string>> lessons;
-  for (script::LessonPlan& plan : plans) plan.loginName = (plan.loginName + "XXXXXXXX").substr(0, 8);
-  for (const auto& [name, bytes] : script::scoreFilesOf(plans)) {
-    const std::size_t loginAt = bytes.find("OVERALL SCORES FOR ") + 19;
-    lessons.emplace_back(bytes.substr(loginAt, 8), bytes);
-  }
-  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (int number = 0; number < count; ++number) {
-    std::string login = "S";
-    for (int rest = number, place = 0; place < 7; ++place, rest /= 26)
-      login += kLetters[static_cast<std::size_t>(rest % 26)];
-    const auto& [from, bytes] = lessons[static_cast<std::size_t>(number) % lessons.size()];
-    std::ofstream(folder / (std::to_string(number) + ".KVX"), std::ios::binary) << asStudent(bytes, from, login);
-  }
-}
-
 struct ChildRun {
   double seconds = 0;
   long peakKilobytes = 0;
@@ -143,7 +114,7 @@ ChildRun run(const std::vector<std::string>& command, const std::filesystem::pat
 void reportAgainstCatOfTheSameFiles(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   testing::TemporaryFolder scratch{"manyfold-bench-class"};
-  writeClass(scratch.path(), count);
+  bench::writeClass(scratch.path(), count);
   const std::vector<std::string> cat = {"find", ".", "-maxdepth", "1", "-name", "*.KVX", "-exec", "cat", "{}", "+"};
   run(cat, scratch.path());
   for (auto _ : state) {

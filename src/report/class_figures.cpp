@@ -93,7 +93,6 @@ StudentRow studentRow(const ScoreFileRecords& records, std::string fileName) {
                  isoDate(header.date),
                  header.time,
                  {},
-                 {},
                  0,
                  0,
                  {},

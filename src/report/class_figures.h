@@ -32,7 +32,6 @@ struct StudentRow {
   std::string classSection;
   std::string date;                    // "YYYY-MM-DD"
   std::string time;                    // "HH:MM:SS"
-  std::string owner;                   // the account the file belongs to; empty when not known
   std::optional<long long> lastScore;  // none in a file saved before anyone signed in
   int itemsReached = 0;
   int itemsFinished = 0;

@@ -82,10 +82,10 @@ ReadResult<std::vector<std::string>> scoreFileNames(const std::filesystem::path&
 // The lessons with a run the upload log tells of, where two of them were under way at once on two machines.
 bool usedOnTwoMachines(const StudentLessons& student) {
   for (std::size_t first = 0; first < student.lessons.size(); ++first) {
-    const std::optional<LessonRun>& one = student.lessons[first].run;
+    const std::shared_ptr<const LessonRun>& one = student.lessons[first].run;
     if (!one || one->runId.empty()) continue;
     for (std::size_t second = first + 1; second < student.lessons.size(); ++second) {
-      const std::optional<LessonRun>& other = student.lessons[second].run;
+      const std::shared_ptr<const LessonRun>& other = student.lessons[second].run;
       if (other && !other->runId.empty() && other->runId != one->runId && other->address != one->address &&
           overlapInTime(*one, *other)) {
         return true;
@@ -93,15 +93,6 @@ bool usedOnTwoMachines(const StudentLessons& student) {
     }
   }
   return false;
-}
-
-// The run the log tells of for this file, when it names the same student as the file's header.
-std::optional<LessonRun> runOfFile(const UploadLog& log, const std::string& shownName, const StudentRow& row) {
-  const auto found = log.runOfFile.find(shownName);
-  if (found == log.runOfFile.end()) return std::nullopt;
-  const LessonRun& run = found->second;
-  if (run.loginName != row.loginName || run.classSection != row.classSection) return std::nullopt;
-  return run;
 }
 
 }  // namespace
@@ -182,38 +173,55 @@ void separateMachines(ClassFolder& folder) {
   for (auto& [key, lessons] : split) folder.students.emplace(std::move(key), std::move(lessons));
 }
 
-ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank) {
-  ClassFolder classFolder;
-  const UploadLog log = readUploadLog(folder);
+Status readScoreFiles(const std::filesystem::path& folder, const FileReader& read) {
   AccountNames owners;
   std::string bytes;
   for (const bool earlier : {false, true}) {
     const std::filesystem::path where = earlier ? folder / kEarlierFolder : folder;
     ReadResult<std::vector<std::string>> names = scoreFileNames(where, earlier);
     if (!names.value) {
-      if (!earlier) return readProblem<ClassFolder>(names.problem);
-      classFolder.skipped.push_back({std::string(kEarlierFolder) + "/", names.problem});
+      if (!earlier) return {ResultCode::Failed, names.problem};
+      read(std::string(kEarlierFolder) + "/", {}, names.problem, "");
       continue;
     }
     for (const std::string& name : *names.value) {
       const std::string shownName = earlier ? std::string(kEarlierFolder) + "/" + name : name;
       unsigned owner = 0;
-      if (const std::optional<std::string> problem = readLimited(where / name, bytes, owner)) {
-        classFolder.skipped.push_back({shownName, *problem});
-        continue;
-      }
-      ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
-      if (!records.value) {
-        classFolder.skipped.push_back({shownName, records.problem});
-        continue;
-      }
-      FoldedLesson lesson = foldLesson(*records.value, shownName, bank);
-      lesson.row.owner = owners.nameOf(owner);
-      lesson.run = runOfFile(log, shownName, lesson.row);
-      addLesson(classFolder, std::move(lesson), bank);
+      const std::optional<std::string> problem = readLimited(where / name, bytes, owner);
+      read(shownName, problem ? std::string_view() : bytes, problem.value_or(""), problem ? "" : owners.nameOf(owner));
     }
   }
-  bytes = std::string();
+  return Status::success();
+}
+
+std::shared_ptr<const LessonRun> runOfFile(const UploadLog& log, const std::string& fileName, const StudentRow& row) {
+  const auto found = log.runOfFile.find(fileName);
+  if (found == log.runOfFile.end()) return nullptr;
+  const LessonRun& run = found->second;
+  if (run.loginName != row.loginName || run.classSection != row.classSection) return nullptr;
+  return std::make_shared<const LessonRun>(run);
+}
+
+ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank) {
+  ClassFolder classFolder;
+  const UploadLog log = readUploadLog(folder);
+  const Status listed = readScoreFiles(folder, [&](const std::string& name, std::string_view bytes,
+                                                   const std::string& problem, const std::string& owner) {
+    if (!problem.empty()) {
+      classFolder.skipped.push_back({name, problem});
+      return;
+    }
+    ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
+    if (!records.value) {
+      classFolder.skipped.push_back({name, records.problem});
+      return;
+    }
+    FoldedLesson lesson = foldLesson(*records.value, name, bank);
+    lesson.owner = owner;
+    lesson.run = runOfFile(log, name, lesson.row);
+    addLesson(classFolder, std::move(lesson), bank);
+  });
+  if (!listed) return readProblem<ClassFolder>(listed.message());
   separateMachines(classFolder);
   return {std::move(classFolder), ""};
 }

@@ -8,6 +8,7 @@
 // and the others are still read. No file's text is held once it is folded.
 #include <compare>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "report/folded_lesson.h"
 #include "report/upload_log.h"
 #include "scorefile/lesson_save.h"
+#include "seams/result.h"
 
 namespace manyfold {
 
@@ -71,6 +73,16 @@ inline constexpr std::string_view kMachineNotKnown = "machine not known";
 
 // Splits every login of the folder used on two machines at once, as above.
 void separateMachines(ClassFolder& folder);
+
+// Each score file of `folder` and of its "earlier/", one at a time, in the order of their names: its name as
+// the report shows it ("earlier/ABO.KVX"), its bytes (valid only during the call) and its owner's account, or
+// why it cannot be read. Fails only when the folder itself cannot be listed.
+using FileReader = std::function<void(const std::string& name, std::string_view bytes, const std::string& problem,
+                                      const std::string& owner)>;
+Status readScoreFiles(const std::filesystem::path& folder, const FileReader& read);
+
+// The run the upload log tells of for the file `fileName`, when it names the same student as its header.
+std::shared_ptr<const LessonRun> runOfFile(const UploadLog& log, const std::string& fileName, const StudentRow& row);
 
 // The score files of `folder` (and of its "earlier/"), with the runs its upload log tells, or why the folder
 // cannot be read.

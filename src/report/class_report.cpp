@@ -53,7 +53,7 @@ std::string guessReason(const Guess& guess, const ItemBank& bank) {
   return reason;
 }
 
-std::vector<std::string> helpReasons(const StudentRow& row, const LessonFacts& facts, int belowPercent,
+std::vector<std::string> helpReasons(const StudentRow& row, const LessonReading& reading, int belowPercent,
                                      const ItemBank& bank) {
   std::vector<std::string> reasons;
   const std::pair<ItemQuestion, const FirstTries*> types[] = {{ItemQuestion::Spelling, &row.spelling},
@@ -64,8 +64,8 @@ std::vector<std::string> helpReasons(const StudentRow& row, const LessonFacts& f
       reasons.push_back(questionName(question) + " " + shareText(*tries) + " right at the first try");
     }
   }
-  if (facts.struggle) reasons.push_back(struggleReason(*facts.struggle, bank));
-  if (facts.guess) reasons.push_back(guessReason(*facts.guess, bank));
+  if (reading.struggle) reasons.push_back(struggleReason(*reading.struggle, bank));
+  if (reading.guess) reasons.push_back(guessReason(*reading.guess, bank));
   return reasons;
 }
 
@@ -74,19 +74,27 @@ std::vector<std::string> helpReasons(const StudentRow& row, const LessonFacts& f
 std::vector<std::string> fileNotes(const std::vector<FoldedLesson>& lessons) {
   std::map<std::string, int> owners;
   for (const FoldedLesson& lesson : lessons) {
-    if (!lesson.row.owner.empty()) ++owners[lesson.row.owner];
+    if (!lesson.owner.empty()) ++owners[lesson.owner];
   }
   if (owners.size() < 2) return {};
-  std::string usual = lessons.front().row.owner;
+  std::string usual;
+  for (const FoldedLesson& lesson : lessons) {
+    if (usual.empty()) usual = lesson.owner;
+  }
+  int usualCount = owners.at(usual);
   for (const auto& [owner, count] : owners) {
-    if (count > owners[usual]) usual = owner;
+    if (count > usualCount) {
+      usual = owner;
+      usualCount = count;
+    }
   }
   std::vector<std::string> notes;
   for (const FoldedLesson& lesson : lessons) {
     const StudentRow& row = lesson.row;
-    if (row.owner.empty() || row.owner == usual) continue;
+    if (lesson.owner.empty() || lesson.owner == usual) continue;
     notes.push_back(row.fileName + " (" + (&lesson == &lessons.back() ? "the latest lesson" : "the lesson") + " of " +
-                    row.date + ") was saved by the account " + row.owner + "; the student's other lessons by " + usual);
+                    row.date + ") was saved by the account " + lesson.owner + "; the student's other lessons by " +
+                    usual);
   }
   return notes;
 }
@@ -126,7 +134,7 @@ bool before(const Student& first, const Student& second, StudentOrder order) {
 
 // Each lesson (a class section on a day) with the items its students reached; those far below its median
 // are behind.
-void markBehind(std::vector<Student>& students, int lessonItems) {
+void markBehind(std::deque<Student>& students, int lessonItems) {
   std::map<std::pair<std::string, std::string>, std::vector<int>> lessons;
   for (const Student& student : students) {
     lessons[{student.latest.classSection, student.latest.date}].push_back(student.latest.itemsReached);
@@ -136,15 +144,11 @@ void markBehind(std::vector<Student>& students, int lessonItems) {
   for (Student& student : students) {
     const StudentRow& row = student.latest;
     const std::pair<std::string, std::string> lesson{row.classSection, row.date};
-    const int count = static_cast<int>(lessons[lesson].size());
-    student.behind.reset();
-    if (row.itemsFinished < lessonItems && behindMedian(row.itemsReached, medians[lesson], count)) {
-      student.behind = Behind{row.itemsReached, medians[lesson], count};
-    }
+    student.behind = behindInLesson(row, medians[lesson], static_cast<int>(lessons[lesson].size()), lessonItems);
   }
 }
 
-std::vector<SectionSummary> sectionSummaries(const std::vector<Student>& students) {
+std::vector<SectionSummary> sectionSummaries(const std::deque<Student>& students) {
   std::map<std::string, SectionSummary> sections;
   for (const Student& student : students) {
     const StudentRow& row = student.latest;
@@ -163,7 +167,7 @@ std::vector<SectionSummary> sectionSummaries(const std::vector<Student>& student
   return summaries;
 }
 
-ClassSummary classSummary(const FolderCounts& counts, const std::vector<Student>& students,
+ClassSummary classSummary(const FolderCounts& counts, const std::deque<Student>& students,
                           const std::vector<ItemRow>& hardestFirst, bool everyone) {
   ClassSummary summary;
   summary.students = static_cast<int>(students.size());
@@ -187,7 +191,7 @@ ClassSummary classSummary(const FolderCounts& counts, const std::vector<Student>
   return summary;
 }
 
-std::vector<SharedLogin> sharedLogins(const std::vector<Student>& students) {
+std::vector<SharedLogin> sharedLogins(const std::deque<Student>& students) {
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> machines;
   for (const Student& student : students) {
     if (!student.machine.empty())
@@ -219,19 +223,24 @@ void addMissedChoice(std::vector<MissedQuestion>& missed, const ItemRecord& item
 
 // The students to take aside for a plural class: those who missed at least half of their first tries at
 // it (and at least two), fewest right first.
-std::vector<std::string> asideForRule(const std::vector<Student>& students, const RuleGroup& rule) {
+Aside asideForRule(const std::deque<Student>& students, const RuleGroup& rule) {
   std::vector<std::pair<const Student*, FirstTries>> missing;
   for (const Student& student : students) {
-    const FirstTries& tries = student.facts.rules[ruleIndex(rule.question, rule.code)];
+    const FirstTries tries = student.facts.rules[ruleIndex(rule.question, rule.code)].tries();
     if (tries.judged >= kAsideFewestTries && tries.missed() * 2 >= tries.judged) missing.emplace_back(&student, tries);
   }
   std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
     return static_cast<long long>(a.second.right) * b.second.judged <
            static_cast<long long>(b.second.right) * a.second.judged;
   });
-  std::vector<std::string> aside;
-  aside.reserve(missing.size());
-  for (const auto& entry : missing) aside.push_back(shownStudent(*entry.first));
+  Aside aside;
+  for (const auto& entry : missing) {
+    if (aside.named.size() < kAsideNamed) {
+      aside.named.push_back(shownStudent(*entry.first));
+    } else {
+      ++aside.more;
+    }
+  }
   return aside;
 }
 
@@ -262,8 +271,12 @@ TomorrowsLesson tomorrowsLessonOf(const ClassReport& report) {
     if (tomorrow.words.size() == kWordsToRevisit) break;
     FocusWord word{*item, {}};
     for (const Student& student : report.students) {
-      if (student.facts.missedSlots.test(static_cast<std::size_t>(item->slot)))
-        word.aside.push_back(shownStudent(student));
+      if (!student.facts.missedSlots.test(static_cast<std::size_t>(item->slot))) continue;
+      if (word.aside.named.size() < kAsideNamed) {
+        word.aside.named.push_back(shownStudent(student));
+      } else {
+        ++word.aside.more;
+      }
     }
     tomorrow.words.push_back(std::move(word));
   }
@@ -303,14 +316,25 @@ int lessonItemCount(const ItemBank& bank) {
 
 bool isChosen(const StudentKey& key, const ReportOptions& options) { return chosen(key, options); }
 
-Student studentOf(const StudentKey& key, StudentLessons lessons, const ReportOptions& options, const ItemBank& bank) {
+std::optional<Behind> behindInLesson(const StudentRow& latest, double median, int students, int lessonItems) {
+  if (latest.itemsFinished >= lessonItems || !behindMedian(latest.itemsReached, median, students)) return std::nullopt;
+  return Behind{latest.itemsReached, median, students};
+}
+
+Student studentOf(const StudentKey& key, StudentLessons lessons, const ReportOptions& options, const ItemBank& bank,
+                  ItemCounter* items) {
   Student student;
   student.fileNotes = fileNotes(lessons.lessons);
   FoldedLesson& latest = lessons.lessons.back();
-  student.helpReasons = helpReasons(latest.row, latest.facts, options.belowPercent, bank);
+  const std::vector<ItemRecord> answers = unpackedAnswers(latest.answers, bank);
+  const LessonReading reading = readLesson(answers, bank);
+  student.facts = reading.facts;
+  if (items) items->count(answers);
+  student.helpReasons = helpReasons(latest.row, reading, options.belowPercent, bank);
   student.latest = std::move(latest.row);
-  student.answers = std::move(latest.answers);
-  student.facts = latest.facts;
+  // A copy, not a move: the lesson's own text goes with its lessons, in one piece of memory that the next
+  // student can take over, so that a large class is not held twice over while it is reported.
+  student.answers = latest.answers;
   student.machine = key.machine;
   student.earlier.reserve(lessons.lessons.size() - 1);
   for (std::size_t index = 0; index + 1 < lessons.lessons.size(); ++index) {
@@ -319,7 +343,7 @@ Student studentOf(const StudentKey& key, StudentLessons lessons, const ReportOpt
   return student;
 }
 
-ClassReport reportOfStudents(std::vector<Student> students, const ItemCounter& items, FolderCounts counts,
+ClassReport reportOfStudents(std::deque<Student> students, const ItemCounter& items, FolderCounts counts,
                              std::string folderName, const ReportOptions& options) {
   ClassReport report;
   report.folderName = std::move(folderName);
@@ -350,16 +374,14 @@ ClassReport classReport(ClassFolder folder, std::string folderName, const Report
   loadItemBank(bank);
   FolderCounts counts{folder.filesRead, folder.copies, static_cast<int>(folder.beforeSignIn.size()),
                       std::move(folder.skipped)};
-  std::vector<Student> students;
-  students.reserve(folder.students.size());
+  std::deque<Student> students;
   ItemCounter items;
   // Each student's node is let go as soon as it is taken over, so that the folder and the report are never
   // both held whole.
   while (!folder.students.empty()) {
     auto node = folder.students.extract(folder.students.begin());
     if (!chosen(node.key(), options)) continue;
-    students.push_back(studentOf(node.key(), std::move(node.mapped()), options, bank));
-    items.count(unpackedAnswers(students.back().answers, bank));
+    students.push_back(studentOf(node.key(), std::move(node.mapped()), options, bank, &items));
   }
   return reportOfStudents(std::move(students), items, std::move(counts), std::move(folderName), options);
 }

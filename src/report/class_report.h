@@ -2,6 +2,7 @@
 // Everything the class report shows, gathered once from the folded folder: the terminal, the page and the
 // spreadsheet tables are all written from this one value. readClassReport is the whole of it for a caller
 // that has only a folder: manyfold-report and the class server's teacher page both start there.
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -93,14 +94,22 @@ struct ClassSummary {
 
 // What tomorrow's lesson might go over: the plural classes the class missed most, the words missed most,
 // the students to take aside for each, and who improved or fell back since their earlier lesson.
+// The students to take aside: the first few named, the rest counted.
+struct Aside {
+  std::vector<std::string> named;
+  int more = 0;
+  friend bool operator==(const Aside&, const Aside&) = default;
+};
+// At most this many students are named to take aside.
+inline constexpr std::size_t kAsideNamed = 8;
 struct FocusRule {
   RuleGroup rule;
-  std::vector<std::string> aside;  // the students who missed most of their first tries at it
+  Aside aside;  // the students who missed most of their first tries at it, fewest right first
   friend bool operator==(const FocusRule&, const FocusRule&) = default;
 };
 struct FocusWord {
   ItemRow item;
-  std::vector<std::string> aside;  // the students who missed it at the first try
+  Aside aside;  // the students who missed it at the first try
   friend bool operator==(const FocusWord&, const FocusWord&) = default;
 };
 struct Change {
@@ -131,9 +140,10 @@ struct ClassReport {
   std::string folderName;  // as the teacher named it
   std::string madeOn;      // the day the report was made, "YYYY-MM-DD"; empty when not known
   ReportOptions options;
-  int lessonItems = 0;            // the items of the lesson
-  std::vector<Student> students;  // in options.order
-  std::vector<ItemRow> items;     // hardest first, from the students' latest lessons
+  int lessonItems = 0;  // the items of the lesson
+  // In options.order; a deque, so that a large class is never held twice while it is taken over.
+  std::deque<Student> students;
+  std::vector<ItemRow> items;  // hardest first, from the students' latest lessons
   std::vector<RuleGroup> rules;
   std::vector<SectionSummary> sections;  // one per class section
   ClassSummary summary;
@@ -152,14 +162,18 @@ ClassReport classReport(ClassFolder folder, std::string folderName, const Report
 // takes the whole class); and the report of the chosen students with the items counted from their latest
 // lessons and the folder's counts.
 bool isChosen(const StudentKey& key, const ReportOptions& options);
-Student studentOf(const StudentKey& key, StudentLessons lessons, const ReportOptions& options, const ItemBank& bank);
+// studentOf counts the latest lesson's items into `items` when given one.
+Student studentOf(const StudentKey& key, StudentLessons lessons, const ReportOptions& options, const ItemBank& bank,
+                  ItemCounter* items = nullptr);
+// Whether a student whose latest lesson is `latest` is behind its lesson of `students` with that median.
+std::optional<Behind> behindInLesson(const StudentRow& latest, double median, int students, int lessonItems);
 struct FolderCounts {
   int filesRead = 0;
   int copies = 0;
   int beforeSignIn = 0;
   std::vector<SkippedFile> skipped;
 };
-ClassReport reportOfStudents(std::vector<Student> students, const ItemCounter& items, FolderCounts counts,
+ClassReport reportOfStudents(std::deque<Student> students, const ItemCounter& items, FolderCounts counts,
                              std::string folderName, const ReportOptions& options);
 
 // Today's date where the report is made, "YYYY-MM-DD", for `madeOn`.

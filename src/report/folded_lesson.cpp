@@ -1,10 +1,14 @@
-// Packing a lesson's answers. Most questions are answered right at the first try, so each item is its slot
-// and a byte of flags that says which questions were (those then take no more room) and where the lesson
-// stopped; every other question is its count of tries and each try as a byte (the position and the verdict)
-// or, for a typed try, its verdict, then its length and letters unless it is the item's answer. Counts and
-// lengths are written in seven-bit groups, so no lesson, however many tries it holds, is cut.
+// Packing a lesson's answers. Most questions are answered right at the first try, so each item is a byte of
+// flags that says which questions were (those then take no more room), where the lesson stopped and whether
+// the item follows the one before (its slot is written only when not); every other question is its count of tries and
+// each try as a byte (the position and the verdict) or, for a typed try, its verdict and its form: most lines typed are
+// the item's answer or one of the mistakes students make with it (the other form of the noun, an "S" too many, lower
+// case), which take no more room; any other line follows with its length and letters. Counts and lengths are written in
+// seven-bit groups, so no lesson, however many tries it holds, is cut.
 #include "report/folded_lesson.h"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <tuple>
 
@@ -19,14 +23,18 @@ namespace manyfold {
 namespace {
 
 enum : unsigned char { kNoVerdict = 0, kRight = 1, kWrong = 2 };
-// Set in a typed try's verdict byte when the line typed is the item's answer, which is then not written.
-constexpr unsigned char kTheAnswer = 0x10;
+// A typed try's form, above its verdict in its byte: the line written out, or one made from the item.
+enum class TypedForm : unsigned char { Written, Answer, Singular, Plural, AnswerAndS, AnswerInLowerCase };
+constexpr int kFormShift = 4;
+constexpr unsigned char kVerdictMask = 0x0f;
 // An item's flags: where it stopped (0 finished, else the question's number and 1) in the low bits, and a bit
 // for each question answered right at once.
 constexpr unsigned char kCutMask = 0x03;
 constexpr unsigned char kSpellingAtOnce = 0x04;
 constexpr unsigned char kSoundAtOnce = 0x08;
 constexpr unsigned char kTypedAtOnce = 0x10;
+// Set when the item's slot is the one after the item before (slot 1 for the first), and then not written.
+constexpr unsigned char kNextSlot = 0x20;
 // The spaces the scores summary starts with.
 constexpr std::size_t kScoresLead = 40;
 
@@ -73,6 +81,39 @@ class Unpacker {
   std::size_t at_ = 0;
 };
 
+std::string lowerCase(std::string text) {
+  for (char& letter : text) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  return text;
+}
+
+// The line of a form made from the item; none for a written one.
+std::optional<std::string> typedLine(TypedForm form, const NounItem& noun) {
+  switch (form) {
+    case TypedForm::Written: return std::nullopt;
+    case TypedForm::Answer: return noun.answer;
+    case TypedForm::Singular: return noun.singular;
+    case TypedForm::Plural: return noun.plural;
+    case TypedForm::AnswerAndS: return noun.answer + "S";
+    case TypedForm::AnswerInLowerCase: return lowerCase(noun.answer);
+  }
+  return std::nullopt;
+}
+
+// The form of a line typed, told without making any of the lines (every typed try of a folder passes here).
+TypedForm formOf(std::string_view typed, const NounItem& noun) {
+  const std::string_view answer = noun.answer;
+  if (typed == answer) return TypedForm::Answer;
+  if (typed == noun.singular) return TypedForm::Singular;
+  if (typed == noun.plural) return TypedForm::Plural;
+  if (typed.size() == answer.size() + 1 && typed.starts_with(answer) && typed.back() == 'S')
+    return TypedForm::AnswerAndS;
+  const bool lower =
+      typed.size() == answer.size() && std::equal(typed.begin(), typed.end(), answer.begin(), [](char t, char a) {
+        return t == static_cast<char>(std::tolower(static_cast<unsigned char>(a)));
+      });
+  return lower ? TypedForm::AnswerInLowerCase : TypedForm::Written;
+}
+
 bool rightAtOnce(const std::vector<ChoiceAttempt>& attempts) {
   return attempts.size() == 1 && attempts.front().verdict == Verdict::Right;
 }
@@ -94,23 +135,24 @@ std::vector<ChoiceAttempt> unpackChoices(Unpacker& unpacker, bool atOnce, int co
   return attempts;
 }
 
-void packItem(std::string& packed, const ItemRecord& item, const NounItem& noun) {
+void packItem(std::string& packed, const ItemRecord& item, const NounItem& noun, int slotBefore) {
   const bool typedAtOnce =
       item.typed.size() == 1 && item.typed.front().verdict == Verdict::Right && item.typed.front().typed == noun.answer;
   unsigned char flags = item.cutShortIn ? static_cast<unsigned char>(1 + static_cast<int>(*item.cutShortIn)) : 0;
   if (rightAtOnce(item.spelling) && item.spelling.front().choice == noun.spellingCode) flags |= kSpellingAtOnce;
   if (rightAtOnce(item.pronunciation) && item.pronunciation.front().choice == noun.soundCode) flags |= kSoundAtOnce;
   if (typedAtOnce) flags |= kTypedAtOnce;
-  packed += static_cast<char>(item.slot);
+  if (item.slot == slotBefore + 1) flags |= kNextSlot;
   packed += static_cast<char>(flags);
+  if ((flags & kNextSlot) == 0) packed += static_cast<char>(item.slot);
   if ((flags & kSpellingAtOnce) == 0) packChoices(packed, item.spelling);
   if ((flags & kSoundAtOnce) == 0) packChoices(packed, item.pronunciation);
   if (typedAtOnce) return;
   putCount(packed, item.typed.size());
   for (const TypedAttempt& attempt : item.typed) {
-    const bool theAnswer = attempt.typed == noun.answer;
-    packed += static_cast<char>(verdictCode(attempt.verdict) | (theAnswer ? kTheAnswer : 0));
-    if (theAnswer) continue;
+    const TypedForm form = formOf(attempt.typed, noun);
+    packed += static_cast<char>(verdictCode(attempt.verdict) | (static_cast<unsigned char>(form) << kFormShift));
+    if (form != TypedForm::Written) continue;
     putCount(packed, attempt.typed.size());
     packed += attempt.typed;
   }
@@ -118,18 +160,21 @@ void packItem(std::string& packed, const ItemRecord& item, const NounItem& noun)
 
 std::string packed(const std::vector<ItemRecord>& items, const ItemBank& bank) {
   std::string packed;
-  for (const ItemRecord& item : items) packItem(packed, item, bank.slot(item.slot));
+  int slotBefore = 0;
+  for (const ItemRecord& item : items) {
+    packItem(packed, item, bank.slot(item.slot), slotBefore);
+    slotBefore = item.slot;
+  }
   packed.shrink_to_fit();
   return packed;
 }
 
-std::string classWord(ItemQuestion question, int choice) {
+std::string_view classWord(ItemQuestion question, int choice) {
   const auto& words = question == ItemQuestion::Spelling ? kSpellingClassWords : kSoundClassWords;
-  return choice >= 1 && choice <= 4 ? std::string(words.at(static_cast<std::size_t>(choice - 1))) : "?";
+  return choice >= 1 && choice <= 4 ? words.at(static_cast<std::size_t>(choice - 1)) : std::string_view("?");
 }
 
-template <typename Attempt>
-void countFirstTry(FirstTries& tries, const std::vector<Attempt>& attempts) {
+void countRuleTry(RuleTries& tries, const std::vector<ChoiceAttempt>& attempts) {
   if (attempts.empty() || !attempts.front().verdict) return;
   ++tries.judged;
   if (*attempts.front().verdict == Verdict::Right) ++tries.right;
@@ -140,14 +185,17 @@ bool missedFirstTry(const std::vector<Attempt>& attempts) {
   return !attempts.empty() && attempts.front().verdict == Verdict::Wrong;
 }
 
-LessonFacts factsOf(const std::vector<ItemRecord>& items, const ItemBank& bank) {
-  LessonFacts facts;
+}  // namespace
+
+LessonReading readLesson(const std::vector<ItemRecord>& items, const ItemBank& bank) {
+  LessonReading reading;
+  LessonFacts& facts = reading.facts;
   std::vector<ItemWrongTries> wrongTries;
   wrongTries.reserve(items.size());
   for (const ItemRecord& item : items) {
     const NounItem& noun = bank.slot(item.slot);
-    countFirstTry(facts.rules[ruleIndex(ItemQuestion::Spelling, noun.spellingCode)], item.spelling);
-    countFirstTry(facts.rules[ruleIndex(ItemQuestion::Pronunciation, noun.soundCode)], item.pronunciation);
+    countRuleTry(facts.rules[ruleIndex(ItemQuestion::Spelling, noun.spellingCode)], item.spelling);
+    countRuleTry(facts.rules[ruleIndex(ItemQuestion::Pronunciation, noun.soundCode)], item.pronunciation);
     if (missedFirstTry(item.spelling) || missedFirstTry(item.pronunciation) || missedFirstTry(item.typed)) {
       facts.missedSlots.set(static_cast<std::size_t>(item.slot));
     }
@@ -166,10 +214,12 @@ LessonFacts factsOf(const std::vector<ItemRecord>& items, const ItemBank& bank) 
     }
     wrongTries.push_back(counter.tries());
   }
-  facts.struggle = struggleIn(wrongTries);
-  facts.guess = guessIn(wrongTries);
-  return facts;
+  reading.struggle = struggleIn(wrongTries);
+  reading.guess = guessIn(wrongTries);
+  return reading;
 }
+
+namespace {
 
 // The item's log line as the lesson appends it: the seed, then every try with its verdict.
 std::string logLineOf(const ItemRecord& item, const NounItem& noun) {
@@ -200,18 +250,18 @@ std::size_t ruleIndex(ItemQuestion question, int code) {
 }
 
 FoldedLesson foldLesson(const ScoreFileRecords& records, std::string fileName, const ItemBank& bank) {
-  FoldedLesson lesson{studentRow(records, std::move(fileName)), records.header.scores, packed(records.items, bank),
-                      factsOf(records.items, bank), std::nullopt};
-  return lesson;
+  return {studentRow(records, std::move(fileName)), records.header.scores, packed(records.items, bank), {}, nullptr};
 }
 
 std::vector<ItemRecord> unpackedAnswers(std::string_view packedAnswers, const ItemBank& bank) {
   std::vector<ItemRecord> items;
   Unpacker unpacker(packedAnswers);
+  int slotBefore = 0;
   while (!unpacker.done()) {
     ItemRecord item;
-    item.slot = unpacker.byte();
     const unsigned char flags = unpacker.byte();
+    item.slot = (flags & kNextSlot) != 0 ? slotBefore + 1 : unpacker.byte();
+    slotBefore = item.slot;
     if ((flags & kCutMask) != 0) item.cutShortIn = static_cast<ItemQuestion>((flags & kCutMask) - 1);
     const NounItem& noun = bank.slot(item.slot);
     item.spelling = unpackChoices(unpacker, (flags & kSpellingAtOnce) != 0, noun.spellingCode);
@@ -222,8 +272,9 @@ std::vector<ItemRecord> unpackedAnswers(std::string_view packedAnswers, const It
       item.typed.resize(unpacker.count());
       for (TypedAttempt& attempt : item.typed) {
         const unsigned char code = unpacker.byte();
-        attempt.verdict = verdictOf(static_cast<unsigned char>(code & ~kTheAnswer));
-        attempt.typed = (code & kTheAnswer) != 0 ? noun.answer : unpacker.text(unpacker.count());
+        attempt.verdict = verdictOf(static_cast<unsigned char>(code & kVerdictMask));
+        const std::optional<std::string> line = typedLine(static_cast<TypedForm>(code >> kFormShift), noun);
+        attempt.typed = line ? *line : unpacker.text(unpacker.count());
       }
     }
     item.singular = noun.singular;

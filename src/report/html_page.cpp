@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <sstream>
 
@@ -38,6 +39,7 @@ th[aria-sort="ascending"] button::after { content: " \25B2"; }
 th[aria-sort="descending"] button::after { content: " \25BC"; }
 td.nowrap, span.tally { white-space: nowrap; }
 table.students td { white-space: nowrap; }
+div.long { content-visibility: auto; contain-intrinsic-size: auto 60em; }
 table.students td:nth-child(n+4) { text-align: right; font-variant-numeric: tabular-nums; }
 table.students td:last-child { text-align: left; }
 section.tomorrow { border: 1px solid #bbb; padding: .2em 1em .6em; margin: 1em 0; }
@@ -221,31 +223,34 @@ std::string tomorrowPart(const ClassReport& report) {
   return html + "</section>\n";
 }
 
-std::string needsHelpPart(const ClassReport& report, const HtmlOptions& options) {
-  std::string html =
-      "<h2>Needs help</h2>\n<p class=\"note\">" + htmlText(needsHelpRule(report.options.belowPercent)) + "</p>\n";
-  const std::vector<const Student*> needing = studentsNeedingHelp(report);
-  if (needing.empty()) return html + "<p>No student.</p>\n";
-  std::string rows;
-  for (const Student* student : needing) {
-    std::string reasons;
-    for (const std::string& reason : student->helpReasons) reasons += (reasons.empty() ? "" : "; ") + htmlText(reason);
-    rows += "<tr>" + cell(studentName(*student, options)) + cell(sectionText(report, student->latest.classSection)) +
-            cell(reasons, "why") + "</tr>\n";
+// A list of students with why they are on it, a row at a time straight onto the page (it may be long).
+void writeWhyList(std::ostream& out, const ClassReport& report, const HtmlOptions& options,
+                  const std::vector<const Student*>& students, const std::function<std::string(const Student&)>& why) {
+  if (students.empty()) {
+    out << "<p>No student.</p>\n";
+    return;
   }
-  return html + table("<tr><th>Login name</th><th>Class</th><th>Why</th></tr>\n", rows, "help");
+  out << "<table class=\"help\">\n<thead>\n<tr><th>Login name</th><th>Class</th><th>Why</th></tr>\n</thead>\n<tbody>\n";
+  for (const Student* student : students) {
+    out << "<tr>" << cell(studentName(*student, options)) << cell(sectionText(report, student->latest.classSection))
+        << cell(why(*student), "why") << "</tr>\n";
+  }
+  out << "</tbody>\n</table>\n";
 }
 
-std::string behindPart(const ClassReport& report, const HtmlOptions& options) {
-  std::string html = "<h2>Behind</h2>\n<p class=\"note\">" + htmlText(behindRule()) + "</p>\n";
-  const std::vector<const Student*> behind = studentsBehind(report);
-  if (behind.empty()) return html + "<p>No student.</p>\n";
-  std::string rows;
-  for (const Student* student : behind) {
-    rows += "<tr>" + cell(studentName(*student, options)) + cell(sectionText(report, student->latest.classSection)) +
-            cell(htmlText(behindText(*student, report.options.sectionNames))) + "</tr>\n";
-  }
-  return html + table("<tr><th>Login name</th><th>Class</th><th>Why</th></tr>\n", rows, "help");
+void writeNeedsHelp(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
+  out << "<h2>Needs help</h2>\n<p class=\"note\">" << htmlText(needsHelpRule(report.options.belowPercent)) << "</p>\n";
+  writeWhyList(out, report, options, studentsNeedingHelp(report), [](const Student& student) {
+    std::string reasons;
+    for (const std::string& reason : student.helpReasons) reasons += (reasons.empty() ? "" : "; ") + htmlText(reason);
+    return reasons;
+  });
+}
+
+void writeBehind(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
+  out << "<h2>Behind</h2>\n<p class=\"note\">" << htmlText(behindRule()) << "</p>\n";
+  writeWhyList(out, report, options, studentsBehind(report),
+               [&](const Student& student) { return htmlText(behindText(student, report.options.sectionNames)); });
 }
 
 std::string filesToCheckPart(const ClassReport& report) {
@@ -461,8 +466,10 @@ void writeHtmlPage(std::ostream& out, const ClassReport& report, const HtmlOptio
   out << "<p class=\"summary\">" << htmlText(summaryText(report.summary)) << "</p>\n" << skippedList(report.skipped);
   const std::string names = sectionNamesText(report.options.sectionNames);
   if (!names.empty()) out << "<p>Class sections: " << htmlText(names) << "</p>\n";
-  out << tomorrowPart(report) << needsHelpPart(report, options) << behindPart(report, options)
-      << filesToCheckPart(report) << questionTypesPart(report) << sectionsPart(report);
+  out << tomorrowPart(report);
+  writeNeedsHelp(out, report, options);
+  writeBehind(out, report, options);
+  out << filesToCheckPart(report) << questionTypesPart(report) << sectionsPart(report);
   out << "<h2>How accurate the students are</h2>\n"
       << figure(accuracySpreadChart(report.spread),
                 "How many students answered each share of their first tries right, in their latest lesson.",
@@ -475,8 +482,10 @@ void writeHtmlPage(std::ostream& out, const ClassReport& report, const HtmlOptio
   out << "<h2 class=\"tables\">Students</h2>\n<p class=\"note\">The latest lesson of each; click a heading to sort. "
          "Lessons: the mark of each lesson, the latest last. "
       << htmlText(markAndScoreNote()) << "</p>\n";
+  // The long tables are laid out only as they come into view, so that a large class's page opens at once.
+  out << "<div class=\"long\">\n";
   writeStudentsTable(out, report, options);
-  out << rulesPart(report) << itemsTable(report);
+  out << "</div>\n" << rulesPart(report) << "<div class=\"long\">\n" << itemsTable(report) << "</div>\n";
   out << scriptElement(options) << "</body>\n</html>\n";
 }
 

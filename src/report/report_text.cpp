@@ -183,18 +183,16 @@ std::string markAndScoreNote() {
          "0, so many wrong tries leave a score of 0 or near it, even beside a good mark.";
 }
 
-std::string asideText(const std::vector<std::string>& students) {
+std::string asideText(const Aside& aside) {
   std::string text;
-  for (std::size_t index = 0; index < students.size() && index < kAsideNamed; ++index) {
-    text += (index == 0 ? "" : ", ") + students[index];
-  }
-  if (students.size() > kAsideNamed) text += " and " + std::to_string(students.size() - kAsideNamed) + " more";
+  for (const std::string& student : aside.named) text += (text.empty() ? "" : ", ") + student;
+  if (aside.more > 0) text += " and " + std::to_string(aside.more) + " more";
   return text;
 }
 
 std::string focusRuleText(const FocusRule& focus) {
   std::string text = ruleName(focus.rule) + ": " + shareText(focus.rule.tries) + " right at the first try";
-  if (!focus.aside.empty()) text += "; take aside " + asideText(focus.aside);
+  if (!focus.aside.named.empty()) text += "; take aside " + asideText(focus.aside);
   return text;
 }
 
@@ -203,7 +201,7 @@ std::string focusWordText(const FocusWord& focus) {
   std::string text = std::to_string(item.slot) + " " + item.singular;
   if (item.plural != item.singular) text += " (" + item.plural + ")";
   text += ": missed by " + std::to_string(item.missedBy) + " of " + std::to_string(item.reached);
-  if (!focus.aside.empty()) text += "; take aside " + asideText(focus.aside);
+  if (!focus.aside.named.empty()) text += "; take aside " + asideText(focus.aside);
   return text;
 }
 

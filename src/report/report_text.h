@@ -76,9 +76,8 @@ inline constexpr std::string_view kScoreInBrief = "+1 right, -1 wrong, back to 0
 std::string focusRuleText(const FocusRule& focus);
 std::string focusWordText(const FocusWord& focus);
 std::string changesText(const std::vector<Change>& changes);
-// At most this many students are named to take aside; the rest are counted.
-inline constexpr std::size_t kAsideNamed = 8;
-std::string asideText(const std::vector<std::string>& students);
+// "ALI, BO and 4 more"
+std::string asideText(const Aside& aside);
 
 // "BRENAX.0 of OPC, two machines at the same time (192.168.1.31, 192.168.1.32): counted as two students"
 std::string sharedLoginText(const SharedLogin& login, const SectionNames& names);

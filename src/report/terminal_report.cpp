@@ -4,6 +4,7 @@
 #include "report/terminal_report.h"
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <sstream>
 
@@ -110,41 +111,42 @@ void tomorrowPart(TextOut& out, const ClassReport& report) {
   if (!tomorrow.fellBack.empty()) out.wrapped("Fell back by " + points + changesText(tomorrow.fellBack) + ".");
 }
 
-void needsHelpPart(TextOut& out, const ClassReport& report) {
-  out << "\nNeeds help\n";
-  out.wrapped(needsHelpRule(report.options.belowPercent));
-  const std::vector<const Student*> needing = studentsNeedingHelp(report);
-  if (needing.empty()) {
+// A list of students with why they are on it, measured and then written a row at a time (it may be long).
+void whyList(TextOut& out, const ClassReport& report, const std::vector<const Student*>& students, Overflow overflow,
+             const std::function<std::string(const Student&)>& why) {
+  if (students.empty()) {
     out << "No student.\n";
     return;
   }
-  std::vector<std::vector<std::string>> rows;
-  for (const Student* student : needing) {
+  const std::vector<TableColumn> columns = {
+      {"Login", Align::Left, 8}, {"Class", Align::Left, 5}, {"Why", Align::Left, 20, overflow}};
+  auto cells = [&](const Student& student) {
+    return std::vector<std::string>{cellText(shownStudent(student)),
+                                    cellText(shownSection(report.options.sectionNames, student.latest.classSection)),
+                                    cellText(why(student))};
+  };
+  ColumnMeasure measure(columns);
+  for (const Student* student : students) measure.measure(cells(*student));
+  const std::vector<std::size_t> widths = measure.fitted(out.width());
+  out << tableHeading(columns, widths);
+  for (const Student* student : students) out << tableRow(cells(*student), columns, widths);
+}
+
+void needsHelpPart(TextOut& out, const ClassReport& report) {
+  out << "\nNeeds help\n";
+  out.wrapped(needsHelpRule(report.options.belowPercent));
+  whyList(out, report, studentsNeedingHelp(report), Overflow::WrapList, [](const Student& student) {
     std::string reasons;
-    for (const std::string& reason : student->helpReasons) reasons += (reasons.empty() ? "" : ", ") + reason;
-    rows.push_back({cellText(shownStudent(*student)),
-                    cellText(shownSection(report.options.sectionNames, student->latest.classSection)), reasons});
-  }
-  out << textTable({{"Login", Align::Left, 8}, {"Class", Align::Left, 5}, {"Why", Align::Left, 20, Overflow::WrapList}},
-                   rows, out.width());
+    for (const std::string& reason : student.helpReasons) reasons += (reasons.empty() ? "" : ", ") + reason;
+    return reasons;
+  });
 }
 
 void behindPart(TextOut& out, const ClassReport& report) {
   out << "\nBehind\n";
   out.wrapped(behindRule());
-  const std::vector<const Student*> behind = studentsBehind(report);
-  if (behind.empty()) {
-    out << "No student.\n";
-    return;
-  }
-  std::vector<std::vector<std::string>> rows;
-  for (const Student* student : behind) {
-    rows.push_back({cellText(shownStudent(*student)),
-                    cellText(shownSection(report.options.sectionNames, student->latest.classSection)),
-                    behindText(*student, report.options.sectionNames)});
-  }
-  out << textTable({{"Login", Align::Left, 8}, {"Class", Align::Left, 5}, {"Why", Align::Left, 20, Overflow::Wrap}},
-                   rows, out.width());
+  whyList(out, report, studentsBehind(report), Overflow::Wrap,
+          [&](const Student& student) { return behindText(student, report.options.sectionNames); });
 }
 
 void filesToCheckPart(TextOut& out, const ClassReport& report) {

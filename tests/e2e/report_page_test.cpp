@@ -246,11 +246,11 @@ TEST_F(ReportPageTest, PrintedOnA4EveryStudentHasASheetOfTheirOwnAndEverySheetIt
       EXPECT_NE(text.find("Class report: " + classFolder.string()), std::string::npos) << "page " << number + 1;
       EXPECT_NE(text.find("made 20"), std::string::npos) << "page " << number + 1;
       int headings = 0;
-      for (const Student& student : report.students) {
-        const std::string heading = student.latest.loginName + ", class " + student.latest.classSection;
-        if (text.find(heading) == std::string::npos) continue;
+      for (std::size_t index = 0; index < report.students.size(); ++index) {
+        const StudentRow& student = report.students[index].latest;
+        if (text.find(student.loginName + ", class " + student.classSection) == std::string::npos) continue;
         ++headings;
-        EXPECT_EQ(&student - report.students.data(), static_cast<std::ptrdiff_t>(number));
+        EXPECT_EQ(index, number);
       }
       EXPECT_EQ(headings, pages == &studentPages ? 1 : 0) << "page " << number + 1 << ":\n" << text;
     }

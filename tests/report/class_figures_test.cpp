@@ -63,12 +63,12 @@ TEST_F(SmallClassTest, EachStudentsRowIsWhatTheyDid) {
   // By class section, then login name; the file before sign-in is no student.
   ASSERT_EQ(report.students.size(), 2u);
   EXPECT_EQ(report.summary.beforeSignIn, 1);
-  const StudentRow anna{"AANNA.KVX", "ANNA", "OPA", "2026-03-09", "08:30:00", "",
-                        240,         80,     80,    {80, 80},     {80, 80},   {80, 80}};
+  const StudentRow anna{"AANNA.KVX", "ANNA", "OPA",    "2026-03-09", "08:30:00", 240,
+                        80,          80,     {80, 80}, {80, 80},     {80, 80}};
   EXPECT_EQ(report.students[0].latest, anna);
   // Items 1 to 4 had their first tries judged, item 5's spelling not yet; only item 4 was right at once.
   // The score: each of items 1 to 3 ends 1 point up, item 4 is 3 more.
-  const StudentRow bo{"BBO.KVX", "BO", "OPB", "2026-03-09", "08:31:00", "", 4, 5, 4, {4, 1}, {4, 1}, {4, 1}};
+  const StudentRow bo{"BBO.KVX", "BO", "OPB", "2026-03-09", "08:31:00", 4, 5, 4, {4, 1}, {4, 1}, {4, 1}};
   EXPECT_EQ(report.students[1].latest, bo);
 }
 
@@ -264,7 +264,7 @@ TEST(PackedAnswersTest, EveryTryComesBackAsItWasRead) {
   const FoldedLesson lesson = foldLesson(lessonRecords, "X.KVX", bank);
   EXPECT_EQ(unpackedAnswers(lesson.answers, bank), lessonRecords.items);
 
-  // A question right at the first try takes no room beside its item's slot and flags.
+  // A question right at the first try takes no room beside its item's flags, nor does the slot that follows.
   ScoreFileRecords allRight;
   for (int slot = 1; slot <= 80; ++slot) {
     const NounItem& noun = bank.slot(slot);
@@ -277,7 +277,7 @@ TEST(PackedAnswersTest, EveryTryComesBackAsItWasRead) {
                               std::nullopt});
   }
   const FoldedLesson perfect = foldLesson(allRight, "A.KVX", bank);
-  EXPECT_EQ(perfect.answers.size(), 160u);
+  EXPECT_EQ(perfect.answers.size(), 80u);
   EXPECT_EQ(unpackedAnswers(perfect.answers, bank), allRight.items);
 }
 

@@ -123,8 +123,8 @@ TEST(AddLessonTest, TwoRunIdsAreTwoRunsEvenWithTheSameAnswers) {
   for (const Case& c : cases) {
     FoldedLesson first = folded(boWith(5, 0), monday, "ABO.KVX");
     FoldedLesson second = folded(boWith(5, 1), monday, "ABO-2.KVX");
-    first.run = c.first;
-    second.run = c.second;
+    if (c.first) first.run = std::make_shared<const LessonRun>(*c.first);
+    if (c.second) second.run = std::make_shared<const LessonRun>(*c.second);
     StudentLessons student;
     addLesson(student, first, bank);
     addLesson(student, second, bank);

@@ -37,8 +37,8 @@ TEST(CsvFieldTest, QuotedOnlyWhereNeededWithQuotesDoubledAndNoFormulas) {
 TEST(CsvTablesTest, NumbersAsNumbersIsoDatesAndAByteOrderMarkEachRowEndedByCrLf) {
   ClassReport report;
   Student al;
-  al.latest = {"AAL.KVX", "AL", "OPA", "1997-04-02", "10:20:30", "", -3, 5, 4, {4, 1}, {4, 2}, {0, 0}};
-  al.earlier = {{"earlier/AAL.KVX", "AL", "OPA", "1997-04-01", "09:00:00", "", 2, 2, 2, {2, 2}, {2, 2}, {2, 2}}};
+  al.latest = {"AAL.KVX", "AL", "OPA", "1997-04-02", "10:20:30", -3, 5, 4, {4, 1}, {4, 2}, {0, 0}};
+  al.earlier = {{"earlier/AAL.KVX", "AL", "OPA", "1997-04-01", "09:00:00", 2, 2, 2, {2, 2}, {2, 2}, {2, 2}}};
   al.helpReasons = {"spelling 25% (1 of 4) right at the first try", "struggling: 5 wrong tries at item 2 GRASS"};
   // The same login on two machines at once: a row of its own, named with its machine.
   Student onTwo = al;
