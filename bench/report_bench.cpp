@@ -1,7 +1,8 @@
 // The class report over folders of score files on disk. Reading and folding 1,000 files (a dozen made-up
-// lessons, each saved under many names), the whole report of them; then the real manyfold-report over
-// 1,000, 20,000 and 100,000 files of as many students, timed against a `cat` of the same files in the same
-// run, with the report's peak memory.
+// lessons, each saved under many names), the whole report of them; the class model's cost per file that
+// comes in (at 300 students of 3 lessons each and at 5,000 files), and of the report it then makes; then the
+// real manyfold-report over 1,000, 20,000 and 100,000 files of as many students, timed against a `cat` of the
+// same files in the same run, with the report's peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +20,7 @@
 #include "harness/temporary_folder.h"
 #include "made_up_folder.h"
 #include "report/class_folder.h"
+#include "report/class_model.h"
 #include "report/class_report.h"
 #include "report/html_page.h"
 #include "report/terminal_report.h"
@@ -76,6 +78,56 @@ void wholeReportOfThousandFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(wholeReportOfThousandFiles)->Unit(benchmark::kMillisecond);
+
+// A class model of `students` students with `lessons` lessons each (the files of one student are other
+// made-up lessons under their login).
+ClassModel modelOf(int students, int lessons, const std::vector<std::pair<std::string, std::string>>& made) {
+  ClassModel model("class");
+  for (int student = 0; student < students; ++student) {
+    for (int lesson = 0; lesson < lessons; ++lesson) {
+      const auto& [from, bytes] = made[static_cast<std::size_t>(student + 7 * lesson) % made.size()];
+      model.putFile(std::to_string(student) + "-" + std::to_string(lesson) + ".KVX",
+                    bench::asStudent(bytes, from, bench::studentLogin(student)));
+    }
+  }
+  return model;
+}
+
+// One file comes in (a student's file replaced by another lesson), and the live view asks what changed.
+void classModelUpdate(benchmark::State& state) {
+  const int students = static_cast<int>(state.range(0));
+  const int lessons = static_cast<int>(state.range(1));
+  const auto made = bench::madeUpLessons();
+  ClassModel model = modelOf(students, lessons, made);
+  std::uint64_t seen = model.version();
+  int turn = 0;
+  for (auto _ : state) {
+    const int student = turn % students;
+    const auto& [from, bytes] = made[static_cast<std::size_t>(++turn) % made.size()];
+    model.putFile(std::to_string(student) + "-0.KVX", bench::asStudent(bytes, from, bench::studentLogin(student)));
+    const ClassModel::Changes changes = model.changesSince(seen);
+    seen = changes.version;
+    benchmark::DoNotOptimize(changes.changed.size());
+  }
+  state.counters["files"] = students * lessons;
+}
+BENCHMARK(classModelUpdate)->Args({300, 3})->Args({5000, 1})->Unit(benchmark::kMicrosecond);
+
+// The whole report, made again after a file came in: what a teacher opening the report page costs.
+void classModelReportAfterAnUpdate(benchmark::State& state) {
+  const int students = static_cast<int>(state.range(0));
+  const int lessons = static_cast<int>(state.range(1));
+  const auto made = bench::madeUpLessons();
+  ClassModel model = modelOf(students, lessons, made);
+  int turn = 0;
+  for (auto _ : state) {
+    const auto& [from, bytes] = made[static_cast<std::size_t>(++turn) % made.size()];
+    model.putFile("0-0.KVX", bench::asStudent(bytes, from, bench::studentLogin(0)));
+    benchmark::DoNotOptimize(model.report().students.size());
+  }
+  state.counters["files"] = students * lessons;
+}
+BENCHMARK(classModelReportAfterAnUpdate)->Args({300, 3})->Args({5000, 1})->Unit(benchmark::kMillisecond);
 
 struct ChildRun {
   double seconds = 0;

@@ -3,6 +3,8 @@
 // in say who is behind. The report is made from the kept rows, once per version.
 #include "report/class_model.h"
 
+#include <iterator>
+
 #include "report/class_folder.h"
 #include "scorefile/read_score_file.h"
 
@@ -150,15 +152,15 @@ void ClassModel::refold(const Login& login) {
     goneAt_[entry.first] = version_;
     behind_.erase(entry.first);
   }
+  const std::vector<StudentKey> none;
   for (const Lesson& lesson : touched) {
-    if (reachedIn_.contains(lesson)) markBehindIn(lesson);
+    if (lessons_.contains(lesson)) markBehindIn(lesson, logins_.contains(login) ? logins_.at(login).students : none);
   }
 }
 
 ClassModel::Lesson ClassModel::putIn(const StudentKey& key, Student student, std::uint64_t changed) {
   const Lesson lesson{student.latest.classSection, student.latest.date};
-  reachedIn_[lesson].insert(student.latest.itemsReached);
-  studentsIn_[lesson].insert(key);
+  lessons_[lesson].emplace(student.latest.itemsReached, key);
   students_[key] = {std::move(student), changed};
   goneAt_.erase(key);
   return lesson;
@@ -167,28 +169,50 @@ ClassModel::Lesson ClassModel::putIn(const StudentKey& key, Student student, std
 ClassModel::Lesson ClassModel::takeOut(const StudentKey& key, const Student& student) {
   const Lesson lesson{student.latest.classSection, student.latest.date};
   items_.uncount(unpackedAnswers(student.answers, bank_));
-  std::multiset<int>& reached = reachedIn_.at(lesson);
-  reached.erase(reached.find(student.latest.itemsReached));
-  studentsIn_.at(lesson).erase(key);
-  if (reached.empty()) {
-    reachedIn_.erase(lesson);
-    studentsIn_.erase(lesson);
+  std::multimap<int, StudentKey>& students = lessons_.at(lesson);
+  auto [from, to] = students.equal_range(student.latest.itemsReached);
+  for (; from != to; ++from) {
+    if (from->second == key) {
+      students.erase(from);
+      break;
+    }
+  }
+  behindIn_[lesson].erase(key);
+  if (students.empty()) {
+    lessons_.erase(lesson);
+    behindIn_.erase(lesson);
   }
   return lesson;
 }
 
-// Each student of the lesson whose place beside its median moved is changed.
-void ClassModel::markBehindIn(const Lesson& lesson) {
-  const std::multiset<int>& reached = reachedIn_.at(lesson);
-  const double median = medianOf(std::vector<int>(reached.begin(), reached.end()));
-  for (const StudentKey& key : studentsIn_.at(lesson)) {
-    Kept& kept = students_.at(key);
-    const std::optional<Behind> behind =
-        behindInLesson(kept.student.latest, median, static_cast<int>(reached.size()), lessonItems_);
-    auto [known, fresh] = behind_.try_emplace(key, behind);
-    if (!fresh && known->second == behind) continue;
-    known->second = behind;
-    if (!fresh) kept.changed = version_;
+// Each student of the lesson whose place beside its median moved is changed: those behind before, those
+// just put in, and those few enough items in to be behind now. The rest, far from the median's half, keep
+// their rows, so that a large lesson is not gone through for every file.
+void ClassModel::markBehindIn(const Lesson& lesson, const std::vector<StudentKey>& putIn) {
+  const std::multimap<int, StudentKey>& students = lessons_.at(lesson);
+  const int count = static_cast<int>(students.size());
+  const double median =
+      (std::next(students.begin(), (count - 1) / 2)->first + std::next(students.begin(), count / 2)->first) / 2.0;
+  std::set<StudentKey> looked(putIn.begin(), putIn.end());
+  looked.insert(behindIn_[lesson].begin(), behindIn_[lesson].end());
+  for (auto at = students.begin(); at != students.end() && at->first * 100.0 < median * kBehindPercentOfMedian; ++at) {
+    looked.insert(at->second);
+  }
+  for (const StudentKey& key : looked) {
+    const auto kept = students_.find(key);
+    if (kept == students_.end()) continue;
+    const StudentRow& latest = kept->second.student.latest;
+    if (latest.classSection != lesson.first || latest.date != lesson.second) continue;
+    const std::optional<Behind> behind = behindInLesson(latest, median, count, lessonItems_);
+    if (behind) {
+      behindIn_[lesson].insert(key);
+    } else {
+      behindIn_[lesson].erase(key);
+    }
+    auto [was, fresh] = behind_.try_emplace(key, behind);
+    if (!fresh && was->second == behind) continue;
+    was->second = behind;
+    if (!fresh) kept->second.changed = version_;
   }
 }
 

@@ -86,7 +86,7 @@ class ClassModel {
   // A student's row into the class and out of it: its lesson's items reached and the items' tallies.
   Lesson putIn(const StudentKey& key, Student student, std::uint64_t changed);
   Lesson takeOut(const StudentKey& key, const Student& student);
-  void markBehindIn(const Lesson& lesson);
+  void markBehindIn(const Lesson& lesson, const std::vector<StudentKey>& putIn);
 
   std::string folderName_;
   ReportOptions options_;
@@ -97,9 +97,9 @@ class ClassModel {
   std::map<std::string, File> files_;
   std::map<Login, OfLogin> logins_;
   std::map<StudentKey, Kept> students_;
-  std::map<Lesson, std::multiset<int>> reachedIn_;  // each lesson's students' items reached
-  std::map<Lesson, std::set<StudentKey>> studentsIn_;
+  std::map<Lesson, std::multimap<int, StudentKey>> lessons_;  // each lesson's students by the items they reached
   std::map<StudentKey, std::optional<Behind>> behind_;
+  std::map<Lesson, std::set<StudentKey>> behindIn_;  // each lesson's students who are behind
   std::map<StudentKey, std::uint64_t> goneAt_;
   ItemCounter items_;  // of every chosen student's latest lesson
   std::uint64_t version_ = 0;

@@ -171,9 +171,8 @@ std::string needsHelpRule(int belowPercent) {
 
 std::string behindRule() {
   return "Fewer than " + std::to_string(kBehindPercentOfMedian) +
-         "% of the items that the middle student of the same lesson reached (the same class section on the same "
-         "day, " +
-         std::to_string(kBehindFewestStudents) + " students or more), and " + std::to_string(kBehindItemsShort) +
+         "% of the items of the lesson's median (the students of the same class section on the same day, " +
+         std::to_string(kBehindFewestStudents) + " or more of them), and " + std::to_string(kBehindItemsShort) +
          " items or more fewer.";
 }
 
@@ -227,7 +226,7 @@ std::string behindText(const Student& student, const SectionNames& names) {
   const Behind& behind = *student.behind;
   char median[16];
   std::snprintf(median, sizeof median, "%g", behind.median);
-  return counted(behind.reached, "item", "items") + " reached; the lesson's middle student " + median + " (" +
+  return counted(behind.reached, "item", "items") + " reached; the lesson's median " + median + " (" +
          std::to_string(behind.students) + " students of " + shownSection(names, student.latest.classSection) + " on " +
          student.latest.date + ")";
 }

@@ -82,7 +82,7 @@ std::string asideText(const Aside& aside);
 // "BRENAX.0 of OPC, two machines at the same time (192.168.1.31, 192.168.1.32): counted as two students"
 std::string sharedLoginText(const SharedLogin& login, const SectionNames& names);
 
-// "Behind: 4 items reached; the lesson's median 14 (12 students of OPA on 2026-03-12)"
+// "4 items reached; the lesson's median 14 (12 students of OPA on 2026-03-12)"
 std::string behindText(const Student& student, const SectionNames& names);
 
 // A count of machines in words: "two machines", "3 machines".

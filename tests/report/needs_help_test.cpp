@@ -237,7 +237,7 @@ TEST_F(LessonOfAClassTest, AStudentFarBehindTheLessonIsOnTheirOwnList) {
   const Student& slow = *studentsBehind(behind).front();
   EXPECT_EQ(slow.latest.loginName, "SLOW");
   EXPECT_EQ(slow.behind, (Behind{4, 12, 7}));
-  EXPECT_EQ(behindText(slow, {}), "4 items reached; the lesson's middle student 12 (7 students of OPA on 2026-03-09)");
+  EXPECT_EQ(behindText(slow, {}), "4 items reached; the lesson's median 12 (7 students of OPA on 2026-03-09)");
   EXPECT_TRUE(slow.helpReasons.empty()) << "being behind is not needing help";
 }
 

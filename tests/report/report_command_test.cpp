@@ -90,8 +90,12 @@ TEST_F(ReportCommandTest, AFolderOfScoreFilesIsReportedWithStatusZero) {
   EXPECT_NE(run.out.find("BO     OPB    2026-03-09   50%      3      2     50%"), std::string::npos) << run.out;
   // Both stopped after item 2 of 80 and missed half their first tries: two tries of a type say too little,
   // and two students are no lesson to be behind in.
-  EXPECT_NE(run.out.find("3 times or more.\nNo student.\n\nBehind\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("5 items or more fewer.\nNo student.\n"), std::string::npos) << run.out;
+  auto part = [&](const std::string& heading) {
+    const std::size_t start = run.out.find("\n" + heading + "\n");
+    return start == std::string::npos ? std::string() : run.out.substr(start, run.out.find("\n\n", start + 1) - start);
+  };
+  EXPECT_TRUE(part("Needs help").ends_with("\nNo student.")) << part("Needs help");
+  EXPECT_TRUE(part("Behind").ends_with("\nNo student.")) << part("Behind");
   EXPECT_NE(run.out.find("Tomorrow's lesson\nEvery plural class 80% or more right at the first try.\n"
                          "The words missed most at the first try:\n- 2 GRASS: missed by 2 of 2; take aside ANNA, BO\n"),
             std::string::npos)
