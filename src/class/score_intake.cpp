@@ -59,13 +59,14 @@ std::shared_ptr<std::mutex> ScoreIntake::nameLock(const std::string& usual) {
 
 IntakeResult ScoreIntake::takeFor(std::string_view bytes, const LessonOwner& owner) {
   CurrentFolder folder(folder_.string());
-  const LessonPlace place = placeLessonFile(folder, bytes, owner);
-  if (place.name.empty()) return cannotSave(place.failure);
+  const Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);
+  if (!placed) return cannotSave(placed.message());
+  const LessonPlace& place = placed.value();
   if (!place.stored) {
     // A free name goes through the lesson's own save, which never replaces what a lesson saving into the same
     // folder from another computer put under that name meanwhile.
     const LessonSave saved = saveLessonFile(folder, bytes, owner);
-    if (saved.failure) return cannotSave(*saved.failure);
+    if (!saved.status) return cannotSave(saved.status.message());
     return {kOk, saved.name, {}};
   }
   const StoredComparison& stored = *place.stored;
@@ -75,7 +76,9 @@ IntakeResult ScoreIntake::takeFor(std::string_view bytes, const LessonOwner& own
     const StoredFile earlierRun = folder.read(place.name, kScoreFileByteLimit + 1);
     if (IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
   }
-  if (const auto failure = replaceInFolder(folder, place.name, bytes)) return cannotSave(*failure);
+  if (const Status replaced = replaceInFolder(folder, place.name, bytes); !replaced) {
+    return cannotSave(replaced.message());
+  }
   return {kOk, place.name, {}};
 }
 
@@ -96,7 +99,7 @@ IntakeResult ScoreIntake::keepEarlier(std::string_view bytes, const LessonOwner&
       if (comparison.relation != StoredRelation::SameLesson) continue;
       if (comparison.storedIsLater) return {kOk, std::string(kEarlierFolder) + "/" + name, {}};
     }
-    if (const auto problem = replaceInFolder(earlier, name, bytes)) return cannotSave(*problem);
+    if (const Status replaced = replaceInFolder(earlier, name, bytes); !replaced) return cannotSave(replaced.message());
     return {kOk, std::string(kEarlierFolder) + "/" + name, {}};
   }
   return cannotSave("the folder " + path.string() + " holds too many earlier lessons of " + usual);

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "messages/messages.h"
 #include "report/class_report.h"
 #include "report/csv_tables.h"
 #include "report/html_page.h"
@@ -23,30 +24,31 @@ namespace {
 
 constexpr int kDefaultWidth = 80;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsage = translatable(
     "Usage: manyfold-report [OPTION]... [FOLDER]\n"
     "The class report: reads every score file (a name ending in .KVX) in FOLDER, the current folder when none\n"
-    "is given, and in its subfolder earlier/, and prints who needs help, the class's accuracy by question, by\n"
-    "section and by plural class, a table of the students, a table of the items, hardest first, and a summary.\n"
-    "A student is a login name with a class section: copies of a lesson count once, and a student's earlier\n"
-    "lessons show as a trend beside the latest.\n"
+    "is given, and in its subfolder earlier/, and prints what tomorrow's lesson might go over, who needs help\n"
+    "and who is behind, the class's accuracy by question, by section and by plural class, a table of the\n"
+    "students, a table of the items, hardest first, and a summary. A student is a login name with a class\n"
+    "section: the saves of one run of the lesson count once, and a student's earlier lessons show as a trend\n"
+    "beside the latest.\n"
     "  --html FILE       also write the report as a web page with charts, and beside it FILE-students.html\n"
-    "                    with a printable A4 page for each student\n"
+    "                    with a page for each student, for A4\n"
     "  --csv DIR         also write DIR/gradebook.csv, DIR/students.csv and DIR/items.csv, for a spreadsheet\n"
     "  --below N         a student needs help below N% right at the first try in a question type (default 60)\n"
     "  --sort ORDER      the students' order: class (the default), name, accuracy, score or reached\n"
     "  --section X       only the class section X (OPC, its last letter C, or its name)\n"
-    "  --section-name OPA=7B  the school's name of a section, shown beside it (again for each section);\n"
-    "                    FOLDER/section-names.conf, when there, names them the same way, a section a line\n"
-    "  --section-names FILE    the sections' names from FILE, a line such as OPA = 7B for each\n"
+    "  --section-name S=NAME  the school's name of the section S, shown for it (OPA=7B; once for each)\n"
+    "  --section-names FILE   the sections' names from FILE, a line such as OPA = 7B for each; the folder's\n"
+    "                    section-names.conf, when it has one, names them the same way\n"
     "  --student LOGIN   only that student: their lessons, and every question they missed\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "The score files are only read, never changed; an output that is a symbolic link or has a score file's name\n"
     "is refused.\n"
-    "Exit status: 0 every score file was read; 1 the report was made, but some files were skipped (each is\n"
-    "named on the error output with the reason); 2 no report: a wrong command line, a folder that cannot be\n"
-    "read, or a page or table that could not be written.\n";
+    "Exit status: 0 every file was read; 1 the report was made, but some files were skipped (each is named on\n"
+    "the error output with the reason); 2 no report: a wrong command line, a folder that cannot be read, or a\n"
+    "page or table that could not be written.\n");
 
 struct ReportRequest {
   std::filesystem::path folder = ".";
@@ -164,8 +166,8 @@ std::filesystem::path studentPagesFile(const std::filesystem::path& page) {
 bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::ostream& out, std::ostream& errors) {
   bool allWritten = true;
   auto write = [&](const std::filesystem::path& path, const std::function<void(std::ostream&)>& writer) {
-    if (const auto failure = writeOutputFile(path, writer)) {
-      errors << "manyfold-report: cannot write " << path.string() << ": " << *failure << "\n";
+    if (const Status written = writeOutputFile(path, writer); !written) {
+      errors << "manyfold-report: cannot write " << path.string() << ": " << written.message() << "\n";
       allWritten = false;
     } else {
       out << "Written: " << path.string() << "\n";
@@ -193,9 +195,9 @@ int runReport(const std::vector<std::string>& arguments, std::size_t terminalWid
               std::ostream& errors) {
   ReportRequest request;
   switch (parseArguments(arguments, request, errors)) {
-    case Parse::Help: out << kUsage; return kReportDone;
+    case Parse::Help: out << translated(kUsage.data()); return kReportDone;
     case Parse::Version: out << "manyfold-report " << MANYFOLD_VERSION << "\n"; return kReportDone;
-    case Parse::Wrong: errors << kUsage; return kReportFailed;
+    case Parse::Wrong: errors << translated(kUsage.data()); return kReportFailed;
     case Parse::Run: break;
   }
   std::error_code noPath;

@@ -226,7 +226,7 @@ TEST_F(ReportCommandTest, HelpTellsTheExitStatus) {
   for (const char* help : {"--help", "-h"}) {
     const ReportRun run = report({help});
     EXPECT_EQ(run.status, kReportDone);
-    EXPECT_NE(run.out.find("Exit status: 0 every score file was read; 1 "), std::string::npos);
+    EXPECT_NE(run.out.find("Exit status: 0 every file was read; 1 "), std::string::npos);
   }
   EXPECT_EQ(report({"--version"}).out.rfind("manyfold-report ", 0), 0u);
 }
