@@ -4,7 +4,9 @@
 #include "report/report_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -162,6 +164,23 @@ std::filesystem::path studentPagesFile(const std::filesystem::path& page) {
   return page.parent_path() / (page.stem().string() + "-students" + extension);
 }
 
+// A file's name as a relative address: every byte but letters, digits and "-._~" written as %XX, so that a
+// name with a blank, "#" or "?" still names the file.
+std::string addressOf(const std::string& name) {
+  std::string address;
+  for (const char character : name) {
+    const auto code = static_cast<unsigned char>(character);
+    if (std::isalnum(code) != 0 || std::string_view("-._~").find(character) != std::string_view::npos) {
+      address += character;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", code);
+      address += escaped;
+    }
+  }
+  return address;
+}
+
 // Writes the outputs asked for; false when one of them could not be written (the error output says why).
 bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::ostream& out, std::ostream& errors) {
   bool allWritten = true;
@@ -175,7 +194,7 @@ bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::
   };
   if (request.htmlFile) {
     const std::filesystem::path students = studentPagesFile(*request.htmlFile);
-    const HtmlOptions options{"", students.filename().string() + "#"};
+    const HtmlOptions options{"", addressOf(students.filename().string()) + "#"};
     write(*request.htmlFile, [&](std::ostream& page) { writeHtmlPage(page, report, options); });
     write(students, [&](std::ostream& pages) { writeStudentPages(pages, report); });
   }
