@@ -1,4 +1,5 @@
-// Rows of fields, each field UTF-8 and quoted only where CSV needs it; numbers written as they are.
+// Rows of fields, each field UTF-8 and quoted only where CSV needs it; numbers written as they are. The heading
+// rows name the columns in the messages' language; the rows under them never change with it.
 #include "report/csv_tables.h"
 
 #include <ostream>
@@ -77,9 +78,12 @@ std::string csvField(std::string_view text) {
 
 void writeGradebookCsv(std::ostream& out, const ClassReport& report) {
   out << kByteOrderMark;
-  writeRow(out,
-           {"login name", "class section", "class name", "date", "score", "items reached", "right at first try (%)",
-            "spelling right at first try (%)", "sound right at first try (%)", "sentence right at first try (%)"});
+  writeRow(out, {csvField(reportWords("login name")), csvField(reportWords("class section")),
+                 csvField(reportWords("class name")), csvField(reportWords("date")), csvField(reportWords("score")),
+                 csvField(reportWords("items reached")), csvField(reportWords("right at first try (%)")),
+                 csvField(reportWords("spelling right at first try (%)")),
+                 csvField(reportWords("sound right at first try (%)")),
+                 csvField(reportWords("sentence right at first try (%)"))});
   for (const Student& student : report.students) {
     const StudentRow& row = student.latest;
     writeRow(out,
@@ -92,10 +96,14 @@ void writeGradebookCsv(std::ostream& out, const ClassReport& report) {
 
 void writeStudentsCsv(std::ostream& out, const ClassReport& report) {
   out << kByteOrderMark;
-  writeRow(out,
-           {"login name", "class section", "class name", "date", "time", "score", "items reached", "items finished",
-            "right at first try (%)", "spelling right at first try (%)", "sound right at first try (%)",
-            "sentence right at first try (%)", "lesson", "latest", "needs help", "file"});
+  writeRow(out, {csvField(reportWords("login name")), csvField(reportWords("class section")),
+                 csvField(reportWords("class name")), csvField(reportWords("date")), csvField(reportWords("time")),
+                 csvField(reportWords("score")), csvField(reportWords("items reached")),
+                 csvField(reportWords("items finished")), csvField(reportWords("right at first try (%)")),
+                 csvField(reportWords("spelling right at first try (%)")),
+                 csvField(reportWords("sound right at first try (%)")),
+                 csvField(reportWords("sentence right at first try (%)")), csvField(reportWords("lesson")),
+                 csvField(reportWords("latest")), csvField(reportWords("needs help")), csvField(reportWords("file"))});
   for (const Student& student : report.students) {
     int lesson = 0;
     auto write = [&](const StudentRow& row, bool latest) {
@@ -113,26 +121,26 @@ void writeStudentsCsv(std::ostream& out, const ClassReport& report) {
 
 void writeItemsCsv(std::ostream& out, const ClassReport& report) {
   out << kByteOrderMark;
-  writeRow(out, {"item",
-                 "singular",
-                 "plural",
-                 "spelling class",
-                 "sound class",
-                 "sentence",
-                 "students reached",
-                 "spelling answered",
-                 "spelling missed",
-                 "spelling missed (%)",
-                 "sound answered",
-                 "sound missed",
-                 "sound missed (%)",
-                 "sentence answered",
-                 "sentence missed",
-                 "sentence missed (%)",
-                 "wrong spellings",
-                 "wrong sounds",
-                 "wrong words typed",
-                 "other wrong words"});
+  writeRow(out, {csvField(reportWords("item")),
+                 csvField(reportWords("singular")),
+                 csvField(reportWords("plural")),
+                 csvField(reportWords("spelling class")),
+                 csvField(reportWords("sound class")),
+                 csvField(reportWords("sentence")),
+                 csvField(reportWords("students reached")),
+                 csvField(reportWords("spelling answered")),
+                 csvField(reportWords("spelling missed")),
+                 csvField(reportWords("spelling missed (%)")),
+                 csvField(reportWords("sound answered")),
+                 csvField(reportWords("sound missed")),
+                 csvField(reportWords("sound missed (%)")),
+                 csvField(reportWords("sentence answered")),
+                 csvField(reportWords("sentence missed")),
+                 csvField(reportWords("sentence missed (%)")),
+                 csvField(reportWords("wrong spellings")),
+                 csvField(reportWords("wrong sounds")),
+                 csvField(reportWords("wrong words typed")),
+                 csvField(reportWords("other wrong words"))});
   for (const ItemRow& item : report.items) {
     const std::string classes = classesText(item);
     std::vector<std::string> fields = {number(item.slot),

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "messages/messages.h"
 #include "report/report_text.h"
 #include "report/svg_charts.h"
 
@@ -19,20 +20,20 @@ namespace manyfold {
 
 namespace {
 
-// The page's headings, in one place for when they are translated.
-constexpr const char* kTomorrowHeading = "Tomorrow's lesson";
-constexpr const char* kNeedsHelpHeading = "Needs help";
-constexpr const char* kBehindHeading = "Behind";
-constexpr const char* kCheckHeading = "Logins and files to check";
-constexpr const char* kQuestionTypesHeading = "Right at the first try, by question";
-constexpr const char* kSectionsHeading = "By class section";
-constexpr const char* kSpreadHeading = "How accurate the students are";
-constexpr const char* kHardestHeading = "The hardest items";
-constexpr const char* kStudentsHeading = "Students";
-constexpr const char* kRulesHeading = "By plural class";
-constexpr const char* kItemsHeading = "Items, hardest first";
+// The page's headings, in one place, each said in the messages' language.
+constexpr const char* kTomorrowHeading = translatable("Tomorrow's lesson");
+constexpr const char* kNeedsHelpHeading = translatable("Needs help");
+constexpr const char* kBehindHeading = translatable("Behind");
+constexpr const char* kCheckHeading = translatable("Logins and files to check");
+constexpr const char* kQuestionTypesHeading = translatable("Right at the first try, by question");
+constexpr const char* kSectionsHeading = translatable("By class section");
+constexpr const char* kSpreadHeading = translatable("How accurate the students are");
+constexpr const char* kHardestHeading = translatable("The hardest items");
+constexpr const char* kStudentsHeading = translatable("Students");
+constexpr const char* kRulesHeading = translatable("By plural class");
+constexpr const char* kItemsHeading = translatable("Items, hardest first");
 constexpr const char* kMissedHeading =
-    "Missed at the first try in the latest lesson: what was answered &rarr; the right answer";
+    translatable("Missed at the first try in the latest lesson: what was answered {} the right answer");
 
 constexpr std::string_view kStyle = R"(
 @page { size: A4; margin: 18mm 12mm 14mm; }
@@ -125,7 +126,7 @@ constexpr std::string_view kScript = R"((function () {
       var button = document.createElement('button');
       button.type = 'button';
       button.textContent = heading.textContent;
-      button.title = 'Sort by this column';
+      button.title = table.getAttribute('data-sort-title') || 'Sort by this column';
       heading.textContent = '';
       heading.appendChild(button);
       button.addEventListener('click', function () { sortBy(table, headings, column); });
@@ -151,11 +152,34 @@ std::string cssString(const std::string& text) {
 }
 
 std::string runningTitle(const ClassReport& report) {
-  return "@page { @top-left { content: " + cssString(utf8Text("Class report: " + report.folderName)) +
+  return "@page { @top-left { content: " +
+         cssString(utf8Text(filled(reportWords("Class report: {}"), {report.folderName}))) +
          "; font: 8pt sans-serif; color: #444; } @top-right { content: " +
-         cssString(report.madeOn.empty() ? std::string() : "made " + report.madeOn) +
-         "; font: 8pt sans-serif; color: #444; } @bottom-right { content: counter(page) \" of \" counter(pages);"
+         cssString(report.madeOn.empty() ? std::string() : utf8Text(filled(reportWords("made {}"), {report.madeOn}))) +
+         "; font: 8pt sans-serif; color: #444; } @bottom-right { content: counter(page) " +
+         cssString(utf8Text(reportWords(" of "))) +
+         " counter(pages);"
          " font: 8pt sans-serif; color: #444; } }\n";
+}
+
+// One of the page's own texts in the messages' language, as HTML.
+std::string htmlWords(const char* text) { return htmlText(reportWords(text)); }
+
+// A table's heading cells: each its text (8-bit, as the report's texts are) and the attributes of its <th>.
+struct Heading {
+  std::string text;
+  std::string_view attributes = {};
+};
+constexpr std::string_view kNumber = " class=\"number\"";
+constexpr std::string_view kSortText = " data-sort=\"text\"";
+constexpr std::string_view kSortNumber = " class=\"number\" data-sort=\"number\"";
+
+std::string headingRow(const std::vector<Heading>& headings) {
+  std::string row = "<tr>";
+  for (const Heading& heading : headings) {
+    row += "<th" + std::string(heading.attributes) + ">" + htmlText(heading.text) + "</th>";
+  }
+  return row + "</tr>\n";
 }
 
 std::string cell(const std::string& content, const char* kind = nullptr) {
@@ -216,25 +240,36 @@ std::string listItems(const std::vector<std::string>& texts) {
 
 std::string tomorrowPart(const ClassReport& report) {
   const TomorrowsLesson& tomorrow = report.tomorrow;
-  std::string html = "<section class=\"tomorrow\">\n<h2>" + std::string(kTomorrowHeading) + "</h2>\n";
-  if (report.students.empty()) return html + "<p>No student's lesson yet.</p>\n</section>\n";
+  std::string html = "<section class=\"tomorrow\">\n<h2>" + htmlWords(kTomorrowHeading) + "</h2>\n";
+  if (report.students.empty()) return html + "<p>" + htmlWords("No student's lesson yet.") + "</p>\n</section>\n";
   if (tomorrow.rules.empty()) {
-    html += "<p>Every plural class " + std::to_string(kRevisitBelowPercent) + "% or more right at the first try.</p>\n";
+    html += "<p>" +
+            filled(htmlWords("Every plural class {}% or more right at the first try."),
+                   {std::to_string(kRevisitBelowPercent)}) +
+            "</p>\n";
   } else {
     std::vector<std::string> rules;
     for (const FocusRule& rule : tomorrow.rules) rules.push_back(focusRuleText(rule));
-    html += "<p>The plural classes missed most:</p>\n" + listItems(rules);
+    html += "<p>" + htmlWords("The plural classes missed most:") + "</p>\n" + listItems(rules);
   }
   if (!tomorrow.words.empty()) {
-    std::vector<std::string> words;
-    for (const FocusWord& word : tomorrow.words) words.push_back(focusWordText(word));
-    html += "<p>The words missed most at the first try:</p>\n" + listItems(words);
+    std::vector<std::string> missedWords;
+    for (const FocusWord& word : tomorrow.words) missedWords.push_back(focusWordText(word));
+    html += "<p>" + htmlWords("The words missed most at the first try:") + "</p>\n" + listItems(missedWords);
   }
-  const std::string points = std::to_string(kChangePoints) + " points or more since their earlier lesson: ";
-  if (!tomorrow.improved.empty())
-    html += "<p>Improved by " + htmlText(points + changesText(tomorrow.improved)) + ".</p>\n";
-  if (!tomorrow.fellBack.empty())
-    html += "<p>Fell back by " + htmlText(points + changesText(tomorrow.fellBack)) + ".</p>\n";
+  const std::string points = std::to_string(kChangePoints);
+  if (!tomorrow.improved.empty()) {
+    html += "<p>" +
+            filled(htmlWords("Improved by {} points or more since their earlier lesson: {}."),
+                   {points, htmlText(changesText(tomorrow.improved))}) +
+            "</p>\n";
+  }
+  if (!tomorrow.fellBack.empty()) {
+    html += "<p>" +
+            filled(htmlWords("Fell back by {} points or more since their earlier lesson: {}."),
+                   {points, htmlText(changesText(tomorrow.fellBack))}) +
+            "</p>\n";
+  }
   return html + "</section>\n";
 }
 
@@ -242,10 +277,12 @@ std::string tomorrowPart(const ClassReport& report) {
 void writeWhyList(std::ostream& out, const ClassReport& report, const HtmlOptions& options,
                   const std::vector<const Student*>& students, const std::function<std::string(const Student&)>& why) {
   if (students.empty()) {
-    out << "<p>No student.</p>\n";
+    out << "<p>" << htmlWords("No student.") << "</p>\n";
     return;
   }
-  out << "<table class=\"help\">\n<thead>\n<tr><th>Login name</th><th>Class</th><th>Why</th></tr>\n</thead>\n<tbody>\n";
+  out << "<table class=\"help\">\n<thead>\n"
+      << headingRow({{reportWords("Login name")}, {reportWords("Class")}, {reportWords("Why")}})
+      << "</thead>\n<tbody>\n";
   for (const Student* student : students) {
     out << "<tr>" << cell(studentName(*student, options)) << cell(sectionText(report, student->latest.classSection))
         << cell(why(*student), "why") << "</tr>\n";
@@ -254,7 +291,7 @@ void writeWhyList(std::ostream& out, const ClassReport& report, const HtmlOption
 }
 
 void writeNeedsHelp(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
-  out << "<h2>" << kNeedsHelpHeading << "</h2>\n<p class=\"note\">"
+  out << "<h2>" << htmlWords(kNeedsHelpHeading) << "</h2>\n<p class=\"note\">"
       << htmlText(needsHelpRule(report.options.belowPercent)) << "</p>\n";
   writeWhyList(out, report, options, studentsNeedingHelp(report), [](const Student& student) {
     std::string reasons;
@@ -264,7 +301,7 @@ void writeNeedsHelp(std::ostream& out, const ClassReport& report, const HtmlOpti
 }
 
 void writeBehind(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
-  out << "<h2>" << kBehindHeading << "</h2>\n<p class=\"note\">" << htmlText(behindRule()) << "</p>\n";
+  out << "<h2>" << htmlWords(kBehindHeading) << "</h2>\n<p class=\"note\">" << htmlText(behindRule()) << "</p>\n";
   writeWhyList(out, report, options, studentsBehind(report),
                [&](const Student& student) { return htmlText(behindText(student, report.options.sectionNames)); });
 }
@@ -277,20 +314,21 @@ std::string filesToCheckPart(const ClassReport& report) {
     for (const std::string& note : student.fileNotes) notes.push_back(shownStudent(student) + ": " + note);
   }
   if (notes.empty()) return "";
-  std::string html = "<h2>" + std::string(kCheckHeading) + "</h2>\n<ul class=\"check\">\n";
+  std::string html = "<h2>" + htmlWords(kCheckHeading) + "</h2>\n<ul class=\"check\">\n";
   for (const std::string& note : notes) html += "<li>" + htmlText(note) + "</li>\n";
   return html + "</ul>\n";
 }
 
 std::string questionTypesPart(const ClassReport& report) {
   const ClassSummary& summary = report.summary;
-  const std::vector<ShareBar> bars = {{"spelling", "right", summary.spelling.right, summary.spelling.judged},
-                                      {"sound", "right", summary.pronunciation.right, summary.pronunciation.judged},
-                                      {"sentence", "right", summary.sentence.right, summary.sentence.judged}};
+  const std::vector<ShareBar> bars = {
+      {htmlWords("spelling"), "right", summary.spelling.right, summary.spelling.judged},
+      {htmlWords("sound"), "right", summary.pronunciation.right, summary.pronunciation.judged},
+      {htmlWords("sentence"), "right", summary.sentence.right, summary.sentence.judged}};
   if (summary.students == 0) return "";
-  return "<h2>" + std::string(kQuestionTypesHeading) + "</h2>\n<figure>\n" +
-         shareChart(bars, "The share of first tries right, by question") +
-         "<figcaption>All students' latest lessons.</figcaption>\n</figure>\n";
+  return "<h2>" + htmlWords(kQuestionTypesHeading) + "</h2>\n<figure>\n" +
+         shareChart(bars, htmlWords("The share of first tries right, by question")) + "<figcaption>" +
+         htmlWords("All students' latest lessons.") + "</figcaption>\n</figure>\n";
 }
 
 std::string sectionsPart(const ClassReport& report) {
@@ -303,12 +341,15 @@ std::string sectionsPart(const ClassReport& report) {
             numberCell(shareText(section.spelling)) + numberCell(shareText(section.pronunciation)) +
             numberCell(shareText(section.sentence)) + "</tr>\n";
   }
-  return "<h2>" + std::string(kSectionsHeading) + "</h2>\n" +
-         table(
-             "<tr><th>Class</th><th class=\"number\">Students</th><th class=\"number\">Need help</th>"
-             "<th class=\"number\">Mean score</th><th class=\"number\">Spelling right</th>"
-             "<th class=\"number\">Sound right</th><th class=\"number\">Sentence right</th></tr>\n",
-             rows);
+  return "<h2>" + htmlWords(kSectionsHeading) + "</h2>\n" +
+         table(headingRow({{reportWords("Class")},
+                           {reportWords("Students"), kNumber},
+                           {reportWords("Need help"), kNumber},
+                           {reportWords("Mean score"), kNumber},
+                           {reportWords("Spelling right"), kNumber},
+                           {reportWords("Sound right"), kNumber},
+                           {reportWords("Sentence right"), kNumber}}),
+               rows);
 }
 
 std::string figure(const std::string& chart, const std::string& caption, const std::string& nothing) {
@@ -318,13 +359,19 @@ std::string figure(const std::string& chart, const std::string& caption, const s
 
 // The students' table, a row at a time straight onto the page.
 void writeStudentsTable(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
-  out << "<table class=\"sortable students\">\n<thead>\n<tr><th data-sort=\"text\">Login name</th>"
-         "<th data-sort=\"text\">Class</th><th data-sort=\"text\">Date</th>"
-         "<th class=\"number\" data-sort=\"number\">Mark</th><th class=\"number\" data-sort=\"number\">Score</th>"
-         "<th class=\"number\" data-sort=\"number\">Items reached</th>"
-         "<th class=\"number\" data-sort=\"number\">Items finished</th>"
-         "<th class=\"number\" data-sort=\"number\">Spelling</th><th class=\"number\" data-sort=\"number\">Sound</th>"
-         "<th class=\"number\" data-sort=\"number\">Sentence</th><th>Lessons</th></tr>\n</thead>\n<tbody>\n";
+  out << "<table class=\"sortable students\" data-sort-title=\"" << htmlWords("Sort by this column") << "\">\n<thead>\n"
+      << headingRow({{reportWords("Login name"), kSortText},
+                     {reportWords("Class"), kSortText},
+                     {reportWords("Date"), kSortText},
+                     {reportWords("Mark"), kSortNumber},
+                     {reportWords("Score"), kSortNumber},
+                     {reportWords("Items reached"), kSortNumber},
+                     {reportWords("Items finished"), kSortNumber},
+                     {reportWords("Spelling"), kSortNumber},
+                     {reportWords("Sound"), kSortNumber},
+                     {reportWords("Sentence"), kSortNumber},
+                     {reportWords("Lessons")}})
+      << "</thead>\n<tbody>\n";
   for (const Student& student : report.students) {
     const StudentRow& row = student.latest;
     out << "<tr><td>" << studentName(student, options) << "<td>" << sectionText(report, row.classSection) << "<td>"
@@ -355,23 +402,31 @@ std::string rulesPart(const ClassReport& report) {
     rows += "<tr>" + cell(htmlText(ruleName(group))) + numberCell(std::to_string(group.items)) +
             numberCell(shareText(group.tries)) + cell(hardestList(group)) + "</tr>\n";
   }
-  return "<h2>" + std::string(kRulesHeading) + "</h2>\n" +
-         figure(shareChart(bars, "The share of first tries right, by plural class"),
-                "The class's first tries at the spelling (for a spelling class) or the sound (for a sound class) "
-                "of the items of each class.",
-                "No student reached an item.") +
-         table(
-             "<tr><th>Plural class</th><th class=\"number\">Items</th><th class=\"number\">Right at the first "
-             "try</th><th>Hardest (missed at the first try, of those who answered)</th></tr>\n",
-             rows);
+  return "<h2>" + htmlWords(kRulesHeading) + "</h2>\n" +
+         figure(shareChart(bars, htmlWords("The share of first tries right, by plural class")),
+                htmlWords("The class's first tries at the spelling (for a spelling class) or the sound (for a sound "
+                          "class) of the items of each class."),
+                htmlWords("No student reached an item.")) +
+         table(headingRow({{reportWords("Plural class")},
+                           {reportWords("Items"), kNumber},
+                           {reportWords("Right at the first try"), kNumber},
+                           {reportWords("Hardest (missed at the first try, of those who answered)")}}),
+               rows);
 }
 
 std::string itemsTable(const ClassReport& report) {
-  const std::string headings =
-      "<tr><th class=\"number\">#</th><th>Item</th><th>Plural</th><th>Classes</th><th>Sentence</th>"
-      "<th class=\"number\">Reached</th><th class=\"number\">Spelling missed</th>"
-      "<th class=\"number\">Sound missed</th><th class=\"number\">Sentence missed</th><th>Spellings picked</th>"
-      "<th>Sounds picked</th><th>Words typed</th></tr>\n";
+  const std::string headings = headingRow({{"#", kNumber},
+                                           {reportWords("Item")},
+                                           {reportWords("Plural")},
+                                           {reportWords("Classes")},
+                                           {reportWords("Sentence")},
+                                           {reportWords("Reached"), kNumber},
+                                           {reportWords("Spelling missed"), kNumber},
+                                           {reportWords("Sound missed"), kNumber},
+                                           {reportWords("Sentence missed"), kNumber},
+                                           {reportWords("Spellings picked")},
+                                           {reportWords("Sounds picked")},
+                                           {reportWords("Words typed")}});
   std::string rows;
   for (const ItemRow& item : report.items) {
     rows += "<tr>" + numberCell(std::to_string(item.slot)) + cell(htmlText(item.singular)) +
@@ -381,25 +436,33 @@ std::string itemsTable(const ClassReport& report) {
             numberCell(missedText(item.sentence)) + cell(tallyList(item.wrongSpellings)) +
             cell(tallyList(item.wrongSounds)) + cell(tallyList(item.wrongWords, item.moreWrongWords)) + "</tr>\n";
   }
-  return "<h2>" + std::string(kItemsHeading) +
-         "</h2>\n<p class=\"note\">Missed: students who missed the question at the first "
-         "try, of those who answered it. Wrong answers, most often first.</p>\n" +
-         table(headings, rows, "items");
+  return "<h2>" + htmlWords(kItemsHeading) + "</h2>\n<p class=\"note\">" +
+         htmlWords(
+             "Missed: students who missed the question at the first try, of those who answered it. Wrong "
+             "answers, most often first.") +
+         "</p>\n" + table(headings, rows, "items");
 }
 
 std::string studentPage(const ClassReport& report, const Student& student) {
   const StudentRow& latest = student.latest;
-  std::string html = "<section class=\"student-page\" id=\"" + studentPageId(student) + "\">\n<h2>" +
-                     htmlText(shownStudent(student)) + ", class " + sectionText(report, latest.classSection) +
-                     "</h2>\n";
-  html += "<p>" + std::to_string(latest.itemsReached) + " of " + std::to_string(report.lessonItems) +
-          " items reached, mark " + percentText(latest.overall()) + " right at the first try, score " +
-          scoreText(latest) + " (the lesson's points: " + htmlText(kScoreInBrief) + ").</p>\n";
+  std::string html =
+      "<section class=\"student-page\" id=\"" + studentPageId(student) + "\">\n<h2>" +
+      filled(htmlWords("{}, class {}"), {htmlText(shownStudent(student)), sectionText(report, latest.classSection)}) +
+      "</h2>\n";
+  html +=
+      "<p>" +
+      filled(htmlWords("{} of {} items reached, mark {} right at the first try, score {} (the lesson's points: {})."),
+             {std::to_string(latest.itemsReached), std::to_string(report.lessonItems), percentText(latest.overall()),
+              scoreText(latest), htmlWords(kScoreInBrief)}) +
+      "</p>\n";
   for (const std::string& reason : student.helpReasons)
-    html += "<p class=\"note\">Needs help: " + htmlText(reason) + ".</p>\n";
-  if (student.behind)
-    html += "<p class=\"note\">Behind: " + htmlText(behindText(student, report.options.sectionNames)) + ".</p>\n";
-  for (const std::string& note : student.fileNotes) html += "<p class=\"note\">File: " + htmlText(note) + ".</p>\n";
+    html += "<p class=\"note\">" + filled(htmlWords("Needs help: {}."), {htmlText(reason)}) + "</p>\n";
+  if (student.behind) {
+    html += "<p class=\"note\">" +
+            filled(htmlWords("Behind: {}."), {htmlText(behindText(student, report.options.sectionNames))}) + "</p>\n";
+  }
+  for (const std::string& note : student.fileNotes)
+    html += "<p class=\"note\">" + filled(htmlWords("File: {}."), {htmlText(note)}) + "</p>\n";
   std::string lessons;
   auto addLesson = [&](const StudentRow& row) {
     lessons += "<tr>" + cell(htmlText(row.date), "nowrap") + cell(htmlText(row.time), "nowrap") +
@@ -409,14 +472,19 @@ std::string studentPage(const ClassReport& report, const Student& student) {
   };
   for (const StudentRow& row : student.earlier) addLesson(row);
   addLesson(latest);
-  html += table(
-      "<tr><th>Lesson of</th><th>Time</th><th class=\"number\">Mark</th><th class=\"number\">Score</th>"
-      "<th class=\"number\">Items</th><th class=\"number\">Spelling right</th><th class=\"number\">Sound right</th>"
-      "<th class=\"number\">Sentence right</th></tr>\n",
-      lessons);
+  html += table(headingRow({{reportWords("Lesson of")},
+                            {reportWords("Time")},
+                            {reportWords("Mark"), kNumber},
+                            {reportWords("Score"), kNumber},
+                            {reportWords("Items"), kNumber},
+                            {reportWords("Spelling right"), kNumber},
+                            {reportWords("Sound right"), kNumber},
+                            {reportWords("Sentence right"), kNumber}}),
+                lessons);
   const std::vector<MissedQuestion> missed = missedQuestions(student, report.bank);
   if (missed.empty())
-    return html + "<p>No question of the latest lesson was missed at the first try.</p>\n</section>\n";
+    return html + "<p>" + htmlWords("No question of the latest lesson was missed at the first try.") +
+           "</p>\n</section>\n";
   // One row per item, a column per question, so that a whole lesson's misses fit one sheet.
   std::string rows;
   for (std::size_t first = 0; first < missed.size();) {
@@ -431,15 +499,19 @@ std::string studentPage(const ClassReport& report, const Student& student) {
             cell(cells[0]) + cell(cells[1]) + cell(cells[2]) + "</tr>\n";
     first = next;
   }
-  return html + "<h3>" + std::string(kMissedHeading) + "</h3>\n" +
-         table("<tr><th class=\"number\">#</th><th>Item</th><th>Spelling</th><th>Sound</th><th>Sentence</th></tr>\n",
+  return html + "<h3>" + filled(htmlWords(kMissedHeading), {"&rarr;"}) + "</h3>\n" +
+         table(headingRow({{"#", kNumber},
+                           {reportWords("Item")},
+                           {reportWords("Spelling")},
+                           {reportWords("Sound")},
+                           {reportWords("Sentence")}}),
                rows) +
          "</section>\n";
 }
 
 std::string skippedList(const std::vector<SkippedFile>& skipped) {
   if (skipped.empty()) return "";
-  std::string html = "<p>These files were not read:</p>\n<ul class=\"skipped\">\n";
+  std::string html = "<p>" + htmlWords("These files were not read:") + "</p>\n<ul class=\"skipped\">\n";
   for (const SkippedFile& file : skipped) {
     html += "<li>" + htmlText(file.fileName) + ": " + htmlText(file.reason) + "</li>\n";
   }
@@ -453,7 +525,9 @@ std::string scriptElement(const HtmlOptions& options) {
 
 // The document's start, with its styles and `title`, up to the first heading.
 void documentStart(std::ostream& out, const ClassReport& report, const std::string& title) {
-  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+  // Translators: the code of this translation's language (de, fr), which the report's pages are marked with.
+  out << "<!DOCTYPE html>\n<html lang=\"" << htmlWords("en")
+      << "\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
       << htmlText(title) << "</title>\n<style>" << kStyle << runningTitle(report) << "</style>\n</head>\n<body>\n";
 }
@@ -477,29 +551,31 @@ const Student* studentWithPageId(const ClassReport& report, std::string_view id)
 
 void writeHtmlPage(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
   const std::string folder = htmlText(report.folderName);
-  documentStart(out, report, "Class report: " + report.folderName);
-  out << "<h1>Class report" << (report.options.section.empty() ? "" : ", class " + htmlText(report.options.section))
-      << "</h1>\n<p class=\"note\">" << folder << (report.madeOn.empty() ? "" : ", made " + report.madeOn) << "</p>\n";
+  documentStart(out, report, filled(reportWords("Class report: {}"), {report.folderName}));
+  out << "<h1>" << htmlWords("Class report")
+      << (report.options.section.empty() ? "" : filled(htmlWords(", class {}"), {htmlText(report.options.section)}))
+      << "</h1>\n<p class=\"note\">" << folder
+      << (report.madeOn.empty() ? "" : filled(htmlWords(", made {}"), {htmlText(report.madeOn)})) << "</p>\n";
   out << "<p class=\"summary\">" << htmlText(summaryText(report.summary)) << "</p>\n" << skippedList(report.skipped);
   const std::string names = sectionNamesText(report.options.sectionNames);
-  if (!names.empty()) out << "<p>Class sections: " << htmlText(names) << "</p>\n";
+  if (!names.empty()) out << "<p>" << filled(htmlWords("Class sections: {}"), {htmlText(names)}) << "</p>\n";
   out << tomorrowPart(report);
   writeNeedsHelp(out, report, options);
   writeBehind(out, report, options);
   out << filesToCheckPart(report) << questionTypesPart(report) << sectionsPart(report);
-  out << "<h2>" << kSpreadHeading << "</h2>\n"
+  out << "<h2>" << htmlWords(kSpreadHeading) << "</h2>\n"
       << figure(accuracySpreadChart(report.spread),
-                "How many students answered each share of their first tries right, in their latest lesson.",
-                "No student answered a question.");
-  out << "<h2>" << kHardestHeading << "</h2>\n"
+                htmlWords("How many students answered each share of their first tries right, in their latest lesson."),
+                htmlWords("No student answered a question."));
+  out << "<h2>" << htmlWords(kHardestHeading) << "</h2>\n"
       << figure(hardestItemsChart(report.items),
                 "The share of first tries missed (spelling, sound and sentence together) for the " +
                     std::to_string(std::min(report.items.size(), kItemsInChart)) + " hardest items.",
                 "No student reached an item.");
-  out << "<h2 class=\"tables\">" << kStudentsHeading
-      << "</h2>\n<p class=\"note\">The latest lesson of each; click a heading to sort. "
-         "Lessons: the mark of each lesson, the latest last. "
-      << htmlText(markAndScoreNote()) << "</p>\n";
+  out << "<h2 class=\"tables\">" << kStudentsHeading << "</h2>\n<p class=\"note\">"
+      << htmlWords(
+             "The latest lesson of each; click a heading to sort. Lessons: the mark of each lesson, the latest last.")
+      << " " << htmlText(markAndScoreNote()) << "</p>\n";
   // The long tables are laid out only as they come into view, so that a large class's page opens at once.
   out << "<div class=\"long\">\n";
   writeStudentsTable(out, report, options);
@@ -514,14 +590,14 @@ std::string htmlPage(const ClassReport& report, const HtmlOptions& options) {
 }
 
 void writeStudentPage(std::ostream& out, const ClassReport& report, const Student& student) {
-  documentStart(out, report, shownStudent(student) + ": class report " + report.folderName);
+  documentStart(out, report, filled(reportWords("{}: class report {}"), {shownStudent(student), report.folderName}));
   out << studentPage(report, student) << "</body>\n</html>\n";
 }
 
 void writeStudentPages(std::ostream& out, const ClassReport& report) {
   // No heading of its own: the first student's page is the first sheet, and every sheet has the title.
-  documentStart(out, report, "Students' pages: class report " + report.folderName);
-  if (report.students.empty()) out << "<p>No student.</p>\n";
+  documentStart(out, report, filled(reportWords("Students' pages: class report {}"), {report.folderName}));
+  if (report.students.empty()) out << "<p>" << htmlWords("No student.") << "</p>\n";
   for (const Student& student : report.students) out << studentPage(report, student);
   out << "</body>\n</html>\n";
 }

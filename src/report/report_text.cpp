@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
 namespace {
@@ -27,7 +29,27 @@ std::string utf8Of(std::string_view bytes, Controls controls) {
   }
   return text;
 }
+
+// UTF-8 as 8-bit text: each character up to U+00FF as its byte, every other one as "?".
+std::string latin1FromUtf8(std::string_view text) {
+  std::string bytes;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      bytes += text[at];
+      continue;
+    }
+    std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    const bool twoByteLatin1 = (lead == 0xc2 || lead == 0xc3) && at + 1 < text.size();
+    bytes += twoByteLatin1 ? static_cast<char>(((lead & 0x03) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3f))
+                           : '?';
+    at += std::min(length, text.size() - at) - 1;
+  }
+  return bytes;
+}
 }  // namespace
+
+std::string reportWords(const char* text) { return latin1FromUtf8(translated(text)); }
 
 std::string utf8FromLatin1(std::string_view bytes) { return utf8Of(bytes, Controls::Kept); }
 
@@ -160,26 +182,27 @@ std::string compactAnswers(const std::vector<std::string>& answers) {
 }
 
 std::string needsHelpRule(int belowPercent) {
-  return "Below " + std::to_string(belowPercent) + "% right at the first try in a question type, counted with " +
-         std::to_string(kFirstTriesToJudge) +
-         " first tries of that type or more; struggling: " + std::to_string(kStruggleWrongTriesAtOneItem) +
-         " wrong tries or more at one item, or " + std::to_string(kStruggleWrongTriesEach) + " or more at each of " +
-         std::to_string(kStruggleItemsInARow) +
-         " items in a row; guessing: a wrong answer given again at the same question after it was shown wrong, " +
-         std::to_string(kGuessRepeatsAtOneQuestion) + " times or more.";
+  return filled(reportWords("Below {}% right at the first try in a question type, counted with {} first tries of that "
+                            "type or more; struggling: {} wrong tries or more at one item, or {} or more at each of {} "
+                            "items in a row; guessing: a wrong answer given again at the same question after it was "
+                            "shown wrong, {} times or more."),
+                {std::to_string(belowPercent), std::to_string(kFirstTriesToJudge),
+                 std::to_string(kStruggleWrongTriesAtOneItem), std::to_string(kStruggleWrongTriesEach),
+                 std::to_string(kStruggleItemsInARow), std::to_string(kGuessRepeatsAtOneQuestion)});
 }
 
 std::string behindRule() {
-  return "Fewer than " + std::to_string(kBehindPercentOfMedian) +
-         "% of the items of the lesson's median (the students of the same class section on the same day, " +
-         std::to_string(kBehindFewestStudents) + " or more of them), and " + std::to_string(kBehindItemsShort) +
-         " items or more fewer.";
+  return filled(reportWords("Fewer than {}% of the items of the lesson's median (the students of the same class "
+                            "section on the same day, {} or more of them), and {} items or more fewer."),
+                {std::to_string(kBehindPercentOfMedian), std::to_string(kBehindFewestStudents),
+                 std::to_string(kBehindItemsShort)});
 }
 
 std::string markAndScoreNote() {
-  return "Mark: the share of questions right at the first try. Score: as the lesson counts it, one point up for "
-         "each right answer and one down for each wrong one; the spelling question sets a score below 0 back to "
-         "0, so many wrong tries leave a score of 0 or near it, even beside a good mark.";
+  return reportWords(
+      "Mark: the share of questions right at the first try. Score: as the lesson counts it, one point up for "
+      "each right answer and one down for each wrong one; the spelling question sets a score below 0 back to "
+      "0, so many wrong tries leave a score of 0 or near it, even beside a good mark.");
 }
 
 std::string asideText(const Aside& aside) {

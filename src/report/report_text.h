@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "messages/messages.h"
 #include "report/class_report.h"
 
 namespace manyfold {
@@ -15,6 +16,11 @@ std::string utf8FromLatin1(std::string_view bytes);
 // 8-bit text from a score file or a file name as UTF-8 to show: Latin-1 as above, but every control
 // character except the tab shown as "?" (the lesson never writes one, and a terminal may act on them).
 std::string utf8Text(std::string_view bytes);
+
+// One of the report's own texts (a heading, a column's name), marked with translatable(), in the messages'
+// language and in the report's 8-bit form, so that it is laid out, escaped and made UTF-8 as the score files'
+// texts are: a letter of the translation beyond Latin-1 (beyond German's and western Europe's) shows as "?".
+std::string reportWords(const char* text);
 
 // 8-bit text as UTF-8 that HTML (and SVG) shows as it is: &, <, >, " and ' written as character references.
 std::string htmlText(std::string_view bytes);
@@ -69,7 +75,7 @@ std::string needsHelpRule(int belowPercent);
 std::string behindRule();
 // Why the score stands beside the mark, and why it can be 0; in brief for a student's page.
 std::string markAndScoreNote();
-inline constexpr std::string_view kScoreInBrief = "+1 right, -1 wrong, back to 0 when below";
+inline constexpr const char* kScoreInBrief = translatable("+1 right, -1 wrong, back to 0 when below");
 
 // Tomorrow's lesson in lines: "spelling IES: 64% (23 of 36) right at the first try; take aside ALI, BO",
 // "35 POTATO (POTATOES): missed by 9 of 12; take aside ...", "ANNA 62% > 81%".

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "messages/messages.h"
 #include "report/report_text.h"
 #include "report/text_table.h"
 
@@ -15,15 +16,15 @@ namespace manyfold {
 
 namespace {
 
-// The report's headings, in one place for when they are translated.
-constexpr const char* kTomorrowHeading = "Tomorrow's lesson";
-constexpr const char* kNeedsHelpHeading = "Needs help";
-constexpr const char* kBehindHeading = "Behind";
-constexpr const char* kCheckHeading = "Logins and files to check";
-constexpr const char* kSectionsHeading = "By class section";
-constexpr const char* kStudentsHeading = "Students";
-constexpr const char* kRulesHeading = "By plural class";
-constexpr const char* kItemsHeading = "Items, hardest first";
+// The report's headings, in one place, each said in the messages' language.
+constexpr const char* kTomorrowHeading = translatable("Tomorrow's lesson");
+constexpr const char* kNeedsHelpHeading = translatable("Needs help");
+constexpr const char* kBehindHeading = translatable("Behind");
+constexpr const char* kCheckHeading = translatable("Logins and files to check");
+constexpr const char* kSectionsHeading = translatable("By class section");
+constexpr const char* kStudentsHeading = translatable("Students");
+constexpr const char* kRulesHeading = translatable("By plural class");
+constexpr const char* kItemsHeading = translatable("Items, hardest first");
 
 // The report's bytes as UTF-8, line by line, so that the line ends stay what they are.
 std::string utf8Lines(const std::string& text) {
@@ -67,19 +68,19 @@ std::string scoreText(const StudentRow& row) { return row.lastScore ? std::to_st
 
 std::string orderWords(StudentOrder order) {
   switch (order) {
-    case StudentOrder::Class: return "by class and name";
-    case StudentOrder::Name: return "by name";
-    case StudentOrder::Accuracy: return "by mark, lowest first";
-    case StudentOrder::Score: return "by score, lowest first";
-    case StudentOrder::Reached: return "by items reached, fewest first";
+    case StudentOrder::Class: return reportWords("by class and name");
+    case StudentOrder::Name: return reportWords("by name");
+    case StudentOrder::Accuracy: return reportWords("by mark, lowest first");
+    case StudentOrder::Score: return reportWords("by score, lowest first");
+    case StudentOrder::Reached: return reportWords("by items reached, fewest first");
   }
   return "";
 }
 
 void titleLines(TextOut& out, const ClassReport& report) {
-  std::string title = "Class report for " + report.folderName;
-  if (!report.options.section.empty()) title += ", class " + report.options.section;
-  if (!report.madeOn.empty()) title += " (made " + report.madeOn + ")";
+  std::string title = filled(reportWords("Class report for {}"), {report.folderName});
+  if (!report.options.section.empty()) title += filled(reportWords(", class {}"), {report.options.section});
+  if (!report.madeOn.empty()) title += filled(reportWords(" (made {})"), {report.madeOn});
   out.wrapped(title);
   std::string files = filesText(report.summary);
   if (!report.skipped.empty())
@@ -87,7 +88,7 @@ void titleLines(TextOut& out, const ClassReport& report) {
              " skipped (named before the report)";
   out.wrapped(files);
   const std::string names = sectionNamesText(report.options.sectionNames);
-  if (!names.empty()) out.wrapped("Class sections: " + names);
+  if (!names.empty()) out.wrapped(filled(reportWords("Class sections: {}"), {names}));
 }
 
 // A list's entries each on lines of their own, the lines after the first indented.
@@ -101,35 +102,41 @@ void entryLines(TextOut& out, const std::string& text) {
 
 void tomorrowPart(TextOut& out, const ClassReport& report) {
   const TomorrowsLesson& tomorrow = report.tomorrow;
-  out << "\n" << kTomorrowHeading << "\n";
+  out << "\n" << reportWords(kTomorrowHeading) << "\n";
   if (report.students.empty()) {
-    out << "No student's lesson yet.\n";
+    out << reportWords("No student's lesson yet.") + "\n";
     return;
   }
   if (tomorrow.rules.empty()) {
-    out.wrapped("Every plural class " + std::to_string(kRevisitBelowPercent) + "% or more right at the first try.");
+    out.wrapped(filled(reportWords("Every plural class {}% or more right at the first try."),
+                       {std::to_string(kRevisitBelowPercent)}));
   } else {
-    out << "The plural classes missed most:\n";
+    out << reportWords("The plural classes missed most:") + "\n";
     for (const FocusRule& rule : tomorrow.rules) entryLines(out, focusRuleText(rule));
   }
   if (!tomorrow.words.empty()) {
-    out << "The words missed most at the first try:\n";
+    out << reportWords("The words missed most at the first try:") + "\n";
     for (const FocusWord& word : tomorrow.words) entryLines(out, focusWordText(word));
   }
-  const std::string points = std::to_string(kChangePoints) + " points or more since their earlier lesson: ";
-  if (!tomorrow.improved.empty()) out.wrapped("Improved by " + points + changesText(tomorrow.improved) + ".");
-  if (!tomorrow.fellBack.empty()) out.wrapped("Fell back by " + points + changesText(tomorrow.fellBack) + ".");
+  const std::string points = std::to_string(kChangePoints);
+  if (!tomorrow.improved.empty())
+    out.wrapped(filled(reportWords("Improved by {} points or more since their earlier lesson: {}."),
+                       {points, changesText(tomorrow.improved)}));
+  if (!tomorrow.fellBack.empty())
+    out.wrapped(filled(reportWords("Fell back by {} points or more since their earlier lesson: {}."),
+                       {points, changesText(tomorrow.fellBack)}));
 }
 
 // A list of students with why they are on it, measured and then written a row at a time (it may be long).
 void whyList(TextOut& out, const ClassReport& report, const std::vector<const Student*>& students, Overflow overflow,
              const std::function<std::string(const Student&)>& why) {
   if (students.empty()) {
-    out << "No student.\n";
+    out << reportWords("No student.") + "\n";
     return;
   }
-  const std::vector<TableColumn> columns = {
-      {"Login", Align::Left, 8}, {"Class", Align::Left, 5}, {"Why", Align::Left, 20, overflow}};
+  const std::vector<TableColumn> columns = {{reportWords("Login"), Align::Left, 8},
+                                            {reportWords("Class"), Align::Left, 5},
+                                            {reportWords("Why"), Align::Left, 20, overflow}};
   auto cells = [&](const Student& student) {
     return std::vector<std::string>{cellText(shownStudent(student)),
                                     cellText(shownSection(report.options.sectionNames, student.latest.classSection)),
@@ -143,7 +150,7 @@ void whyList(TextOut& out, const ClassReport& report, const std::vector<const St
 }
 
 void needsHelpPart(TextOut& out, const ClassReport& report) {
-  out << "\n" << kNeedsHelpHeading << "\n";
+  out << "\n" << reportWords(kNeedsHelpHeading) << "\n";
   out.wrapped(needsHelpRule(report.options.belowPercent));
   whyList(out, report, studentsNeedingHelp(report), Overflow::WrapList, [](const Student& student) {
     std::string reasons;
@@ -153,7 +160,7 @@ void needsHelpPart(TextOut& out, const ClassReport& report) {
 }
 
 void behindPart(TextOut& out, const ClassReport& report) {
-  out << "\n" << kBehindHeading << "\n";
+  out << "\n" << reportWords(kBehindHeading) << "\n";
   out.wrapped(behindRule());
   whyList(out, report, studentsBehind(report), Overflow::Wrap,
           [&](const Student& student) { return behindText(student, report.options.sectionNames); });
@@ -167,15 +174,15 @@ void filesToCheckPart(TextOut& out, const ClassReport& report) {
     for (const std::string& note : student.fileNotes) notes.push_back(shownStudent(student) + ": " + note);
   }
   if (notes.empty()) return;
-  out << "\n" << kCheckHeading << "\n";
+  out << "\n" << reportWords(kCheckHeading) << "\n";
   for (const std::string& note : notes) entryLines(out, cellText(note));
 }
 
 void classTotalsPart(TextOut& out, const ClassReport& report) {
   const ClassSummary& summary = report.summary;
   out << "\n";
-  out.wrapped("Right at the first try, all students: spelling " + shareText(summary.spelling) + ", sound " +
-              shareText(summary.pronunciation) + ", sentence " + shareText(summary.sentence) + ".");
+  out.wrapped(filled(reportWords("Right at the first try, all students: spelling {}, sound {}, sentence {}."),
+                     {shareText(summary.spelling), shareText(summary.pronunciation), shareText(summary.sentence)}));
 }
 
 void sectionsPart(TextOut& out, const ClassReport& report) {
@@ -187,15 +194,15 @@ void sectionsPart(TextOut& out, const ClassReport& report) {
                     std::to_string(section.scoreTotal / std::max(section.students, 1)), percentText(section.spelling),
                     percentText(section.pronunciation), percentText(section.sentence)});
   }
-  out << "\n" << kSectionsHeading << "\n";
-  out.wrapped("Mean score of the latest lessons; Spell%, Sound%, Sent.%: right at the first try.");
-  out << textTable({{"Class"},
-                    {"Students", Align::Right},
-                    {"Need help", Align::Right},
-                    {"Mean score", Align::Right},
-                    {"Spell%", Align::Right},
-                    {"Sound%", Align::Right},
-                    {"Sent.%", Align::Right}},
+  out << "\n" << reportWords(kSectionsHeading) << "\n";
+  out.wrapped(reportWords("Mean score of the latest lessons; Spell%, Sound%, Sent.%: right at the first try."));
+  out << textTable({{reportWords("Class")},
+                    {reportWords("Students"), Align::Right},
+                    {reportWords("Need help"), Align::Right},
+                    {reportWords("Mean score"), Align::Right},
+                    {reportWords("Spell%"), Align::Right},
+                    {reportWords("Sound%"), Align::Right},
+                    {reportWords("Sent.%"), Align::Right}},
                    rows, out.width());
 }
 
@@ -214,18 +221,19 @@ std::vector<std::string> studentCells(const Student& student, const SectionNames
 }
 
 void studentsPart(TextOut& out, const ClassReport& report) {
-  const std::vector<TableColumn> columns = {{"Login", Align::Left, 8}, {"Class", Align::Left, 5},
-                                            {"Date", Align::Left},     {"Mark", Align::Right},
-                                            {"Score", Align::Right},   {"Items", Align::Right},
-                                            {"Spell%", Align::Right},  {"Sound%", Align::Right},
-                                            {"Sent.%", Align::Right},  {"Trend", Align::Left, 5, Overflow::Wrap}};
+  const std::vector<TableColumn> columns = {
+      {reportWords("Login"), Align::Left, 8}, {reportWords("Class"), Align::Left, 5},
+      {reportWords("Date"), Align::Left},     {reportWords("Mark"), Align::Right},
+      {reportWords("Score"), Align::Right},   {reportWords("Items"), Align::Right},
+      {reportWords("Spell%"), Align::Right},  {reportWords("Sound%"), Align::Right},
+      {reportWords("Sent.%"), Align::Right},  {reportWords("Trend"), Align::Left, 5, Overflow::Wrap}};
   ColumnMeasure measure(columns);
   for (const Student& student : report.students) measure.measure(studentCells(student, report.options.sectionNames));
   const std::vector<std::size_t> widths = measure.fitted(out.width());
-  out << "\n" << kStudentsHeading << ", " + orderWords(report.options.order) + "\n";
+  out << "\n" << reportWords(kStudentsHeading) << ", " + orderWords(report.options.order) + "\n";
   out.wrapped(
-      "The latest lesson of each. Items: items reached. Spell%, Sound%, Sent.%: questions right at the first try "
-      "by type. Trend: the mark of each lesson, the latest last.");
+      reportWords("The latest lesson of each. Items: items reached. Spell%, Sound%, Sent.%: questions right at the "
+                  "first try by type. Trend: the mark of each lesson, the latest last."));
   out.wrapped(markAndScoreNote());
   out << tableHeading(columns, widths);
   for (const Student& student : report.students) {
@@ -248,33 +256,40 @@ void rulesPart(TextOut& out, const ClassReport& report) {
     if (group.items == 0) continue;
     rows.push_back({ruleName(group), std::to_string(group.items), shareText(group.tries), hardestText(group)});
   }
-  out << "\n" << kRulesHeading << "\n";
+  out << "\n" << reportWords(kRulesHeading) << "\n";
   out.wrapped(
-      "Right: the class's first tries at the spelling (or sound) of the items of each class. "
-      "Hardest: students who missed it, of those who answered.");
-  out << textTable(
-      {{"Class"}, {"Items", Align::Right}, {"Right", Align::Left}, {"Hardest", Align::Left, 12, Overflow::WrapList}},
-      rows, out.width());
+      reportWords("Right: the class's first tries at the spelling (or sound) of the items of each class. "
+                  "Hardest: students who missed it, of those who answered."));
+  out << textTable({{reportWords("Class")},
+                    {reportWords("Items"), Align::Right},
+                    {reportWords("Right"), Align::Left},
+                    {reportWords("Hardest"), Align::Left, 12, Overflow::WrapList}},
+                   rows, out.width());
 }
 
 // "wrong: spelling ES x2, S x1, sound S x1, typed SHELF x2, 1 more", each tally an entry of its own.
 std::string wrongAnswersText(const ItemRow& item) {
   std::string text;
-  auto add = [&](const char* question, const std::string& tallies) {
-    if (!tallies.empty()) text += (text.empty() ? "" : ", ") + std::string(question) + " " + tallies;
+  auto add = [&](const std::string& question, const std::string& tallies) {
+    if (!tallies.empty()) text += (text.empty() ? "" : ", ") + question + " " + tallies;
   };
-  add("spelling", talliesText(item.wrongSpellings));
-  add("sound", talliesText(item.wrongSounds));
-  add("typed", cellText(wrongWordsText(item)));
+  add(reportWords("spelling"), talliesText(item.wrongSpellings));
+  add(reportWords("sound"), talliesText(item.wrongSounds));
+  add(reportWords("typed"), cellText(wrongWordsText(item)));
   return text;
 }
 
 // Each item's row, then its wrong answers on lines of their own below it, broken only between tallies.
 void itemsPart(TextOut& out, const ClassReport& report) {
   constexpr std::string_view kIndent = "    ";
-  const std::vector<TableColumn> columns = {{"#", Align::Right},      {"Item", Align::Left},   {"Plural", Align::Left},
-                                            {"Classes", Align::Left}, {"Stud.", Align::Right}, {"Spell", Align::Right},
-                                            {"Sound", Align::Right},  {"Sent.", Align::Right}};
+  const std::vector<TableColumn> columns = {{"#", Align::Right},
+                                            {reportWords("Item"), Align::Left},
+                                            {reportWords("Plural"), Align::Left},
+                                            {reportWords("Classes"), Align::Left},
+                                            {reportWords("Stud."), Align::Right},
+                                            {reportWords("Spell"), Align::Right},
+                                            {reportWords("Sound"), Align::Right},
+                                            {reportWords("Sent."), Align::Right}};
   std::vector<std::vector<std::string>> rows;
   rows.reserve(report.items.size());
   for (const ItemRow& item : report.items) {
@@ -283,31 +298,33 @@ void itemsPart(TextOut& out, const ClassReport& report) {
                     triesText(item.sentence)});
   }
   const std::vector<std::string> lines = tableRows(columns, rows, out.width());
-  out << "\n" << kItemsHeading << "\n";
+  out << "\n" << reportWords(kItemsHeading) << "\n";
   out.wrapped(
-      "Classes: the plural's spelling / sound class. Stud.: students who reached the item. Spell, Sound, Sent.: "
-      "students who missed the question at the first try / students who answered it. Below each item: the wrong "
-      "answers, most often first.");
+      reportWords("Classes: the plural's spelling / sound class. Stud.: students who reached the item. Spell, Sound, "
+                  "Sent.: students who missed the question at the first try / students who answered it. Below each "
+                  "item: the wrong answers, most often first."));
   out << lines.front();
   const std::size_t listWidth = out.width() > 2 * kIndent.size() ? out.width() - kIndent.size() : out.width();
   for (std::size_t index = 0; index < report.items.size(); ++index) {
     out << lines[index + 1];
     const std::string wrong = wrongAnswersText(report.items[index]);
     if (wrong.empty()) continue;
-    for (const std::string& line : wrappedList("wrong: " + wrong, listWidth)) out << std::string(kIndent) + line + "\n";
+    for (const std::string& line : wrappedList(filled(reportWords("wrong: {}"), {wrong}), listWidth))
+      out << std::string(kIndent) + line + "\n";
   }
 }
 
 void studentPage(TextOut& out, const ClassReport& report, const Student& student) {
   const StudentRow& latest = student.latest;
   out << "\n";
-  out.wrapped(shownStudent(student) + ", class " + shownSection(report.options.sectionNames, latest.classSection) +
-              ": " + counted(latest.itemsReached, "item", "items") + " reached of " +
-              std::to_string(report.lessonItems) + ", mark " + percentText(latest.overall()) + ", score " +
-              scoreText(latest));
-  for (const std::string& reason : student.helpReasons) out.wrapped("Needs help: " + reason + ".");
-  if (student.behind) out.wrapped("Behind: " + behindText(student, report.options.sectionNames) + ".");
-  for (const std::string& note : student.fileNotes) out.wrapped("File: " + cellText(note) + ".");
+  out.wrapped(filled(reportWords("{}, class {}: {} of {} items reached, mark {}, score {}"),
+                     {shownStudent(student), shownSection(report.options.sectionNames, latest.classSection),
+                      std::to_string(latest.itemsReached), std::to_string(report.lessonItems),
+                      percentText(latest.overall()), scoreText(latest)}));
+  for (const std::string& reason : student.helpReasons) out.wrapped(filled(reportWords("Needs help: {}."), {reason}));
+  if (student.behind)
+    out.wrapped(filled(reportWords("Behind: {}."), {behindText(student, report.options.sectionNames)}));
+  for (const std::string& note : student.fileNotes) out.wrapped(filled(reportWords("File: {}."), {cellText(note)}));
   std::vector<std::vector<std::string>> lessons;
   auto addLesson = [&](const StudentRow& row) {
     lessons.push_back({row.date, row.time, percentText(row.overall()), scoreText(row), std::to_string(row.itemsReached),
@@ -315,18 +332,20 @@ void studentPage(TextOut& out, const ClassReport& report, const Student& student
   };
   for (const StudentRow& row : student.earlier) addLesson(row);
   addLesson(latest);
-  out << textTable({{"Date"},
-                    {"Time"},
-                    {"Mark", Align::Right},
-                    {"Score", Align::Right},
-                    {"Items", Align::Right},
-                    {"Spell%", Align::Right},
-                    {"Sound%", Align::Right},
-                    {"Sent.%", Align::Right}},
+  out << textTable({{reportWords("Date")},
+                    {reportWords("Time")},
+                    {reportWords("Mark"), Align::Right},
+                    {reportWords("Score"), Align::Right},
+                    {reportWords("Items"), Align::Right},
+                    {reportWords("Spell%"), Align::Right},
+                    {reportWords("Sound%"), Align::Right},
+                    {reportWords("Sent.%"), Align::Right}},
                    lessons, out.width());
   const std::vector<MissedQuestion> missed = missedQuestions(student, report.bank);
-  out << "\nMissed at the first try in the latest lesson: " +
-             (missed.empty() ? std::string("none") : std::to_string(missed.size())) + "\n";
+  out << "\n" +
+             filled(reportWords("Missed at the first try in the latest lesson: {}"),
+                    {missed.empty() ? reportWords("none") : std::to_string(missed.size())}) +
+             "\n";
   std::vector<std::vector<std::string>> rows;
   rows.reserve(missed.size());
   for (const MissedQuestion& question : missed) {
@@ -335,10 +354,10 @@ void studentPage(TextOut& out, const ClassReport& report, const Student& student
   }
   if (!rows.empty()) {
     out << textTable({{"#", Align::Right},
-                      {"Item", Align::Left, 6, Overflow::Wrap},
-                      {"Question"},
-                      {"Answered", Align::Left, 10, Overflow::WrapList},
-                      {"Right answer", Align::Left, 8, Overflow::Wrap}},
+                      {reportWords("Item"), Align::Left, 6, Overflow::Wrap},
+                      {reportWords("Question")},
+                      {reportWords("Answered"), Align::Left, 10, Overflow::WrapList},
+                      {reportWords("Right answer"), Align::Left, 8, Overflow::Wrap}},
                      rows, out.width());
   }
 }
@@ -371,7 +390,7 @@ std::string terminalStudentPages(const ClassReport& report, std::size_t width) {
   std::ostringstream text;
   TextOut out(text, width);
   titleLines(out, report);
-  if (report.students.empty()) out << "\nNo student of that login name.\n";
+  if (report.students.empty()) out << "\n" + reportWords("No student of that login name.") + "\n";
   for (const Student& student : report.students) studentPage(out, report, student);
   return text.str();
 }

@@ -6,12 +6,19 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "app/command_line.h"
 #include "frontends/scripted/scripted_lesson.h"
 #include "harness/lesson_script.h"
+#include "harness/made_up_class.h"
+#include "harness/temporary_folder.h"
+#include "report/report_command.h"
 #include "support/child_process.h"
 
 namespace manyfold {
@@ -79,6 +86,72 @@ TEST(Messages, UnderAGermanEnvironmentTheLessonsScreensAndScoreFileAreTheEnglish
   if (german == "no German") GTEST_SKIP() << "de_DE.UTF-8 is not a locale here (scripts/setup.sh test makes it)";
   ASSERT_NE(english.find("OVERALL SCORES FOR"), std::string::npos) << "the score file was saved";
   EXPECT_EQ(german, english);
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The report of `folder` in the language of `lang`, its pages and tables written into `output`: what it
+// printed, or "no German" when the German catalogue or locale is not there.
+std::string reportUnder(const char* lang, const std::filesystem::path& folder, const std::filesystem::path& output) {
+  return testing::inChildProcess([&] {
+           ::unsetenv("LANGUAGE");
+           ::setenv("LANG", lang, 1);
+           useMessageLanguage();
+           if (std::string_view(lang) != "C.UTF-8" && std::string_view(translated(kUsage.data())).starts_with("Usage"))
+             return std::string("no German");
+           std::filesystem::create_directories(output);
+           std::ostringstream out;
+           std::ostringstream errors;
+           runReport({folder.string(), "--html", (output / "report.html").string(), "--csv", output.string()}, 100, out,
+                     errors);
+           return out.str() + errors.str();
+         })
+      .said;
+}
+
+// The lines of `text` after its first.
+std::string afterTheFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+TEST(Messages, UnderAGermanEnvironmentTheReportsHeadingsAreGermanAndItsDataTheEnglishOnes) {
+  testing::TemporaryFolder scratch{"manyfold-report-language"};
+  const std::filesystem::path folder = scratch.path() / "class";
+  std::filesystem::create_directories(folder);
+  script::LessonPlan anna;
+  anna.loginName = "ANNA";
+  anna.items = {script::rightAnswers(1), script::wrongThenRight(2, "GRASSES")};
+  script::LessonPlan bo = anna;
+  bo.loginName = "BO";
+  bo.classSection = "OPB";
+  for (const auto& [name, bytes] : script::scoreFilesOf({anna, bo})) std::ofstream(folder / name) << bytes;
+
+  const std::string english = reportUnder("C.UTF-8", folder, scratch.path() / "en");
+  const std::string german = reportUnder("de_DE.UTF-8", folder, scratch.path() / "de");
+  if (german == "no German") GTEST_SKIP() << "de_DE.UTF-8 is not a locale here (scripts/setup.sh test makes it)";
+
+  for (const char* heading : {"Tomorrow's lesson", "Needs help", "Students, by class and name", "Spell%"})
+    EXPECT_NE(english.find(heading), std::string::npos) << heading;
+  for (const char* heading : {"Für die nächste Stunde", "Braucht Hilfe", "Lernende, nach Klasse und Name", "Schr.%",
+                              "Wörter, die schwersten zuerst"}) {
+    EXPECT_NE(german.find(heading), std::string::npos) << heading << " in\n" << german;
+  }
+  EXPECT_EQ(german.find("Tomorrow's lesson"), std::string::npos);
+
+  const std::string page = contentsOf(scratch.path() / "de" / "report.html");
+  EXPECT_NE(page.find("<html lang=\"de\">"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Braucht Hilfe</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<th data-sort=\"text\">Anmeldename</th>"), std::string::npos);
+
+  for (const char* table : {"gradebook.csv", "students.csv", "items.csv"}) {
+    const std::string inEnglish = contentsOf(scratch.path() / "en" / table);
+    const std::string inGerman = contentsOf(scratch.path() / "de" / table);
+    ASSERT_NE(inEnglish.find("\r\n"), std::string::npos) << table;
+    EXPECT_NE(inGerman.substr(0, inGerman.find('\r')), inEnglish.substr(0, inEnglish.find('\r'))) << table;
+    EXPECT_EQ(afterTheFirstLine(inGerman), afterTheFirstLine(inEnglish)) << table;
+  }
+  EXPECT_NE(contentsOf(scratch.path() / "de" / "gradebook.csv").find("Anmeldename,Klasse,"), std::string::npos);
 }
 
 }  // namespace

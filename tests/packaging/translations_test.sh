@@ -12,7 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "the template is current"
-(cd "$source" && xgettext --language=C++ --from-code=UTF-8 --keyword=translated --keyword=translatable \
+(cd "$source" && xgettext --language=C++ --from-code=UTF-8 \
+   --keyword=translated --keyword=translatable --keyword=reportWords --keyword=htmlWords \
    --no-location --sort-output --output="$work/fresh.pot" $(cat po/POTFILES))
 msgcmp --use-untranslated "$source/po/manyfold.pot" "$work/fresh.pot" 2>&1 || fail "po/manyfold.pot lacks texts: make it anew (docs/translating.md)"
 msgcmp --use-untranslated "$work/fresh.pot" "$source/po/manyfold.pot" 2>&1 || fail "po/manyfold.pot holds texts the sources no longer have"
