@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# The translations: po/manyfold.pot holds exactly the texts the sources mark (xgettext made anew), every
-# catalogue of po/LINGUAS translates all of them with nothing fuzzy, and with LANG=de_DE.UTF-8 each program's
-# --help is German while the same with LANG=C.UTF-8 stays English.
+# The translations: po/manyfold.pot holds exactly the texts the sources mark (made anew by xgettext and, for
+# the page, by page_words_tool.mjs), every catalogue of po/LINGUAS translates all of them with nothing fuzzy,
+# and with LANG=de_DE.UTF-8 each program's --help is German while the same with LANG=C.UTF-8 stays English.
 # Usage: translations_test.sh SOURCE_FOLDER BUILD_FOLDER
 set -euo pipefail
 
 source=$1 build=$2
 fail() { echo "FAIL: $*"; exit 1; }
 command -v xgettext >/dev/null && command -v msgcmp >/dev/null || { echo "SKIP: no gettext tools"; exit 77; }
+command -v node >/dev/null || { echo "SKIP: no node for the page's words"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "the template is current"
 (cd "$source" && xgettext --language=C++ --from-code=UTF-8 \
    --keyword=translated --keyword=translatable --keyword=reportWords --keyword=htmlWords \
-   --no-location --sort-output --output="$work/fresh.pot" $(cat po/POTFILES))
+   --no-location --sort-output --output="$work/programs.pot" $(cat po/POTFILES) &&
+ node src/frontends/web/page_words_tool.mjs template "$work/page.pot" $(cat po/PAGEFILES) &&
+ msgcat --use-first --sort-output --output-file="$work/fresh.pot" "$work/programs.pot" "$work/page.pot")
 msgcmp --use-untranslated "$source/po/manyfold.pot" "$work/fresh.pot" 2>&1 || fail "po/manyfold.pot lacks texts: make it anew (docs/translating.md)"
 msgcmp --use-untranslated "$work/fresh.pot" "$source/po/manyfold.pot" 2>&1 || fail "po/manyfold.pot holds texts the sources no longer have"
 

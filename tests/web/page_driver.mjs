@@ -42,7 +42,7 @@ export function answerAsClassServer(name, body, response) {
 
 const pageSources = path.join(here, "..", "..", "src", "frontends", "web");
 function answerWithPageAlone(name, response) {
-  const pageScripts = ["page_files.js", "page_reading.js", "page_resume.js", "page.js"];
+  const pageScripts = ["page_words.js", "page_files.js", "page_reading.js", "page_resume.js", "page.js"];
   const files = { "page_runtime.js": path.join(here, "page_runtime.js") };
   for (const script of pageScripts) files[script] = path.join(pageSources, script);
   if (name === "index.html") {
@@ -125,8 +125,9 @@ export const browser = await chromium.launch({
 });
 
 export const kViewport = { width: 1280, height: 720 };
-export async function openPage(address, { beforeLoad } = {}) {
-  const context = await browser.newContext({ viewport: kViewport, acceptDownloads: true });
+// `locale` is the browser's language ("de-DE"), which its navigator.languages and Accept-Language say.
+export async function openPage(address, { beforeLoad, locale = "en-US" } = {}) {
+  const context = await browser.newContext({ viewport: kViewport, acceptDownloads: true, locale });
   const page = await context.newPage();
   page.on("pageerror", (error) => console.log("page error:", error.message));
   if (beforeLoad) await page.addInitScript(beforeLoad);

@@ -5,7 +5,8 @@
 // opened from a folder) and runs the other files' checks in the same browser: class_checks.mjs (a class
 // server), device_checks.mjs (touch devices, focus, reloads), speech_checks.mjs (the recorded words),
 // page_script_checks.mjs (page.js alone), accommodation_checks.mjs (the marker by hand, reduced motion) and
-// continuing_checks.mjs (a lesson resumed after a reload, a page opened while its server is stopped).
+// continuing_checks.mjs (a lesson resumed after a reload, a page opened while its server is stopped) and
+// language_checks.mjs (the page's own words in the reader's language).
 // accessibility_test.mjs is a test of its own.
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
 // MANYFOLD_CHECKS=a,b runs only the checks a and b)
@@ -20,6 +21,7 @@ import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
   checkStartAgainDropsKeys, checkTouchLesson,
 } from "./device_checks.mjs";
+import { checkPageLanguage } from "./language_checks.mjs";
 import { checkSpeech } from "./speech_checks.mjs";
 import {
   checkFocusNotice, checkKeptList, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold,
@@ -281,7 +283,7 @@ const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherH
                 checkStartAgainDropsKeys, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder,
                 checkMarkerByHandKeys, checkMarkerByHandTaps, checkFlashesStandStill, checkReloadAtItemThreeResumes,
-                checkOfflineReopenedTab];
+                checkOfflineReopenedTab, checkPageLanguage];
 // MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
 const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
 let status = 0;

@@ -9,6 +9,7 @@ Module.page = (function () {
   const files = Module.pageFiles;
   const reading = Module.pageReading;
   const resume = Module.pageResume;
+  const { words } = Module.pageWords;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
   const picture = canvas.getContext("2d");
@@ -245,6 +246,9 @@ Module.page = (function () {
   // A click alone (a tap, a screen reader's action) is not a hold, and does nothing.
   teacher.addEventListener("click", (event) => event.preventDefault());
 
+  // The page's own words in the language of its setting, else of the browser (page_words.js).
+  Module.pageWords.useLanguage(setting("language"));
+
   // Reduced motion, from the browser or the page's setting, keeps the Teacher button's fill from growing.
   document.documentElement.classList.toggle("reduced-motion", setting("motion") === "reduced");
 
@@ -356,7 +360,7 @@ Module.page = (function () {
   // The ended lesson's screen goes, and its rows for screen readers with it, so that the notice stands over
   // nothing.
   function showEnding(notice) {
-    endingText.textContent = notice;
+    endingText.textContent = words(notice);
     ending.hidden = false;
     stage.classList.add("ended");
     screenAsText.hidden = true;

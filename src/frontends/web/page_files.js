@@ -16,6 +16,7 @@ Module.pageFiles = (function () {
   const kStatePrefix = "manyfold score file state: ";
   const kRefusedStatuses = [400, 411, 413, 415];
   const kFirstResendMs = 2000, kLongestResendMs = 60000;
+  const { words, filled } = Module.pageWords;
   const classServerKnown = askForClassServer();
   let classServer = false;
   let lessonId = null;
@@ -155,7 +156,7 @@ Module.pageFiles = (function () {
       download(name, text);
       updateState(key, { downloaded: true });
     }
-    if (!kept) showNotice("No copy is kept in this browser.");
+    if (!kept) showNotice(words("No copy is kept in this browser."));
     showSavedList();
     return null;
   }
@@ -182,7 +183,7 @@ Module.pageFiles = (function () {
       resendDelayMs = kFirstResendMs;
       showSavedList();
     } else if (kRefusedStatuses.includes(answer.status)) {
-      let reason = `refused (${answer.status})`;
+      let reason = filled(words("refused ({})"), [answer.status]);
       try {
         reason = (await answer.json()).error || reason;
       } catch (error) {
@@ -225,8 +226,8 @@ Module.pageFiles = (function () {
   function showSendState() {
     if (!classServer) return;
     const waiting = unsentFiles().length > 0;
-    if (waiting) showNotice("Not sent yet: kept in this browser, sending again");
-    else if (lastSendConfirmed) showNotice("Sent to the teacher");
+    if (waiting) showNotice(words("Not sent yet: kept in this browser, sending again"));
+    else if (lastSendConfirmed) showNotice(words("Sent to the teacher"));
   }
 
   function showNotice(text) {
@@ -235,13 +236,14 @@ Module.pageFiles = (function () {
 
   // --- the kept list: the teacher's, hidden while a lesson is under way ---------------------------------
   function fileStateText(state) {
-    if (state.refused !== null) return `not taken by the teacher's computer: ${state.refused}`;
-    if (state.downloaded) return "downloaded";
-    return classServer ? "not sent yet" : "not downloaded yet";
+    if (state.refused !== null) return filled(words("not taken by the teacher's computer: {}"), [state.refused]);
+    if (state.downloaded) return words("downloaded");
+    return classServer ? words("not sent yet") : words("not downloaded yet");
   }
 
   function clearKept(kept) {
-    const question = `${kept.state.name} was never downloaded or sent to the teacher. Clear it anyway? Its scores are then lost.`;
+    const question = filled(words("{} was never downloaded or sent to the teacher. Clear it anyway? Its scores are then lost."),
+                            [kept.state.name]);
     if (!kept.state.downloaded && !window.confirm(question)) return;
     forget(kept.key);
     showSavedList();
@@ -251,7 +253,7 @@ Module.pageFiles = (function () {
     const item = document.createElement("li");
     const downloadButton = document.createElement("button");
     downloadButton.type = "button";
-    downloadButton.textContent = "Download " + kept.state.name;
+    downloadButton.textContent = filled(words("Download {}"), [kept.state.name]);
     downloadButton.addEventListener("click", () => {
       const text = storedText(kept.key);
       if (text === null) return showSavedList();
@@ -261,8 +263,8 @@ Module.pageFiles = (function () {
     });
     const clear = document.createElement("button");
     clear.type = "button";
-    clear.textContent = "Clear";
-    clear.setAttribute("aria-label", "Clear " + kept.state.name);
+    clear.textContent = words("Clear");
+    clear.setAttribute("aria-label", filled(words("Clear {}"), [kept.state.name]));
     clear.addEventListener("click", () => clearKept(kept));
     const state = document.createElement("span");
     state.textContent = " " + fileStateText(kept.state) + " ";

@@ -8,7 +8,7 @@ Module.pageReading = (function () {
   const spoken = document.getElementById("announcements");
   const capsStatus = document.getElementById("caps-status");
   const kRows = 25;
-  const kCapsLockNotice = "Caps lock is off: the answers are in capitals.";
+  const { words } = Module.pageWords;
 
   // One paragraph a row, changed only where its text changes; a blank row is an empty paragraph, which a
   // screen reader passes over.
@@ -43,7 +43,7 @@ Module.pageReading = (function () {
     if (!shown) return capsStatus.replaceChildren();
     const notice = document.createElement("span");
     notice.id = "caps-notice";
-    notice.textContent = kCapsLockNotice;
+    notice.textContent = words("Caps lock is off: the answers are in capitals.");
     capsStatus.replaceChildren(notice);
   }
 

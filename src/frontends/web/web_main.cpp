@@ -18,6 +18,7 @@
 
 #include "frontends/web/browser_folder.h"
 #include "frontends/web/page_rules.h"
+#include "messages/messages.h"
 #include "frontends/web/web_device.h"
 #include "lesson/lesson.h"
 #include "lesson/resume.h"
@@ -66,7 +67,8 @@ EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToStri
 
 namespace {
 
-constexpr const char* kLessonEnded = "The lesson has ended.";
+// The page says it in the reader's language (page_words.js).
+constexpr const char* kLessonEnded = manyfold::translatable("The lesson has ended.");
 
 // The program menu of a page: the address it was given, if any. Without one, the teacher's menu says so on
 // the screen before the lesson ends.
