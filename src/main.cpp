@@ -94,8 +94,12 @@ struct ClassSending {
 void reportUnsent(const std::vector<manyfold::UnsentFile>& unsent, const std::string& server,
                   const std::string& folder) {
   for (const manyfold::UnsentFile& file : unsent) {
-    std::cerr << "manyfold: the score file \"" << file.name << "\" was not sent to the class server " << server << " ("
-              << file.reason << "); it is saved in " << folder << '\n';
+    std::cerr << "manyfold: "
+              << manyfold::filled(
+                     manyfold::translated("the score file \"{}\" was not sent to the class server {} ({}); "
+                                          "it is saved in {}"),
+                     {file.name, server, file.reason, folder})
+              << '\n';
   }
 }
 
@@ -142,7 +146,9 @@ int main(int argc, char** argv) {
   manyfold::CurrentFolder folder(classFolder.empty() ? "." : classFolder);
   if (!classFolder.empty()) {
     if (const manyfold::Status takes = manyfold::checkFolderTakesFiles(folder); !takes) {
-      return reportBeforeLesson("cannot save score files in " + folder.path() + ": " + takes.message(), frontEndChoice);
+      return reportBeforeLesson(
+          manyfold::filled(manyfold::translated("cannot save score files in {}: {}"), {folder.path(), takes.message()}),
+          frontEndChoice);
     }
   }
 

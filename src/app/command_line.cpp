@@ -124,10 +124,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     } else if (argument == "--terminal") {
       named = FrontEndChoice::Terminal;
     } else {
-      return refused("unknown option " + std::string(argument));
+      return refused(filled(translated("unknown option {}"), {argument}));
     }
     if (line.frontEnd != FrontEndChoice::Automatic && line.frontEnd != named) {
-      return refused("--window and --terminal cannot both be given");
+      return refused(translated("--window and --terminal cannot both be given"));
     }
     line.frontEnd = named;
   }

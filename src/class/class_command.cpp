@@ -23,7 +23,7 @@ namespace {
 
 std::optional<std::string> folderProblem(const std::string& folder) {
   std::error_code failure;
-  if (!std::filesystem::is_directory(folder, failure)) return "it is not a folder, or it does not exist";
+  if (!std::filesystem::is_directory(folder, failure)) return translated("it is not a folder, or it does not exist");
   CurrentFolder target(folder);
   if (const Status takes = checkFolderTakesFiles(target); !takes) return takes.message();
   return std::nullopt;
@@ -39,7 +39,9 @@ void printAddresses(const std::vector<std::string>& students, const std::string&
   for (const std::string& address : students) out << "students: " << address << "\n";
   out << "teacher: " << teacher << "\n";
   if (const auto modules = qrModules(students.front())) out << "\n" << terminalQr(*modules);
-  out << "\nPress Ctrl+C to stop the class server; the files being sent are saved first.\n" << std::flush;
+  out << "\n"
+      << translated("Press Ctrl+C to stop the class server; the files being sent are saved first.") << "\n"
+      << std::flush;
 }
 
 }  // namespace
@@ -58,7 +60,8 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
   const ClassOptions& options = line.options;
   const std::string folder = absoluteFolderPath(std::filesystem::current_path().string(), options.folder);
   if (const auto problem = folderProblem(folder)) {
-    errors << "manyfold-class: cannot save score files in the folder " << folder << ": " << *problem << "\n";
+    errors << "manyfold-class: "
+           << filled(translated("cannot save score files in the folder {}: {}"), {folder, *problem}) << "\n";
     return kClassFailed;
   }
   LoadedSite loaded = loadWebSite(siteFolderFor(programPath(program), MANYFOLD_WEB_SITE));
@@ -68,7 +71,7 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
   }
   const std::optional<std::string> key = makeAccessKey();
   if (!key) {
-    errors << "manyfold-class: the system gives no random bytes for the teacher's key\n";
+    errors << "manyfold-class: " << translated("the system gives no random bytes for the teacher's key") << "\n";
     return kClassFailed;
   }
   ClassServer server({folder, std::move(*loaded.site), *key});
@@ -93,7 +96,7 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
   // A listen that ended by itself leaves the waiting thread a stop signal of its own to take.
   ::kill(::getpid(), SIGTERM);
   stopper.join();
-  out << "The class server has stopped.\n";
+  out << translated("The class server has stopped.") << "\n";
   return kClassDone;
 }
 

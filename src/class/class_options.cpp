@@ -59,21 +59,23 @@ ParsedClassLine parseClassLine(const std::vector<std::string>& arguments) {
       value = arguments[index + 1];
       ++index;
     }
-    if (name != "--folder" && name != "--port" && name != "--bind") return wrong("unknown option " + name);
-    if (!value || value->empty()) return wrong(name + " needs a value");
+    if (name != "--folder" && name != "--port" && name != "--bind")
+      return wrong(filled(translated("unknown option {}"), {name}));
+    if (!value || value->empty()) return wrong(filled(translated("{} needs a value"), {name}));
     if (name == "--folder") {
       parsed.options.folder = *value;
       folderGiven = true;
     } else if (name == "--port") {
       const std::optional<int> port = portNumber(*value);
-      if (!port) return wrong("--port needs a number from 0 to 65535, not " + *value);
+      if (!port) return wrong(filled(translated("--port needs a number from 0 to 65535, not {}"), {*value}));
       parsed.options.port = *port;
     } else {
-      if (!isIpv4Address(*value)) return wrong("--bind needs an address such as 127.0.0.1, not " + *value);
+      if (!isIpv4Address(*value))
+        return wrong(filled(translated("--bind needs an address such as 127.0.0.1, not {}"), {*value}));
       parsed.options.bindAddress = *value;
     }
   }
-  if (!folderGiven) return wrong("--folder DIR is needed: the class folder for the score files");
+  if (!folderGiven) return wrong(translated("--folder DIR is needed: the class folder for the score files"));
   return parsed;
 }
 

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
 namespace {
@@ -56,7 +58,7 @@ char* nextLine(char* buffer, int size, void* stream) {
     reading.groupFound = true;
   }
   if (line.size() + 1 > static_cast<std::size_t>(size)) {
-    reading.refuse("the line is longer than " + std::to_string(size - 2) + " characters");
+    reading.refuse(filled(translated("the line is longer than {} characters"), {std::to_string(size - 2)}));
     line = "#\n";
   }
   std::copy(line.begin(), line.end(), buffer);
@@ -78,12 +80,14 @@ bool isIpv4Address(const std::string& text) {
 // Why `value` cannot be the group's `key`, if it cannot.
 std::optional<std::string> valueProblem(std::string_view key, const std::string& value) {
   if (std::ranges::any_of(value, [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
-    return std::string(key) + " holds a control character";
+    return filled(translated("{} holds a control character"), {key});
   }
-  if (key == "folder" && !value.starts_with('/')) return "folder must be a full path, starting with /";
-  if (key == "port" && !isPort(value)) return "port must be a number from 0 to 65535, not " + value;
-  if (key == "address" && !isIpv4Address(value)) return "address must be an address such as 0.0.0.0, not " + value;
-  if (key == "account" && value.empty()) return "account must name the account the class server runs as";
+  if (key == "folder" && !value.starts_with('/')) return translated("folder must be a full path, starting with /");
+  if (key == "port" && !isPort(value))
+    return filled(translated("port must be a number from 0 to 65535, not {}"), {value});
+  if (key == "address" && !isIpv4Address(value))
+    return filled(translated("address must be an address such as 0.0.0.0, not {}"), {value});
+  if (key == "account" && value.empty()) return translated("account must name the account the class server runs as");
   return std::nullopt;
 }
 
@@ -102,10 +106,11 @@ int takeLine(void* user, const char* section, const char* name, const char* valu
   const std::string key = name;
   std::string* field = fieldNamed(reading.settings, key);
   if (field == nullptr) {
-    reading.refuse("unknown setting " + key + " in [class-server] (its settings are folder, port, address, " +
-                   "account and teachers)");
+    reading.refuse(filled(translated("unknown setting {} in [class-server] (its settings are folder, port, address, "
+                                     "account and teachers)"),
+                          {key}));
   } else if (std::ranges::find(reading.seen, key) != reading.seen.end()) {
-    reading.refuse(key + " is set a second time in [class-server]");
+    reading.refuse(filled(translated("{} is set a second time in [class-server]"), {key}));
   } else if (auto problem = valueProblem(key, value)) {
     reading.refuse(*problem);
   } else {
@@ -118,11 +123,11 @@ int takeLine(void* user, const char* section, const char* name, const char* valu
 
 std::optional<std::string> readWhole(const std::string& file, std::string& text) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot read " + file + ": " + std::strerror(errno);
+  if (!in) return filled(translated("cannot read {}: {}"), {file, std::strerror(errno)});
   text.assign(kLargestFile + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kLargestFile) return file + " is larger than 64 KiB";
+  if (text.size() > kLargestFile) return filled(translated("{} is larger than 64 KiB"), {file});
   return std::nullopt;
 }
 
@@ -133,11 +138,12 @@ int openAddressFile(const std::string& path, uid_t owner, gid_t group, bool grou
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (file < 0) {
-    problem = "cannot make the teacher's address file " + path + ": " + std::strerror(errno);
+    problem = filled(translated("cannot make the teacher's address file {}: {}"), {path, std::strerror(errno)});
     return -1;
   }
   if ((::geteuid() == 0 && ::fchown(file, owner, group) != 0) || ::fchmod(file, groupReads ? 0640 : 0600) != 0) {
-    problem = "cannot give the teacher's address file " + path + " to its account: " + std::strerror(errno);
+    problem = filled(translated("cannot give the teacher's address file {} to its account: {}"),
+                     {path, std::strerror(errno)});
     ::close(file);
     return -1;
   }
@@ -148,9 +154,9 @@ int openAddressFile(const std::string& path, uid_t owner, gid_t group, bool grou
 std::optional<std::string> becomeAccount(const passwd& account) {
   if (::initgroups(account.pw_name, account.pw_gid) != 0 || ::setgid(account.pw_gid) != 0 ||
       ::setuid(account.pw_uid) != 0) {
-    return std::string("cannot become the account ") + account.pw_name + ": " + std::strerror(errno);
+    return filled(translated("cannot become the account {}: {}"), {account.pw_name, std::strerror(errno)});
   }
-  if (::setuid(0) == 0) return "the class server could become root again after taking its account";
+  if (::setuid(0) == 0) return translated("the class server could become root again after taking its account");
   return std::nullopt;
 }
 
@@ -171,16 +177,21 @@ ReadServiceSettings readServiceSettings(std::string_view text, const std::string
   const int failedLine = ini_parse_stream(nextLine, &reading, takeLine, &reading);
   if (failedLine > 0 && (reading.problemLine == 0 || failedLine < reading.problemLine)) {
     reading.problemLine = failedLine;
-    reading.problem = "this is not a \"key = value\" line";
+    reading.problem = translated("this is not a \"key = value\" line");
   }
   if (reading.problemLine != 0)
-    return {std::nullopt, file + ", line " + std::to_string(reading.problemLine) + ": " + reading.problem};
+    return {std::nullopt,
+            filled(translated("{}, line {}: {}"), {file, std::to_string(reading.problemLine), reading.problem})};
   if (!reading.groupFound) {
     return {std::nullopt,
-            file + " has no [class-server] group (its settings are folder, port, address, account and teachers)"};
+            filled(translated("{} has no [class-server] group (its settings are folder, port, address, account and "
+                              "teachers)"),
+                   {file})};
   }
-  if (reading.settings.folder.empty()) return {std::nullopt, file + ": [class-server] names no folder"};
-  if (reading.settings.account.empty()) return {std::nullopt, file + ": [class-server] names no account to run as"};
+  if (reading.settings.folder.empty())
+    return {std::nullopt, filled(translated("{}: [class-server] names no folder"), {file})};
+  if (reading.settings.account.empty())
+    return {std::nullopt, filled(translated("{}: [class-server] names no account to run as"), {file})};
   return {std::move(reading.settings), {}};
 }
 
@@ -196,19 +207,24 @@ ServiceStart startService(const std::string& settingsFile, const std::string& ad
   const ServiceSettings& settings = *read.settings;
   const passwd* found = ::getpwnam(settings.account.c_str());
   if (found == nullptr)
-    return {-1, {}, "the account " + settings.account + " that " + settingsFile + " names does not exist"};
+    return {
+        -1, {}, filled(translated("the account {} that {} names does not exist"), {settings.account, settingsFile})};
   const passwd account = *found;
   if (account.pw_uid == 0)
-    return {-1, {}, "the class server never runs as root: name another account in " + settingsFile};
+    return {
+        -1, {}, filled(translated("the class server never runs as root: name another account in {}"), {settingsFile})};
   gid_t readers = account.pw_gid;
   if (!settings.teachers.empty()) {
     const group* teachers = ::getgrnam(settings.teachers.c_str());
     if (teachers == nullptr)
-      return {-1, {}, "the group " + settings.teachers + " that " + settingsFile + " names does not exist"};
+      return {
+          -1, {}, filled(translated("the group {} that {} names does not exist"), {settings.teachers, settingsFile})};
     readers = teachers->gr_gid;
   }
   if (::geteuid() != 0 && ::geteuid() != account.pw_uid) {
-    return {-1, {}, "start the service as root (systemd does) or as the account " + settings.account};
+    return {-1,
+            {},
+            filled(translated("start the service as root (systemd does) or as the account {}"), {settings.account})};
   }
   std::string problem;
   const int file = openAddressFile(addressFile, account.pw_uid, readers, !settings.teachers.empty(), problem);

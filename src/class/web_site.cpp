@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
 namespace {
@@ -110,8 +112,10 @@ LoadedSite loadWebSite(const std::filesystem::path& folder) {
   for (const SiteEntry& entry : kSiteFiles) {
     std::optional<std::string> bytes = readWhole(folder / entry.name);
     if (!bytes || bytes->empty()) {
-      return {std::nullopt, "the browser lesson's file " + (folder / entry.name).string() +
-                                " is missing (make web builds it, make install installs it)"};
+      return {std::nullopt,
+              filled(translated("the browser lesson's file {} is missing (make web builds it, make install "
+                                "installs it)"),
+                     {(folder / entry.name).string()})};
     }
     std::string gzipped = gzipBytes(*bytes);
     site.files.push_back(

@@ -94,14 +94,16 @@ bool takeValue(std::string_view option, const std::string& value, ReportRequest&
   } else if (option == "--below") {
     const std::optional<int> percent = percentNamed(value);
     if (!percent) {
-      errors << "manyfold-report: --below needs a whole percentage from 0 to 100, not " << value << "\n";
+      errors << "manyfold-report: "
+             << filled(translated("--below needs a whole percentage from 0 to 100, not {}"), {value}) << "\n";
       return false;
     }
     request.options.belowPercent = *percent;
   } else if (option == "--sort") {
     const std::optional<StudentOrder> order = studentOrderNamed(value);
     if (!order) {
-      errors << "manyfold-report: --sort takes class, name, accuracy, score or reached, not " << value << "\n";
+      errors << "manyfold-report: "
+             << filled(translated("--sort takes class, name, accuracy, score or reached, not {}"), {value}) << "\n";
       return false;
     }
     request.options.order = *order;
@@ -130,8 +132,11 @@ bool takeValue(std::string_view option, const std::string& value, ReportRequest&
 Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& request, std::ostream& errors) {
   constexpr std::string_view kValueOptions[] = {"--html",    "--csv",          "--below",         "--sort",
                                                 "--section", "--section-name", "--section-names", "--student"};
-  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder", "a percentage", "an order",
-                                              "a class section",      "OPA=NAME", "a file",       "a login name"};
+  constexpr const char* kValueWords[] = {
+      translatable("--html needs the page's file name"), translatable("--csv needs a folder"),
+      translatable("--below needs a percentage"),        translatable("--sort needs an order"),
+      translatable("--section needs a class section"),   translatable("--section-name needs OPA=NAME"),
+      translatable("--section-names needs a file"),      translatable("--student needs a login name")};
   bool folderGiven = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
@@ -142,13 +147,15 @@ Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& r
     if (option != std::end(kValueOptions)) {
       const std::optional<std::string> value = optionValue(arguments, index, *option);
       if (!value) {
-        errors << "manyfold-report: " << *option << " needs " << kValueWords[option - std::begin(kValueOptions)]
-               << "\n";
+        errors << "manyfold-report: " << translated(kValueWords[option - std::begin(kValueOptions)]) << "\n";
         return Parse::Wrong;
       }
       if (!takeValue(*option, *value, request, errors)) return Parse::Wrong;
     } else if (argument.starts_with("-") || folderGiven) {
-      errors << "manyfold-report: " << (folderGiven ? "more than one folder: " : "unknown option ") << argument << "\n";
+      errors << "manyfold-report: "
+             << filled(folderGiven ? translated("more than one folder: {}") : translated("unknown option {}"),
+                       {argument})
+             << "\n";
       return Parse::Wrong;
     } else {
       request.folder = argument;
@@ -186,10 +193,11 @@ bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::
   bool allWritten = true;
   auto write = [&](const std::filesystem::path& path, const std::function<void(std::ostream&)>& writer) {
     if (const Status written = writeOutputFile(path, writer); !written) {
-      errors << "manyfold-report: cannot write " << path.string() << ": " << written.message() << "\n";
+      errors << "manyfold-report: " << filled(translated("cannot write {}: {}"), {path.string(), written.message()})
+             << "\n";
       allWritten = false;
     } else {
-      out << "Written: " << path.string() << "\n";
+      out << filled(translated("Written: {}"), {path.string()}) << "\n";
     }
   };
   if (request.htmlFile) {
@@ -226,12 +234,14 @@ int runReport(const std::vector<std::string>& arguments, std::size_t terminalWid
 
   ReadResult<ClassReport> read = readClassReport(request.folder, folderName, request.options, reportDateToday());
   if (!read.value) {
-    errors << "manyfold-report: cannot read the folder " << utf8Text(folderName) << ": " << read.problem << "\n";
+    errors << "manyfold-report: "
+           << filled(translated("cannot read the folder {}: {}"), {utf8Text(folderName), read.problem}) << "\n";
     return kReportFailed;
   }
   const ClassReport& report = *read.value;
   for (const SkippedFile& skipped : report.skipped) {
-    errors << "manyfold-report: " << utf8Text(skipped.fileName) << " is skipped: " << skipped.reason << "\n";
+    errors << "manyfold-report: "
+           << filled(translated("{} is skipped: {}"), {utf8Text(skipped.fileName), skipped.reason}) << "\n";
   }
   errors.flush();
   if (request.options.student.empty()) {
