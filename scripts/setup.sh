@@ -20,9 +20,11 @@ run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libini
               libopusfile-dev)
 # The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
 web_packages=(emscripten node-acorn)
-# The package (make package, make install): the man pages from --help, the .deb's dependencies and checks,
-# the source package's build (debhelper), the software centre's check (appstream) and the service's (systemd).
-package_packages=(help2man dpkg-dev fakeroot file lintian man-db debhelper appstream systemd libxml2-utils imagemagick)
+# The package (make package, make install): the man pages from --help (in German too, in a locale made from
+# the sources `locales` has), the .deb's dependencies and checks, the source package's build (debhelper), the
+# software centre's check (appstream) and the service's (systemd).
+package_packages=(help2man locales dpkg-dev fakeroot file lintian man-db debhelper appstream systemd libxml2-utils
+                  imagemagick)
 # The tests (make test): GoogleTest, the real program under tmux and Xvfb, the page in chromium (npm, which
 # fetches playwright-core), and the package test; make test builds the page and the package, so it needs theirs too.
 test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick locales chromium python3

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The translations: po/manyfold.pot holds exactly the texts the sources mark (made anew by xgettext and, for
 # the page, by page_words_tool.mjs), every catalogue of po/LINGUAS translates all of them with nothing fuzzy,
-# and with LANG=de_DE.UTF-8 each program's --help is German while the same with LANG=C.UTF-8 stays English.
+# the German man pages are made from the German --help, and with LANG=de_DE.UTF-8 each program's --help is
+# German while the same with LANG=C.UTF-8 stays English.
 # Usage: translations_test.sh SOURCE_FOLDER BUILD_FOLDER
 set -euo pipefail
 
@@ -27,6 +28,18 @@ for language in $(cat "$source/po/LINGUAS"); do
   statistics=$(msgfmt --check --statistics -o /dev/null "$source/po/$language.po" 2>&1)
   [[ "$statistics" != *fuzzy* && "$statistics" != *untranslated* ]] || fail "po/$language.po: $statistics"
 done
+
+if command -v help2man >/dev/null; then
+  echo "the man pages in German"
+  for program in manyfold manyfold-report manyfold-class; do
+    page=$(zcat "$build/man/de/$program.1.gz") || fail "there is no German man page of $program"
+    for heading in BEZEICHNUNG BESCHREIBUNG; do
+      grep -q "^\.SH $heading\$" <<<"$page" || fail "the German man page of $program has no $heading"
+    done
+    ! grep -q 'Ã' <<<"$page" || fail "the German man page of $program has its UTF-8 made UTF-8 twice"
+    grep -q '^Aufruf\|^\.SH ÜBERSICHT' <<<"$page" || fail "the German man page of $program has no synopsis"
+  done
+fi
 
 echo "--help in German and in English"
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
