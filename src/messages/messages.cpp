@@ -9,9 +9,12 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 namespace manyfold {
@@ -50,7 +53,88 @@ int weightOf(std::string_view parameters) {
   return static_cast<int>(std::lround(weight * 1000));
 }
 
+// A .mo file's 32-bit numbers, in the byte order its magic number says; every read is bounds-checked.
+class MoFile {
+ public:
+  explicit MoFile(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  bool readOrder() {
+    const std::optional<std::uint32_t> magic = number(0);
+    if (magic == kMagic) return true;
+    swapped_ = true;
+    return number(0) == kMagic;
+  }
+  std::optional<std::uint32_t> number(std::size_t at) const {
+    if (at + 4 > bytes_.size()) return std::nullopt;
+    std::uint32_t value = 0;
+    for (int index = 0; index < 4; ++index) {
+      const auto byte = static_cast<unsigned char>(bytes_[at + (swapped_ ? 3 - index : index)]);
+      value |= static_cast<std::uint32_t>(byte) << (8 * index);
+    }
+    return value;
+  }
+  // The `index`th string of the table at `table`; a plural's first form only.
+  std::optional<std::string> text(std::uint32_t table, std::uint32_t index) const {
+    const std::optional<std::uint32_t> length = number(table + 8ULL * index);
+    const std::optional<std::uint32_t> offset = number(table + 8ULL * index + 4);
+    if (!length || !offset || std::uint64_t{*offset} + *length > bytes_.size()) return std::nullopt;
+    const std::string whole = bytes_.substr(*offset, *length);
+    return whole.substr(0, whole.find('\0'));
+  }
+
+ private:
+  static constexpr std::uint32_t kMagic = 0x950412de;
+  std::string bytes_;
+  bool swapped_ = false;
+};
+
 }  // namespace
+
+MessageCatalogue MessageCatalogue::ofLanguage(std::string_view language) {
+  const std::string name(language);
+  if (name.empty() || name.find('/') != std::string::npos || name.starts_with('.')) return {};
+  return fromFile(catalogueFolder() / name / "LC_MESSAGES" / (std::string(kTextDomain) + ".mo"), language);
+}
+
+MessageCatalogue MessageCatalogue::fromFile(const std::filesystem::path& moFile, std::string_view language) {
+  constexpr std::size_t kLargestCatalogue = 4 << 20;
+  std::ifstream in(moFile, std::ios::binary);
+  std::string bytes(kLargestCatalogue, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  MoFile file(std::move(bytes));
+  if (!file.readOrder()) return {};
+  const std::optional<std::uint32_t> count = file.number(8);
+  const std::optional<std::uint32_t> originals = file.number(12);
+  const std::optional<std::uint32_t> translations = file.number(16);
+  if (!count || !originals || !translations) return {};
+  MessageCatalogue catalogue;
+  for (std::uint32_t index = 0; index < *count; ++index) {
+    std::optional<std::string> original = file.text(*originals, index);
+    std::optional<std::string> translation = file.text(*translations, index);
+    if (!original || !translation) return {};
+    if (!original->empty() && !translation->empty())
+      catalogue.texts_.emplace(std::move(*original), std::move(*translation));
+  }
+  catalogue.language_ = std::string(language);
+  return catalogue;
+}
+
+const char* MessageCatalogue::translated(const char* text) const {
+  const auto found = texts_.find(text);
+  return found == texts_.end() ? text : found->second.c_str();
+}
+
+std::vector<std::string> cataloguedLanguages() {
+  std::vector<std::string> languages;
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::directory_iterator(catalogueFolder(), failure)) {
+    if (std::filesystem::exists(entry.path() / "LC_MESSAGES" / (std::string(kTextDomain) + ".mo"), failure))
+      languages.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(languages);
+  return languages;
+}
 
 const char* translated(const char* text) { return ::dgettext(kTextDomain, text); }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,39 @@ TEST(Messages, EachPlaceOfASentenceTakesTheNextValue) {
             "der Ordner /srv kann nicht: Zugriff verweigert");
   EXPECT_EQ(filled("{} and {} and {}", {"one"}), "one and {} and {}");
   EXPECT_EQ(filled("none", {"x"}), "none");
+}
+
+// The German catalogue the build makes, read without the German locale; a file that is cut short or is no
+// catalogue, and a language there is none of, leave every text English.
+TEST(Messages, ACatalogueReadFromItsFileSaysItsLanguageWhateverTheProgramsIs) {
+  const MessageCatalogue german = MessageCatalogue::ofLanguage("de");
+  if (german.language() == "en") GTEST_SKIP() << "the build made no German catalogue (msgfmt is missing)";
+  EXPECT_STREQ(german.translated("Needs help"), "Braucht Hilfe");
+  EXPECT_STREQ(german.translated("not a text of the programs"), "not a text of the programs");
+  EXPECT_EQ(std::ranges::count(cataloguedLanguages(), "de"), 1);
+
+  testing::TemporaryFolder scratch{"manyfold-catalogue"};
+  const std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::ifstream in(build / "locale" / "de" / "LC_MESSAGES" / "manyfold.mo", std::ios::binary);
+  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 100U);
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const Case cases[] = {{"cut short", whole.substr(0, whole.size() / 2)},
+                        {"its header only", whole.substr(0, 20)},
+                        {"not a catalogue", std::string(64, 'x')},
+                        {"empty", ""}};
+  for (const Case& c : cases) {
+    const std::filesystem::path file = scratch.path() / "damaged.mo";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const MessageCatalogue damaged = MessageCatalogue::fromFile(file, "de");
+    EXPECT_STREQ(damaged.translated("Needs help"), "Needs help") << c.name;
+  }
+  for (const char* language : {"fr", "", "../de", "en"}) {
+    EXPECT_STREQ(MessageCatalogue::ofLanguage(language).translated("Needs help"), "Needs help") << language;
+  }
 }
 
 // Every screen the lesson showed, then the score file it saved: one text to compare.

@@ -18,12 +18,12 @@
 
 #include "frontends/web/browser_folder.h"
 #include "frontends/web/page_rules.h"
-#include "messages/messages.h"
 #include "frontends/web/web_device.h"
 #include "lesson/lesson.h"
 #include "lesson/resume.h"
 #include "lesson/speech_mode.h"
 #include "lesson/stop_sequence.h"
+#include "messages/messages.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
 #include "seams/error_report.h"
