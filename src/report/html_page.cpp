@@ -189,7 +189,7 @@ std::string cell(const std::string& content, const char* kind = nullptr) {
 std::string numberCell(const std::string& content) { return cell(content, "number"); }
 
 std::string missedText(const FirstTries& tries) {
-  return std::to_string(tries.missed()) + " of " + std::to_string(tries.judged);
+  return filled(htmlWords("{} of {}"), {std::to_string(tries.missed()), std::to_string(tries.judged)});
 }
 
 // Each answer of a list kept on one line, the list broken only between them; a long typed line may wrap.
@@ -201,7 +201,7 @@ std::string tallyList(const std::vector<Tally>& tallies, int more = 0) {
     html += (html.empty() ? "" : ", ") + std::string("<span class=\"") + kind + "\">" + htmlText(tallyText(tally)) +
             "</span>";
   }
-  if (more > 0) html += ", <span class=\"tally\">" + std::to_string(more) + " more</span>";
+  if (more > 0) html += ", <span class=\"tally\">" + filled(htmlWords("{} more"), {std::to_string(more)}) + "</span>";
   return html;
 }
 
@@ -338,8 +338,9 @@ std::string sectionsPart(const ClassReport& report) {
     rows += "<tr>" + cell(sectionText(report, section.section)) + numberCell(std::to_string(section.students)) +
             numberCell(std::to_string(section.needHelp)) +
             numberCell(std::to_string(section.scoreTotal / std::max(section.students, 1))) +
-            numberCell(shareText(section.spelling)) + numberCell(shareText(section.pronunciation)) +
-            numberCell(shareText(section.sentence)) + "</tr>\n";
+            numberCell(htmlText(shareWords(section.spelling))) +
+            numberCell(htmlText(shareWords(section.pronunciation))) +
+            numberCell(htmlText(shareWords(section.sentence))) + "</tr>\n";
   }
   return "<h2>" + htmlWords(kSectionsHeading) + "</h2>\n" +
          table(headingRow({{reportWords("Class")},
@@ -398,9 +399,9 @@ std::string rulesPart(const ClassReport& report) {
   std::string rows;
   for (const RuleGroup& group : report.rules) {
     if (group.items == 0) continue;
-    bars.push_back({htmlText(ruleName(group)), "right", group.tries.right, group.tries.judged});
-    rows += "<tr>" + cell(htmlText(ruleName(group))) + numberCell(std::to_string(group.items)) +
-            numberCell(shareText(group.tries)) + cell(hardestList(group)) + "</tr>\n";
+    bars.push_back({htmlText(ruleWords(group)), "right", group.tries.right, group.tries.judged});
+    rows += "<tr>" + cell(htmlText(ruleWords(group))) + numberCell(std::to_string(group.items)) +
+            numberCell(htmlText(shareWords(group.tries))) + cell(hardestList(group)) + "</tr>\n";
   }
   return "<h2>" + htmlWords(kRulesHeading) + "</h2>\n" +
          figure(shareChart(bars, htmlWords("The share of first tries right, by plural class")),
@@ -467,8 +468,9 @@ std::string studentPage(const ClassReport& report, const Student& student) {
   auto addLesson = [&](const StudentRow& row) {
     lessons += "<tr>" + cell(htmlText(row.date), "nowrap") + cell(htmlText(row.time), "nowrap") +
                numberCell(percentText(row.overall())) + numberCell(scoreText(row)) +
-               numberCell(std::to_string(row.itemsReached)) + numberCell(shareText(row.spelling)) +
-               numberCell(shareText(row.pronunciation)) + numberCell(shareText(row.sentence)) + "</tr>\n";
+               numberCell(std::to_string(row.itemsReached)) + numberCell(htmlText(shareWords(row.spelling))) +
+               numberCell(htmlText(shareWords(row.pronunciation))) + numberCell(htmlText(shareWords(row.sentence))) +
+               "</tr>\n";
   };
   for (const StudentRow& row : student.earlier) addLesson(row);
   addLesson(latest);

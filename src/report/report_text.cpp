@@ -1,6 +1,8 @@
 // The shared texts of the report.
 #include "report/report_text.h"
 
+#include <libintl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -51,6 +53,23 @@ std::string latin1FromUtf8(std::string_view text) {
 
 std::string reportWords(const char* text) { return latin1FromUtf8(translated(text)); }
 
+std::string reportCount(long long count, const char* one, const char* many) {
+  const auto n = static_cast<unsigned long>(count < 0 ? -count : count);
+  return latin1FromUtf8(filled(::dngettext(kTextDomain, one, many, n), {std::to_string(count)}));
+}
+
+std::string shareWords(const FirstTries& tries) {
+  if (tries.judged == 0) return "-";
+  return filled(reportWords("{} ({} of {})"),
+                {percentText(tries), std::to_string(tries.right), std::to_string(tries.judged)});
+}
+
+std::string ruleWords(const RuleGroup& group) {
+  const auto index = static_cast<std::size_t>(group.code - 1);
+  return group.question == ItemQuestion::Spelling ? filled(reportWords("spelling {}"), {kSpellingClassWords.at(index)})
+                                                  : filled(reportWords("sound {}"), {kSoundClassWords.at(index)});
+}
+
 std::string utf8FromLatin1(std::string_view bytes) { return utf8Of(bytes, Controls::Kept); }
 
 std::string utf8Text(std::string_view bytes) { return utf8Of(bytes, Controls::Shown); }
@@ -96,21 +115,23 @@ std::string binText(const AccuracyBin& bin) {
 }
 
 std::string filesText(const ClassSummary& summary) {
-  std::string text =
-      counted(summary.students, "student", "students") + ", " + counted(summary.filesRead, "file", "files");
+  std::string text = reportCount(summary.students, "{} student", "{} students") + ", " +
+                     reportCount(summary.filesRead, "{} file", "{} files");
   std::vector<std::string> parts;
-  if (summary.copies > 0) parts.push_back(counted(summary.copies, "copy", "copies"));
-  if (summary.earlierLessons > 0) parts.push_back(counted(summary.earlierLessons, "earlier lesson", "earlier lessons"));
+  if (summary.copies > 0) parts.push_back(reportCount(summary.copies, "{} copy", "{} copies"));
+  if (summary.earlierLessons > 0)
+    parts.push_back(reportCount(summary.earlierLessons, "{} earlier lesson", "{} earlier lessons"));
   if (summary.beforeSignIn > 0)
-    parts.push_back(counted(summary.beforeSignIn, "stop before sign-in", "stops before sign-in"));
+    parts.push_back(reportCount(summary.beforeSignIn, "{} stop before sign-in", "{} stops before sign-in"));
   for (std::size_t index = 0; index < parts.size(); ++index) text += (index == 0 ? ": " : ", ") + parts[index];
   return text;
 }
 
 std::string summaryText(const ClassSummary& summary) {
   std::string text =
-      filesText(summary) + "; " + counted(summary.itemsFinished, "item", "items") + " finished in all; hardest: ";
-  if (summary.hardest.empty()) text += "none missed at the first try";
+      filesText(summary) + "; " +
+      reportCount(summary.itemsFinished, "{} item finished in all; hardest: ", "{} items finished in all; hardest: ");
+  if (summary.hardest.empty()) text += reportWords("none missed at the first try");
   for (std::size_t index = 0; index < summary.hardest.size(); ++index) {
     if (index > 0) text += ", ";
     text += std::to_string(summary.hardest[index].slot) + " " + summary.hardest[index].singular;
@@ -208,13 +229,14 @@ std::string markAndScoreNote() {
 std::string asideText(const Aside& aside) {
   std::string text;
   for (const std::string& student : aside.named) text += (text.empty() ? "" : ", ") + student;
-  if (aside.more > 0) text += " and " + std::to_string(aside.more) + " more";
+  if (aside.more > 0) text += filled(reportWords(" and {} more"), {std::to_string(aside.more)});
   return text;
 }
 
 std::string focusRuleText(const FocusRule& focus) {
-  std::string text = ruleName(focus.rule) + ": " + shareText(focus.rule.tries) + " right at the first try";
-  if (!focus.aside.named.empty()) text += "; take aside " + asideText(focus.aside);
+  std::string text =
+      filled(reportWords("{}: {} right at the first try"), {ruleWords(focus.rule), shareWords(focus.rule.tries)});
+  if (!focus.aside.named.empty()) text += filled(reportWords("; take aside {}"), {asideText(focus.aside)});
   return text;
 }
 
@@ -222,8 +244,8 @@ std::string focusWordText(const FocusWord& focus) {
   const ItemRow& item = focus.item;
   std::string text = std::to_string(item.slot) + " " + item.singular;
   if (item.plural != item.singular) text += " (" + item.plural + ")";
-  text += ": missed by " + std::to_string(item.missedBy) + " of " + std::to_string(item.reached);
-  if (!focus.aside.named.empty()) text += "; take aside " + asideText(focus.aside);
+  text += filled(reportWords(": missed by {} of {}"), {std::to_string(item.missedBy), std::to_string(item.reached)});
+  if (!focus.aside.named.empty()) text += filled(reportWords("; take aside {}"), {asideText(focus.aside)});
   return text;
 }
 
@@ -249,9 +271,9 @@ std::string behindText(const Student& student, const SectionNames& names) {
   const Behind& behind = *student.behind;
   char median[16];
   std::snprintf(median, sizeof median, "%g", behind.median);
-  return counted(behind.reached, "item", "items") + " reached; the lesson's median " + median + " (" +
-         std::to_string(behind.students) + " students of " + shownSection(names, student.latest.classSection) + " on " +
-         student.latest.date + ")";
+  return filled(reportWords("{} reached; the lesson's median {} ({} students of {} on {})"),
+                {reportCount(behind.reached, "{} item", "{} items"), median, std::to_string(behind.students),
+                 shownSection(names, student.latest.classSection), student.latest.date});
 }
 
 std::string machinesText(std::size_t machines) {

@@ -22,6 +22,14 @@ std::string utf8Text(std::string_view bytes);
 // texts are: a letter of the translation beyond Latin-1 (beyond German's and western Europe's) shows as "?".
 std::string reportWords(const char* text);
 
+// "{} students" with `count` in its place, in the messages' language and its plural rule, as reportWords.
+std::string reportCount(long long count, const char* one, const char* many);
+
+// "50% (2 of 4)" and "spelling ES" as the report shows them, in the messages' language (shareText and ruleName
+// stay English where they are data: the reasons a student needs help, which the CSV tables hold).
+std::string shareWords(const FirstTries& tries);
+std::string ruleWords(const RuleGroup& group);
+
 // 8-bit text as UTF-8 that HTML (and SVG) shows as it is: &, <, >, " and ' written as character references.
 std::string htmlText(std::string_view bytes);
 

@@ -84,8 +84,9 @@ void titleLines(TextOut& out, const ClassReport& report) {
   out.wrapped(title);
   std::string files = filesText(report.summary);
   if (!report.skipped.empty())
-    files += "; " + counted(static_cast<long long>(report.skipped.size()), "file", "files") +
-             " skipped (named before the report)";
+    files +=
+        "; " + reportCount(static_cast<long long>(report.skipped.size()), "{} file skipped (named before the report)",
+                           "{} files skipped (named before the report)");
   out.wrapped(files);
   const std::string names = sectionNamesText(report.options.sectionNames);
   if (!names.empty()) out.wrapped(filled(reportWords("Class sections: {}"), {names}));
@@ -182,7 +183,7 @@ void classTotalsPart(TextOut& out, const ClassReport& report) {
   const ClassSummary& summary = report.summary;
   out << "\n";
   out.wrapped(filled(reportWords("Right at the first try, all students: spelling {}, sound {}, sentence {}."),
-                     {shareText(summary.spelling), shareText(summary.pronunciation), shareText(summary.sentence)}));
+                     {shareWords(summary.spelling), shareWords(summary.pronunciation), shareWords(summary.sentence)}));
 }
 
 void sectionsPart(TextOut& out, const ClassReport& report) {
@@ -254,7 +255,7 @@ void rulesPart(TextOut& out, const ClassReport& report) {
   std::vector<std::vector<std::string>> rows;
   for (const RuleGroup& group : report.rules) {
     if (group.items == 0) continue;
-    rows.push_back({ruleName(group), std::to_string(group.items), shareText(group.tries), hardestText(group)});
+    rows.push_back({ruleWords(group), std::to_string(group.items), shareWords(group.tries), hardestText(group)});
   }
   out << "\n" << reportWords(kRulesHeading) << "\n";
   out.wrapped(

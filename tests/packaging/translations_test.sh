@@ -16,6 +16,7 @@ trap 'rm -rf "$work"' EXIT
 echo "the template is current"
 (cd "$source" && xgettext --language=C++ --from-code=UTF-8 \
    --keyword=translated --keyword=translatable --keyword=reportWords --keyword=htmlWords \
+   --keyword=reportCount:2,3 \
    --no-location --sort-output --output="$work/programs.pot" $(cat po/POTFILES) &&
  node src/frontends/web/page_words_tool.mjs template "$work/page.pot" $(cat po/PAGEFILES) &&
  msgcat --use-first --sort-output --output-file="$work/fresh.pot" "$work/programs.pot" "$work/page.pot")
