@@ -96,6 +96,12 @@ MessageCatalogue MessageCatalogue::ofLanguage(std::string_view language) {
   return fromFile(catalogueFolder() / name / "LC_MESSAGES" / (std::string(kTextDomain) + ".mo"), language);
 }
 
+MessageCatalogue MessageCatalogue::forAcceptLanguage(std::string_view acceptLanguage) {
+  const std::vector<std::string> languages = cataloguedLanguages();
+  const std::vector<std::string_view> available(languages.begin(), languages.end());
+  return ofLanguage(acceptedLanguage(acceptLanguage, available));
+}
+
 MessageCatalogue MessageCatalogue::fromFile(const std::filesystem::path& moFile, std::string_view language) {
   constexpr std::size_t kLargestCatalogue = 4 << 20;
   std::ifstream in(moFile, std::ios::binary);

@@ -44,6 +44,8 @@ class MessageCatalogue {
 
   // The catalogue of `language` ("de") where the programs find theirs; English when there is none.
   static MessageCatalogue ofLanguage(std::string_view language);
+  // The catalogue of the language an Accept-Language header prefers among those there are, else English.
+  static MessageCatalogue forAcceptLanguage(std::string_view acceptLanguage);
   // The catalogue in `moFile`; English when it cannot be read or is not a catalogue.
   static MessageCatalogue fromFile(const std::filesystem::path& moFile, std::string_view language);
 

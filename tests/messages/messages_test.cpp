@@ -79,6 +79,9 @@ TEST(Messages, ACatalogueReadFromItsFileSaysItsLanguageWhateverTheProgramsIs) {
     const MessageCatalogue damaged = MessageCatalogue::fromFile(file, "de");
     EXPECT_STREQ(damaged.translated("Needs help"), "Needs help") << c.name;
   }
+  EXPECT_EQ(MessageCatalogue::forAcceptLanguage("de-AT,de;q=0.9,en;q=0.5").language(), "de");
+  EXPECT_EQ(MessageCatalogue::forAcceptLanguage("en-GB,de;q=0.5").language(), "en");
+  EXPECT_EQ(MessageCatalogue::forAcceptLanguage("fr").language(), "en");
   for (const char* language : {"fr", "", "../de", "en"}) {
     EXPECT_STREQ(MessageCatalogue::ofLanguage(language).translated("Needs help"), "Needs help") << language;
   }
