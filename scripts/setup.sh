@@ -13,9 +13,11 @@ if [ "${1:-}" = --list ]; then
 fi
 
 # Building and running: the compiler, SDL2 for the window, ncurses for the terminal, inih for the settings;
-# for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json.
+# for the class server libmicrohttpd, nettle, libqrencode, libzip, zlib and nlohmann-json; cpp-httplib for the
+# lesson's sending to a class server.
 run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libinih-dev
-              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev)
+              libcpp-httplib-dev libmicrohttpd-dev nettle-dev libqrencode-dev libzip-dev zlib1g-dev
+              nlohmann-json3-dev)
 # The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
 web_packages=(emscripten node-acorn)
 # The package (make package, make install): the man pages from --help, the .deb's dependencies and checks.

@@ -85,7 +85,7 @@ struct ClassSending {
   manyfold::SendingFolder folder;
 
   ClassSending(std::string url, manyfold::ClassServerAddress address, manyfold::ScoreFolder& localFolder)
-      : server(std::move(url), std::move(address)),
+      : server(std::move(url), std::move(address), manyfold::makeRunId()),
         sender(server, manyfold::RetrySchedule{}),
         folder(localFolder, [this](const std::string& name, const std::string& bytes) { sender.send(name, bytes); }) {}
 };

@@ -1,11 +1,19 @@
 // One POST per file with cpp-httplib: bounded waits for the connection and each read and write, no
-// redirect followed, and an answer's body read only as far as a reason needs.
+// redirect followed, and an answer's body read only as far as a reason needs. What a status means is the
+// upload protocol's table; only 200 with {"saved": NAME} confirms.
 #include "platform/http_class_server.h"
 
 #include <httplib.h>
+#include <sys/random.h>
 
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <utility>
+
+#include "scorefile/same_run.h"
+#include "scorefile/upload_protocol.h"
 
 namespace manyfold {
 
@@ -77,8 +85,34 @@ std::string answerReason(int status, const std::string& body) {
   return reason + ": " + text;
 }
 
-bool isPermanentRefusal(int status) { return status == 400 || status == 411 || status == 413 || status == 415; }
+// The name the answer says the file was saved under: a 200 whose body is {"saved": NAME}; else nothing.
+std::optional<std::string> confirmedName(int status, const std::string& body) {
+  if (status != 200) return std::nullopt;
+  const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+  if (!answer.is_object()) return std::nullopt;
+  const auto saved = answer.find("saved");
+  if (saved == answer.end() || !saved->is_string() || saved->get<std::string>().empty()) return std::nullopt;
+  return saved->get<std::string>();
+}
 }  // namespace
+
+std::string makeRunId() {
+  std::array<unsigned char, kRunIdLength / 2> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return {};  // no id: the server takes the saves by their bytes alone
+    filled += static_cast<std::size_t>(got);
+  }
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string id;
+  for (const unsigned char byte : bytes) {
+    id += kDigits[byte >> 4U];
+    id += kDigits[byte & 0xFU];
+  }
+  return id;
+}
 
 ReadResult<ClassServerAddress> parseClassServerAddress(std::string_view url) {
   using Result = ClassServerAddress;
@@ -106,7 +140,7 @@ ReadResult<ClassServerAddress> parseClassServerAddress(std::string_view url) {
   return address;
 }
 
-SendResult HttpClassServer::send(std::string_view bytes) {
+Status HttpClassServer::send(std::string_view bytes) {
   httplib::Client client(address_.host, address_.port);
   client.set_connection_timeout(kConnectSeconds);
   client.set_read_timeout(kReadWriteSeconds);
@@ -117,6 +151,7 @@ SendResult HttpClassServer::send(std::string_view bytes) {
   request.method = "POST";
   request.path = address_.basePath + "api/scores";
   request.set_header("Content-Type", "application/octet-stream");
+  if (!runId_.empty()) request.set_header(std::string(kRunHeader), runId_);
   request.body.assign(bytes);
   std::string answer;
   request.content_receiver = [&answer](const char* data, size_t length, uint64_t, uint64_t) {
@@ -124,10 +159,13 @@ SendResult HttpClassServer::send(std::string_view bytes) {
     return true;
   };
   const httplib::Result result = client.send(request);
-  if (!result) return {Delivery::NotReached, "cannot reach the class server: " + httplib::to_string(result.error())};
-  if (result->status == 200) return {Delivery::Confirmed, ""};
+  if (!result) return {ResultCode::Failed, "cannot reach the class server: " + httplib::to_string(result.error())};
+  if (confirmedName(result->status, answer)) return {};
+  if (result->status == 200) {
+    return {ResultCode::Failed, "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?"};
+  }
   const std::string reason = answerReason(result->status, answer);
-  return {isPermanentRefusal(result->status) ? Delivery::Refused : Delivery::NotReached, reason};
+  return {uploadOutcome(result->status) == UploadOutcome::Never ? ResultCode::Refused : ResultCode::Failed, reason};
 }
 
 }  // namespace manyfold
