@@ -28,7 +28,8 @@ ClassServer::~ClassServer() = default;
 
 Result<int> ClassServer::start(const std::string& address, int port) {
   teacher_ = std::make_unique<TeacherHandlers>(setup_.key, room_);
-  students_ = std::make_unique<StudentHandlers>(setup_.site, room_, intake_, log_, [this] { transport_->wakeStreams(); });
+  students_ =
+      std::make_unique<StudentHandlers>(setup_.site, room_, intake_, log_, [this] { transport_->wakeStreams(); });
   routes_ = std::make_unique<ClassRoutes>(*students_, *teacher_);
   transport_ = std::make_unique<HttpTransport>(*routes_, setup_.bounds);
   Result<int> taken = transport_->start(address, port);

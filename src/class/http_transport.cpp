@@ -155,12 +155,12 @@ struct HttpTransport::Callbacks {
     *context = nullptr;
   }
 
-  static MHD_Result access(void* self, MHD_Connection* connection, const char* url, const char* method,
-                           const char*, const char* upload, std::size_t* uploadSize, void** exchange) {
+  static MHD_Result access(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
+                           const char* upload, std::size_t* uploadSize, void** exchange) {
     auto& transport = *static_cast<HttpTransport*>(self);
     if (*exchange == nullptr) return static_cast<MHD_Result>(transport.firstCall(connection, url, method, exchange));
-    return static_cast<MHD_Result>(transport.takeBody(connection, *static_cast<Exchange*>(*exchange), upload,
-                                                      uploadSize));
+    return static_cast<MHD_Result>(
+        transport.takeBody(connection, *static_cast<Exchange*>(*exchange), upload, uploadSize));
   }
 
   static void completed(void* self, MHD_Connection* handle, void** exchange, MHD_RequestTerminationCode) {

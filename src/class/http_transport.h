@@ -24,10 +24,10 @@ namespace manyfold {
 
 // The bounds of every connection; the routes add each request's body size and time.
 struct TransportBounds {
-  std::size_t headerBytes = std::size_t{32} * 1024;        // the whole header; more is answered 431
-  std::size_t connectionMemory = std::size_t{64} * 1024;   // the library's buffer for one connection
-  std::size_t connectionsPerAddress = 32;                   // at once, refused at accept beyond
-  std::size_t connections = 1000;                           // at once, from everyone
+  std::size_t headerBytes = std::size_t{32} * 1024;       // the whole header; more is answered 431
+  std::size_t connectionMemory = std::size_t{64} * 1024;  // the library's buffer for one connection
+  std::size_t connectionsPerAddress = 32;                 // at once, refused at accept beyond
+  std::size_t connections = 1000;                         // at once, from everyone
   int headerSeconds = 10;  // a request's header must arrive within this, else 408 (a kept connection's too)
   int idleSeconds = 75;    // an answer the client does not take is dropped; longer than any request's time
   int eventThreads = 4;

@@ -74,8 +74,7 @@ UploadHead ScoreIntake::readHead(std::string_view bytes) const {
   const ReadResult<ScoreFileRecords> read = parseScoreFile(bytes.substr(0, kUploadByteLimit), bank_);
   if (!read.value) return {};
   const ScoreFileHeader& header = read.value->header;
-  return {safeFileName(scoreFileName(header.loginName, header.classSection)), header.loginName,
-          header.classSection};
+  return {safeFileName(scoreFileName(header.loginName, header.classSection)), header.loginName, header.classSection};
 }
 
 Result<SavedUpload> ScoreIntake::take(std::string_view bytes, const std::string& runId, const std::string& address) {
@@ -164,8 +163,8 @@ Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwn
 
 // The subfolder keeps every earlier run: a file there is replaced only by a later save of its own run, and a
 // run new to it passes the gate first. The name given is "earlier/NAME".
-Result<std::string> ScoreIntake::keepEarlier(std::string_view bytes, const LessonOwner& owner,
-                                             const std::string& runId, const std::string& address) {
+Result<std::string> ScoreIntake::keepEarlier(std::string_view bytes, const LessonOwner& owner, const std::string& runId,
+                                             const std::string& address) {
   const std::filesystem::path path = folder_ / kEarlierFolder;
   std::error_code failure;
   std::filesystem::create_directory(path, failure);

@@ -28,8 +28,8 @@ namespace manyfold {
 std::optional<std::string> notWrittenByALesson(std::string_view bytes, const ScoreFileRecords& records);
 
 struct SavedUpload {
-  std::string name;          // in the class folder ("earlier/..." for an earlier run)
-  std::string loginName;     // from the file's header
+  std::string name;       // in the class folder ("earlier/..." for an earlier run)
+  std::string loginName;  // from the file's header
   std::string classSection;
   std::string movedEarlier;  // "earlier/NAME" when this upload moved another run there; else empty
   std::string replacedRun;   // that run's id, when known

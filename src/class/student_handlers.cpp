@@ -91,7 +91,8 @@ HttpResponse StudentHandlers::scores(const HttpRequest& request) {
   line.status = kOk;
   line.earlier = saved->movedEarlier;
   log(line);
-  if (!saved->movedEarlier.empty()) room_.replacedRun({saved->loginName, saved->classSection}, saved->replacedRun, line.address);
+  if (!saved->movedEarlier.empty())
+    room_.replacedRun({saved->loginName, saved->classSection}, saved->replacedRun, line.address);
   room_.changed();
   announce_();
   return HttpResponse::text(

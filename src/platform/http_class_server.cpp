@@ -162,7 +162,8 @@ Status HttpClassServer::send(std::string_view bytes) {
   if (!result) return {ResultCode::Failed, "cannot reach the class server: " + httplib::to_string(result.error())};
   if (confirmedName(result->status, answer)) return {};
   if (result->status == 200) {
-    return {ResultCode::Failed, "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?"};
+    return {ResultCode::Failed,
+            "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?"};
   }
   const std::string reason = answerReason(result->status, answer);
   return {uploadOutcome(result->status) == UploadOutcome::Never ? ResultCode::Refused : ResultCode::Failed, reason};

@@ -31,8 +31,8 @@ class ClassServerProcess {
       ::dup2(output[1], STDERR_FILENO);
       ::close(output[0]);
       ::close(output[1]);
-      std::vector<std::string> words{program, "--folder", folder.string(), "--port", "0", "--bind", "127.0.0.1",
-                                     "--key-file", folder.string() + ".key"};
+      std::vector<std::string> words{program,     "--folder",   folder.string(),         "--port", "0", "--bind",
+                                     "127.0.0.1", "--key-file", folder.string() + ".key"};
       words.insert(words.end(), more.begin(), more.end());
       std::vector<char*> line;
       for (std::string& word : words) line.push_back(word.data());

@@ -339,7 +339,8 @@ TEST(ClassServerFolderTest, AFolderReplacedUnderItsPathGets507UntilItIsBack) {
   httplib::Client client("127.0.0.1", server.port());
   std::filesystem::rename(folder, work.path() / "stick");
   std::filesystem::create_directory(folder);  // the bare mount point
-  const httplib::Result gone = client.Post("/api/scores", scoreFileBytes("ANNA", "OPA", {5}), "application/octet-stream");
+  const httplib::Result gone =
+      client.Post("/api/scores", scoreFileBytes("ANNA", "OPA", {5}), "application/octet-stream");
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->status, 507);
   EXPECT_NE(gone->body.find("the class folder is not there"), std::string::npos) << gone->body;
@@ -453,8 +454,10 @@ TEST(ClassServerBoundsTest, AHundredSlowConnectionsFromOneMachineLeaveTheOthersT
     const int connection = connectFrom("127.0.0.3", server.port());
     ASSERT_GE(connection, 0);
     const std::string file = scoreFileBytes("P" + std::to_string(10000 + number), "OPC", {number});
-    const std::string request = "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
-                                "Connection: close\r\nContent-Length: " + std::to_string(file.size()) + "\r\n\r\n" + file;
+    const std::string request =
+        "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+        "Connection: close\r\nContent-Length: " +
+        std::to_string(file.size()) + "\r\n\r\n" + file;
     ::send(connection, request.data(), request.size(), MSG_NOSIGNAL);
     const std::string answer = readAnswer(connection, 5);
     ::close(connection);

@@ -149,18 +149,19 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
     ResultCode code;
     std::string reason;
   };
-  const std::string kOther = "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?";
-  for (const Case& c : {Case{200, "", false, ResultCode::Ok, ""},
-                        Case{200, "hello", true, ResultCode::Failed, kOther},
-                        Case{200, R"({"saved":""})", true, ResultCode::Failed, kOther},
-                        Case{201, R"({"saved":"CBRENAX.KVX"})", true, ResultCode::Failed, "the class server answered 201"},
-                        Case{400, "", false, ResultCode::Refused, "the class server answered 400: not a score file"},
-                        Case{422, "", false, ResultCode::Refused, "the class server answered 422: not a score file"},
-                        Case{413, "", false, ResultCode::Refused, "the class server answered 413: not a score file"},
-                        Case{408, "", true, ResultCode::Failed, "the class server answered 408: not a score file"},
-                        Case{429, "", true, ResultCode::Failed, "the class server answered 429: not a score file"},
-                        Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
-                        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"}}) {
+  const std::string kOther =
+      "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?";
+  for (const Case& c :
+       {Case{200, "", false, ResultCode::Ok, ""}, Case{200, "hello", true, ResultCode::Failed, kOther},
+        Case{200, R"({"saved":""})", true, ResultCode::Failed, kOther},
+        Case{201, R"({"saved":"CBRENAX.KVX"})", true, ResultCode::Failed, "the class server answered 201"},
+        Case{400, "", false, ResultCode::Refused, "the class server answered 400: not a score file"},
+        Case{422, "", false, ResultCode::Refused, "the class server answered 422: not a score file"},
+        Case{413, "", false, ResultCode::Refused, "the class server answered 413: not a score file"},
+        Case{408, "", true, ResultCode::Failed, "the class server answered 408: not a score file"},
+        Case{429, "", true, ResultCode::Failed, "the class server answered 429: not a score file"},
+        Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
+        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"}}) {
     TestServer server(c.status, c.body);
     const int port = server.start();
     ASSERT_GT(port, 0);
