@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
   const std::string& classFolder = settings.folder.value;
   manyfold::CurrentFolder folder(classFolder.empty() ? "." : classFolder);
   if (!classFolder.empty()) {
-    if (auto problem = manyfold::folderSaveProblem(folder)) {
-      return reportBeforeLesson("cannot save score files in " + folder.path() + ": " + *problem, frontEndChoice);
+    if (const manyfold::Status takes = manyfold::checkFolderTakesFiles(folder); !takes) {
+      return reportBeforeLesson("cannot save score files in " + folder.path() + ": " + takes.message(), frontEndChoice);
     }
   }
 

@@ -189,11 +189,11 @@ TEST(ScoreIntakeTest, TheGateCanRefuseAnEarlierRunAndTheRunsOfTheLogAreRemembere
   EXPECT_EQ(folderFiles(folder.path()), (std::map<std::string, std::string>{{"CBRENAX.KVX", kFirstLater}}));
 }
 
-TEST(ScoreIntakeTest, AFolderThatCannotBeWrittenIsASaveForLater) {
+TEST(ScoreIntakeTest, AFolderThatIsNotThereIsASaveForLater) {
   const manyfold::testing::TemporaryFolder folder("intake");
   manyfold::ScoreIntake intake = intakeOf(folder.path() / "gone");
   const manyfold::Result<manyfold::SavedUpload> saved = intake.take(kFirst, kA, "10.0.0.7");
-  EXPECT_EQ(saved.code(), ResultCode::Failed);
+  EXPECT_EQ(saved.code(), ResultCode::NotThere);
   EXPECT_NE(saved.message().find("cannot save now"), std::string::npos) << saved.message();
 }
 
