@@ -178,7 +178,8 @@ Result<std::string> ScoreIntake::keepEarlier(std::string_view bytes, const Lesso
   std::error_code failure;
   std::filesystem::create_directory(path, failure);
   if (failure) {
-    return cannotSave(codeOfSystemError(failure.value()), "cannot make the folder " + path.string() + ": " + failure.message());
+    return cannotSave(codeOfSystemError(failure.value()),
+                      "cannot make the folder " + path.string() + ": " + failure.message());
   }
   CurrentFolder earlier(path.string());
   const std::string usual = safeFileName(scoreFileName(owner.loginName, owner.classSection));

@@ -123,7 +123,8 @@ HttpResponse StudentHandlers::refuse(UploadLogLine& line, const std::string& bod
   line.status = status;
   line.reason = reason;
   log(line);
-  if (status == kCannotSave || status == kServerError) announce_();  // the teacher's page tells of a folder that is gone
+  // The teacher's page tells of a folder that is gone or cannot take the files.
+  if (status == kCannotSave || status == kServerError) announce_();
   return HttpResponse::error(status, reason);
 }
 
