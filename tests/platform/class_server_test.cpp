@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/background_sender.h"
+#include "platform/class_client_loader.h"
 #include "platform/http_class_server.h"
 #include "scorefile/same_run.h"
 
@@ -54,6 +55,26 @@ TEST(ClassServerAddressTest, OnlyPlainHttpAddressesAreTaken) {
       EXPECT_EQ(parsed.value, std::nullopt) << c.url;
       EXPECT_TRUE(parsed.problem.starts_with(c.problem)) << c.url << ": " << parsed.problem;
     }
+  }
+}
+
+TEST(ClassClientModuleTest, TheModuleIsLookedForWhereItIsInstalledThenBesideTheProgram) {
+  struct Case {
+    const char* program;
+    const char* installedFolder;
+    std::filesystem::path installed;
+  };
+  const Case cases[] = {
+      {"/usr/bin/manyfold", "../lib/x86_64-linux-gnu/manyfold",
+       "/usr/lib/x86_64-linux-gnu/manyfold/manyfold-class-client.so"},
+      {"/opt/manyfold/manyfold", "modules", "/opt/manyfold/modules/manyfold-class-client.so"},
+  };
+  for (const Case& testCase : cases) {
+    const std::filesystem::path program = testCase.program;
+    const auto places = manyfold::classClientModulePlaces(program, testCase.installedFolder);
+    ASSERT_EQ(places.size(), 2u) << testCase.program;
+    EXPECT_EQ(places[0], testCase.installed) << testCase.program;
+    EXPECT_EQ(places[1], program.parent_path() / "manyfold-class-client.so") << testCase.program;
   }
 }
 
