@@ -282,7 +282,10 @@ int connectFrom(const char* source, int port) {
   sockaddr_in from{};
   from.sin_family = AF_INET;
   ::inet_pton(AF_INET, source, &from.sin_addr);
-  ::bind(connection, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+  if (::bind(connection, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+    ::close(connection);
+    return -1;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
