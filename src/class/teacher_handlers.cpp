@@ -59,7 +59,7 @@ bool TeacherHandlers::holdsKey(const HttpRequest& request) const {
 
 ClassView TeacherHandlers::view() const {
   return {std::hash<std::string>{}(folderSignature(room_.folder())), room_.folderThere(),
-          room_.board().underWay(ProgressBoard::Clock::now()), room_.notices()};
+          room_.board().underWay(ProgressBoard::Clock::now()), room_.notices(), room_.marks()};
 }
 
 HttpResponse TeacherHandlers::answer(const HttpRequest& request) {

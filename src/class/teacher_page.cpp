@@ -28,6 +28,8 @@ th, td { border-bottom: 1px solid #bbb; padding: .25em .6em; text-align: left; }
 th { background: #e8e8e8; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 tr.stuck td { background: #ffe9b3; }
+tr.marked td { background: #ffd6d6; }
+tr.marked td.mark { color: #900; font-weight: bold; }
 #report { width: 100%; height: 70em; border: 1px solid #bbb; }
 #folder-missing { background: #c00; color: #fff; padding: .6em 1em; font-weight: bold; }
 #notices li { margin: .2em 0; }
@@ -56,12 +58,18 @@ const char* const kTeacherScript =
     if (numeric) td.className = "number";
     return td;
   };
-  const showUnderWay = (lessons) => {
+  // A marked student's row says why: "two machines at once", "from another machine" (see "To look at").
+  const showUnderWay = (lessons, marked) => {
+    const marks = new Map(marked.map((mark) => [mark.login + "\n" + mark.section, mark.why]));
     const fresh = lessons.map((lesson) => {
       const tr = document.createElement("tr");
+      const why = marks.get(lesson.login + "\n" + lesson.section);
       if (lesson.seconds >= stuckSeconds) tr.className = "stuck";
+      if (why !== undefined) tr.className = "marked";
+      const mark = cell(why === undefined ? "" : "Look at: " + why);
+      mark.className = "mark";
       tr.append(cell(lesson.login), cell(lesson.section), cell(lesson.item + 1, true), cell(lesson.score, true),
-                cell(ago(lesson.seconds), true));
+                cell(ago(lesson.seconds), true), mark);
       return tr;
     });
     rows.replaceChildren(...fresh);
@@ -79,7 +87,7 @@ const char* const kTeacherScript =
   const events = new EventSource("teacher/events");
   events.addEventListener("class", (event) => {
     const update = JSON.parse(event.data);
-    showUnderWay(update.underWay);
+    showUnderWay(update.underWay, update.marked);
     showNotices(update.notices);
     folderMissing.hidden = update.folderThere;
     if (folderVersion !== update.folder) {
@@ -112,7 +120,7 @@ std::string teacherPage(const std::string& folderName, const std::vector<std::st
           "<p id=\"status\" class=\"status\">Connecting...</p>\n"
           "<h2>Under way now: <span id=\"under-way-count\">0</span></h2>\n"
           "<table>\n<thead><tr><th>Login name</th><th>Section</th><th>On item</th><th>Score</th>"
-          "<th>Since the last answer</th></tr></thead>\n<tbody id=\"under-way-rows\"></tbody>\n</table>\n"
+          "<th>Since the last answer</th><th></th></tr></thead>\n<tbody id=\"under-way-rows\"></tbody>\n</table>\n"
           "<p id=\"under-way-none\">No lesson is under way.</p>\n"
           "<h2>To look at</h2>\n<ul id=\"notices\"></ul>\n<p id=\"notices-none\">Nothing so far.</p>\n"
           "<h2>Score files</h2>\n<p><a href=\"teacher/scores.zip\" download=\"scores.zip\">Download every score "
@@ -131,10 +139,15 @@ std::string classEvent(const ClassView& view) {
                        {"score", lesson.score},
                        {"seconds", std::chrono::duration_cast<std::chrono::seconds>(lesson.sinceLastAnswer).count()}});
   }
+  nlohmann::json marked = nlohmann::json::array();
+  for (const StudentMark& mark : view.marked) {
+    marked.push_back({{"login", mark.login}, {"section", mark.section}, {"why", mark.why}});
+  }
   const nlohmann::json update = {{"folder", std::to_string(view.folderVersion)},
                                  {"folderThere", view.folderThere},
                                  {"underWay", lessons},
-                                 {"notices", view.notices}};
+                                 {"notices", view.notices},
+                                 {"marked", marked}};
   return "event: class\ndata: " + update.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + "\n\n";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_room.h"
 #include "class/progress_board.h"
 
 namespace manyfold {
@@ -28,6 +29,7 @@ struct ClassView {
   bool folderThere = true;
   std::vector<LessonUnderWay> underWay;
   std::vector<std::string> notices;
+  std::vector<StudentMark> marked;  // shown on their rows
 };
 
 // One server-sent event ("class") with the view as JSON.
