@@ -7,9 +7,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
-const char* const kClassUsage =
+const char* const kClassUsage = translatable(
     "Usage: manyfold-class --folder DIR [--port N] [--bind ADDR] [--key-file FILE] [--new-key]\n"
     "The class server: serves the browser lesson to the machines of the room, saves the score file of every\n"
     "lesson they send into DIR, and shows the teacher the class report, live.\n"
@@ -21,10 +23,12 @@ const char* const kClassUsage =
     "                 of the account that runs the server, $STATE_DIRECTORY, $XDG_STATE_HOME/manyfold or\n"
     "                 ~/.local/state/manyfold, one key per class folder)\n"
     "  --new-key      make a new teacher's key (the old teacher's address stops working)\n"
+    "  --service      serve as the system's service does (manyfold-class.service): the folder, port, address,\n"
+    "                 account and teachers' group from the [class-server] group of /etc/manyfold.conf\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "It prints the address for the students and the teacher's address with its key, and runs until Ctrl+C.\n"
-    "It is plain HTTP, for the school's own network.\n";
+    "It is plain HTTP, for the school's own network.\n");
 
 namespace {
 

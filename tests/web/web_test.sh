@@ -13,7 +13,7 @@ for tool in node em++ chromium; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
 done
 [ -d "$here/node_modules/playwright-core" ] || { echo "FAIL: playwright-core is missing (scripts/setup.sh installs it)"; exit 1; }
-for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js; do
+for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js manyfold-speech.bin manyfold-speech.js; do
   [ -s "$site/$file" ] || { echo "FAIL: $site/$file is missing: make web builds the page"; exit 1; }
 done
 

@@ -26,6 +26,13 @@ struct ScriptStuck : std::runtime_error {
 
 using ScreenCondition = std::function<bool(const VirtualScreen&)>;
 
+// A clip the lesson asked to play, and the tick it asked at.
+struct PlayedClip {
+  Ticks tick = 0;
+  ClipId clip;
+  friend bool operator==(const PlayedClip&, const PlayedClip&) = default;
+};
+
 // Conditions for steps.
 ScreenCondition shows(std::string text);                         // anywhere on the screen
 ScreenCondition showsAt(int row, int column, std::string text);  // at that place
@@ -61,6 +68,7 @@ class ScriptedDevice : public Device {
   int bellCount() const { return bellCount_; }
   // Every change of the caps-lock notice, in order: true when it was shown, false when it went.
   const std::vector<bool>& capsLockNotices() const { return capsLockNotices_; }
+  const std::vector<PlayedClip>& playedClips() const { return playedClips_; }
   int presentCount() const { return presentCount_; }
   const std::vector<std::vector<std::string>>& presentedFrames() const { return frames_; }
   bool scriptDone() const { return steps_.empty(); }
@@ -70,6 +78,7 @@ class ScriptedDevice : public Device {
   Ticks now() override { return now_; }
   void ringBell() override { ++bellCount_; }
   void showCapsLockNotice(bool shown) override { capsLockNotices_.push_back(shown); }
+  void playClip(ClipId clip) override { playedClips_.push_back({now_, clip}); }
 
  private:
   struct Step {
@@ -92,6 +101,7 @@ class ScriptedDevice : public Device {
   Ticks idleLimit_ = 100'000'000;
   int bellCount_ = 0;
   std::vector<bool> capsLockNotices_;
+  std::vector<PlayedClip> playedClips_;
   int presentCount_ = 0;
   bool recordingFrames_ = false;
   std::vector<std::vector<std::string>> frames_;

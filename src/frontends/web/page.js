@@ -1,8 +1,9 @@
 // The page's side of the browser front end: the canvas and its place, the keys from the keyboard, from the
 // on-page keyboard, from taps and from the Teacher button, the focus and caps-lock notices, the screen's text
-// for screen readers, the bell's sound, the notice at the end of a lesson, and the save when the tab closes.
-// The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back
-// and decides nothing about the lesson. The score files are page_files.js's.
+// for screen readers, the bell's sound and the recorded words, the notice at the end of a lesson, the save
+// when the tab closes, and the page's settings. The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp)
+// calls it; it turns events into calls back and decides nothing about the lesson. The score files are
+// page_files.js's.
 Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
@@ -39,6 +40,14 @@ Module.page = (function () {
   let askBeforeLeaving = false;
   let closingSave = 0;
   let shownRows = [];
+
+  // --- the page's settings ------------------------------------------------------------------------------
+  // Every setting of the page is read here, by its name: from the page's address (?speech=after); a class
+  // server's settings for the room are to join them in this one place.
+  const addressSettings = new URLSearchParams(location.search);
+  function setting(name) {
+    return addressSettings.get(name) || "";
+  }
 
   // --- the screen -------------------------------------------------------------------------------------
   function placeScreen() {
@@ -225,6 +234,89 @@ Module.page = (function () {
     source.start();
   }
 
+  // --- the recorded words -------------------------------------------------------------------------------
+  // Loaded only when the lesson speaks, and only once its first frame is drawn: one bundle, a chain of Ogg
+  // Opus streams, one a clip. Served over http(s) it is fetched; a page opened from a folder, which may not
+  // fetch the files beside it, takes it from a script. A clip is decoded when it is to be played. Like the bell,
+  // the words sound only once a key or a tap has let the page make sound.
+  const kSpeechBundle = "manyfold-speech.bin";
+  const kSpeechScript = "manyfold-speech.js";
+  let speechWanted = false;
+  let speechBundle = null;  // a promise of { bytes, streams }
+  const decodedClips = new Map();
+  let speaking = null;
+  let clipsAsked = 0;  // a clip that is still being decoded when a later one is asked for stays silent
+
+  function bundleFromScript() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = kSpeechScript;
+      script.onload = () => {
+        const text = atob(Module.speechBundle);
+        delete Module.speechBundle;
+        const bytes = new Uint8Array(text.length);
+        for (let index = 0; index < text.length; ++index) bytes[index] = text.charCodeAt(index);
+        resolve(bytes);
+      };
+      script.onerror = reject;
+      document.head.appendChild(script);
+    });
+  }
+
+  // Where each clip's stream lies: a stream begins at an Ogg page marked as its first.
+  function oggStreams(bytes) {
+    const streams = [];
+    let at = 0;
+    while (at + 27 <= bytes.length && bytes[at] === 0x4f && bytes[at + 1] === 0x67 && bytes[at + 2] === 0x67 &&
+           bytes[at + 3] === 0x53) {
+      const segments = bytes[at + 26];
+      let end = at + 27 + segments;
+      for (let segment = 0; segment < segments; ++segment) end += bytes[at + 27 + segment];
+      if (end > bytes.length) break;
+      if ((bytes[at + 5] & 2) !== 0) streams.push({ start: at, end });
+      if (streams.length > 0) streams[streams.length - 1].end = end;
+      at = end;
+    }
+    return streams;
+  }
+
+  function loadSpeechBundle() {
+    if (!speechWanted || speechBundle) return;
+    const bytes = location.protocol === "file:" ? bundleFromScript()
+      : fetch(kSpeechBundle).then((answer) => answer.ok ? answer.arrayBuffer() : Promise.reject(answer.status))
+        .then((buffer) => new Uint8Array(buffer));
+    speechBundle = bytes.then((loaded) => ({ bytes: loaded, streams: oggStreams(loaded) })).catch(() => null);
+  }
+
+  // The few clips of the item at hand stay decoded (a word may be spoken three times); older ones go, so
+  // that a whole lesson's clips never fill a small machine's memory.
+  const kDecodedClipsKept = 4;
+  function decodedClip(index) {
+    if (!decodedClips.has(index)) {
+      if (decodedClips.size >= kDecodedClipsKept) decodedClips.delete(decodedClips.keys().next().value);
+      decodedClips.set(index, speechBundle.then((bundle) => {
+        const stream = bundle && bundle.streams[index];
+        if (!stream) return null;
+        return sound.decodeAudioData(bundle.bytes.slice(stream.start, stream.end).buffer);
+      }).catch(() => null));
+    }
+    return decodedClips.get(index);
+  }
+
+  // A clip takes the place of one still playing.
+  function playClip(index) {
+    if (!speechBundle || !sound || sound.state === "none") return;
+    const asked = ++clipsAsked;
+    decodedClip(index).then((buffer) => {
+      if (!buffer || asked !== clipsAsked) return;
+      if (speaking) speaking.stop();
+      speaking = sound.createBufferSource();
+      speaking.buffer = buffer;
+      speaking.connect(sound.destination);
+      speaking.start();
+    });
+  }
+
   // --- the end of a lesson, and leaving -----------------------------------------------------------------
   function showEnding(notice) {
     endingText.textContent = notice;
@@ -270,7 +362,11 @@ Module.page = (function () {
       const rows = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), frame.width, frame.height);
       framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
       drawFrame();
-      if (!loading.hidden) performance.mark("manyfold: first frame");
+      if (!loading.hidden) {
+        performance.mark("manyfold: first frame");
+        // The words load once the first frame is on its way to the glass.
+        setTimeout(loadSpeechBundle, 0);
+      }
       loading.hidden = true;
       canvas.textContent = text;
       speakChangedRows(text);
@@ -312,6 +408,13 @@ Module.page = (function () {
       return sound && sound.state !== "none" ? sound.sampleRate : 0;
     },
     playSound,
+    // The lesson will speak: the words load after the first frame.
+    wantSpeech() {
+      speechWanted = true;
+      if (loading.hidden) loadSpeechBundle();
+    },
+    playClip,
+    setting,
     showCapsLockNotice(shown) {
       capsNotice.hidden = !shown;
     },

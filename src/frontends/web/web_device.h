@@ -1,6 +1,6 @@
 #pragma once
-// The browser front end: the 320x200 picture on the page's canvas, the page's keys, the bell through Web
-// Audio, and waits that hand the browser its thread back until the deadline or the next key.
+// The browser front end: the 320x200 picture on the page's canvas, the page's keys, the bell and the recorded
+// words through Web Audio, and waits that hand the browser its thread back until the deadline or the next key.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +22,7 @@ class WebDevice final : public Device {
   Ticks now() override { return clock_.now(); }
   void ringBell() override;
   void showCapsLockNotice(bool shown) override;
+  void playClip(ClipId clip) override;
 
  private:
   void updateLeaveQuestion();
