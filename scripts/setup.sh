@@ -86,11 +86,11 @@ if [[ " $* " == *" test "* ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf
   "${as_root[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
-# The browser test's npm package: the exact version of package-lock.json, checked against its hash; it runs
-# no install scripts and downloads no browser.
+# The browser tests' npm packages (playwright-core, axe-core): the exact versions of package-lock.json, checked
+# against their hashes; it runs no install scripts and downloads no browser.
 if $needs_npm; then
   web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-  if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
+  if [ ! -d "$web_tests/node_modules/playwright-core" ] || [ ! -d "$web_tests/node_modules/axe-core" ]; then
     npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error
   fi
 fi

@@ -4,7 +4,7 @@
 // the typing cursor, the bell, the question before leaving, the CPU used while the page waits, the page
 // opened from a folder) and runs the other files' checks in the same browser: class_checks.mjs (a class
 // server), device_checks.mjs (touch devices, focus, reloads), speech_checks.mjs (the recorded words) and
-// page_script_checks.mjs (page.js alone).
+// page_script_checks.mjs (page.js alone). accessibility_test.mjs is a test of its own.
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
 // MANYFOLD_CHECKS=a,b runs only the checks a and b)
 import { execFileSync } from "node:child_process";
@@ -14,7 +14,7 @@ import path from "node:path";
 import { checkClassServerClosingSave, checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
 import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
-  checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
+  checkStartAgainDropsKeys, checkTouchLesson,
 } from "./device_checks.mjs";
 import { checkSpeech } from "./speech_checks.mjs";
 import {
@@ -274,7 +274,7 @@ async function checkOpenedFromFolder() {
 
 const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
-                checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+                checkStartAgainDropsKeys, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
 // MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
 const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;

@@ -56,6 +56,8 @@ class ScriptedDevice : public Device {
   // A key held down: the press at the step's moment, then `repeats` automatic repeats, `interval` ticks apart.
   ScriptedDevice& hold(Key key, int repeats, Ticks interval);
   ScriptedDevice& teacherKey();
+  // The teacher key from outside the keyboard (the page's Teacher button held).
+  ScriptedDevice& stopAtOnce();
   ScriptedDevice& closeRequest();
 
   // The script gives up when this many ticks pass without a step (a marker walks for ever otherwise).
@@ -68,6 +70,9 @@ class ScriptedDevice : public Device {
   int bellCount() const { return bellCount_; }
   // Every change of the caps-lock notice, in order: true when it was shown, false when it went.
   const std::vector<bool>& capsLockNotices() const { return capsLockNotices_; }
+  // Every call of showTypingInput, in order: true when the lesson began to read typed keys (a line, or a letter
+  // it names), false when it stopped.
+  const std::vector<bool>& typingInputs() const { return typingInputs_; }
   const std::vector<PlayedClip>& playedClips() const { return playedClips_; }
   int presentCount() const { return presentCount_; }
   const std::vector<std::vector<std::string>>& presentedFrames() const { return frames_; }
@@ -78,6 +83,7 @@ class ScriptedDevice : public Device {
   Ticks now() override { return now_; }
   void ringBell() override { ++bellCount_; }
   void showCapsLockNotice(bool shown) override { capsLockNotices_.push_back(shown); }
+  void showTypingInput(bool typing) override { typingInputs_.push_back(typing); }
   void playClip(ClipId clip) override { playedClips_.push_back({now_, clip}); }
 
  private:
@@ -101,6 +107,7 @@ class ScriptedDevice : public Device {
   Ticks idleLimit_ = 100'000'000;
   int bellCount_ = 0;
   std::vector<bool> capsLockNotices_;
+  std::vector<bool> typingInputs_;
   std::vector<PlayedClip> playedClips_;
   int presentCount_ = 0;
   bool recordingFrames_ = false;
