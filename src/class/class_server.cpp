@@ -9,13 +9,13 @@ Result<std::unique_ptr<ClassServer>> ClassServer::open(ClassSetup setup) {
   if (!lock) return lock.status();
   const Result<FolderIdentity> identity = folderIdentity(setup.folder);
   if (!identity) return identity.status();
-  Result<UploadLog> log = UploadLog::open(setup.folder);
+  Result<UploadLogWriter> log = UploadLogWriter::open(setup.folder);
   if (!log) return log.status();
   return std::unique_ptr<ClassServer>(
       new ClassServer(std::move(setup), std::move(lock).value(), *identity, std::move(log).value()));
 }
 
-ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLog log)
+ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogWriter log)
     : setup_(std::move(setup)),
       lock_(std::move(lock)),
       log_(std::move(log)),

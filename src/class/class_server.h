@@ -45,11 +45,11 @@ class ClassServer {
   void stop();
 
  private:
-  ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLog log);
+  ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogWriter log);
 
   ClassSetup setup_;
   FolderLock lock_;
-  UploadLog log_;
+  UploadLogWriter log_;
   ClassRoom room_;
   ScoreIntake intake_;
   std::unique_ptr<StudentHandlers> students_;

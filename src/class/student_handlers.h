@@ -14,7 +14,7 @@ namespace manyfold {
 
 class StudentHandlers {
  public:
-  StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLog& log,
+  StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogWriter& log,
                   std::function<void()> announce);
 
   // GET / and the lesson's four files: gzip when asked for, 304 for a copy the browser has.
@@ -33,7 +33,7 @@ class StudentHandlers {
   const WebSite& site_;
   ClassRoom& room_;
   ScoreIntake& intake_;
-  UploadLog& log_;
+  UploadLogWriter& log_;
   std::function<void()> announce_;
 };
 
