@@ -45,13 +45,14 @@ try {
       window.policyRefusals.push(`${event.effectiveDirective} ${event.blockedURI}`));
   });
   const workerPage = await workerContext.newPage();
-  const manifestFetched = workerPage.waitForResponse((response) => response.url().endsWith("/manifest.webmanifest"),
-                                                    { timeout: kWaitMs }).then((response) => response.status());
   await workerPage.goto(`${origin}/index.html`);
-  const workerScript = await workerPage.evaluate(() => navigator.serviceWorker.ready.then(
-    (registration) => (registration.active ? registration.active.scriptURL : "")));
+  const workerScript = await workerPage.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then((registration) => (registration.active ? registration.active.scriptURL : "")),
+    new Promise((resolve) => setTimeout(() => resolve("none within 60 s"), 60000))]));
   check(workerScript === `${origin}/service_worker.js`, `the students' page's service worker is "${workerScript}"`);
-  check(await manifestFetched === 200, "the students' page's manifest was not fetched");
+  const manifest = await (await workerContext.newCDPSession(workerPage)).send("Page.getAppManifest");
+  check(manifest.errors.length === 0 && manifest.data.includes('"Manyfold"'),
+        `the students' page's manifest: ${JSON.stringify(manifest.errors)}`);
   const refusals = await workerPage.evaluate(() => window.policyRefusals);
   check(refusals.length === 0, `the students' page's policy refused: ${refusals.join("; ")}`);
   await workerContext.close();
