@@ -188,6 +188,19 @@ TEST_F(ClassServerTest, TwoStudentsOfOneFileNameBothKeepTheirFiles) {
   EXPECT_NE(report->body.find("BRENAX.2"), std::string::npos);
 }
 
+// The server keeps the folder's names; this test is the other program that changes the folder under it, as
+// a native lesson saving into the class folder, or the teacher tidying it, would.
+TEST_F(ClassServerTest, WhatAnotherProgramPutsIntoOrTakesFromTheFolderWhileItServesIsSeen) {
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->body, R"({"saved":"CBRENAX.KVX"})");
+  const std::string native = scoreFileBytes("BRENAX.2", "OPC", {8});
+  std::ofstream(folder_.path() / "CBRENAX-2.KVX", std::ios::binary) << native;
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.3", "OPC", {1}))->body, R"({"saved":"CBRENAX-3.KVX"})");
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.2", "OPC", {8, 9}))->body, R"({"saved":"CBRENAX-2.KVX"})");
+  std::filesystem::remove(folder_.path() / "CBRENAX.KVX");
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.4", "OPC", {2}))->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(folderNames(folder_.path()), (std::vector<std::string>{"CBRENAX-2.KVX", "CBRENAX-3.KVX", "CBRENAX.KVX"}));
+}
+
 TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
   httplib::Client notes("127.0.0.1", server_.port());
   const std::string note = R"({"lesson":"lesson-0123456789ab","login":"BRENAX.0","section":"OPC","item":12,"score":7})";
