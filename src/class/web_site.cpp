@@ -19,12 +19,16 @@ struct SiteEntry {
   std::string_view contentType;
 };
 
-constexpr std::array<SiteEntry, 5> kSiteFiles{{
+constexpr std::array<SiteEntry, 9> kSiteFiles{{
     {"index.html", "text/html; charset=utf-8"},
     {"manyfold.js", "text/javascript; charset=utf-8"},
     {"manyfold.wasm", "application/wasm"},
     {"manyfold.wasm.js", "text/javascript; charset=utf-8"},
     {"manyfold-speech.bin", "application/octet-stream"},  // the recorded words, fetched when the lesson speaks
+    {"service_worker.js", "text/javascript; charset=utf-8"},
+    {"manifest.webmanifest", "application/manifest+json"},
+    {"icon-192.png", "image/png"},
+    {"icon-512.png", "image/png"},
 }};
 
 constexpr int kGzipWindowBits = 15 + 16;  // deflate's largest window, in the gzip wrapping
@@ -113,8 +117,8 @@ std::string studentPagePolicy(std::string_view html) {
   std::string styles = "style-src 'self'";
   for (const std::string_view block : inlineBlocks(html, "style")) styles += " " + sha256Source(block);
   return "default-src 'self'; " + scripts + "; " + styles +
-         "; img-src 'self' data: blob:; base-uri 'none'; form-action 'none'; object-src 'none'; "
-         "frame-ancestors 'none'";
+         "; img-src 'self' data: blob:; worker-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'; "
+         "object-src 'none'; frame-ancestors 'none'";
 }
 
 const SiteFile* WebSite::find(std::string_view path) const {

@@ -1,6 +1,7 @@
 #pragma once
-// The browser lesson's files (the page, its code and its recorded words), read once at start and compressed once, so
-// that thirty tablets loading the page at the same moment cost the server no more than copying bytes.
+// The browser lesson's files (the page, its code, its recorded words, its service worker, manifest and icons),
+// read once at start and compressed once, so that thirty tablets loading the page at the same moment cost the
+// server no more than copying bytes.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ struct SiteFile {
 struct WebSite {
   std::vector<SiteFile> files;
   // The students' page's Content-Security-Policy: its own origin only, its inline scripts and styles by
-  // their digests, WebAssembly allowed, never framed.
+  // their digests, WebAssembly, its service worker and manifest allowed, never framed.
   std::string pagePolicy;
   // The file served at `path` ("/" is the page itself), or nothing: no other path is ever served.
   const SiteFile* find(std::string_view path) const;

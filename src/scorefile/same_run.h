@@ -22,6 +22,8 @@ enum class RunRelation {
 // How two score files relate as saves. The same run when the ids do not differ (an empty id, as of a file
 // saved before ids or sent by an older page, differs from none) and one file extends the other. Different
 // ids are always different runs, even with identical answers. A file that is not a score file extends none.
+// With the same id on both, a closing save of one group extends the saves of the lesson a reload resumed
+// from it, whose one group has a later score.
 RunRelation relateSaves(std::string_view firstRun, std::string_view firstBytes, std::string_view secondRun,
                         std::string_view secondBytes);
 

@@ -23,8 +23,12 @@ Module.pageFiles = (function () {
   const classServerKnown = askForClassServer();
   let classServer = false;
   let lessonId = null;
-  // This load of the page is one run: its id goes with every save it keeps and every note it sends.
-  const runId = newRunId();
+  // This load of the page is one run: its id goes with every save it keeps and every note it sends. A lesson
+  // that a reload resumes goes on with the run of the kept file it resumes.
+  let runId = newRunId();
+  let continuedLesson = null;  // the lesson id of a kept file whose lesson a reload resumed
+  let continuedRun = null;  // and the run id it was saved with
+  let lastSavedKey = null;
   let leaving = false;  // while the tab closes: no download, and the sends outlive the page
   let resendTimer = null;
   let resendDelayMs = kFirstResendMs;
@@ -150,6 +154,7 @@ Module.pageFiles = (function () {
     const key = keyForSave(name);
     const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now(), run: runId };
     const kept = store(key, text, state);
+    lastSavedKey = kept ? key : null;
     if (!kept) unsentInMemory.set(key, { name, text, run: runId });
     if (classServer) {
       sendScoreFile(key, text, runId);
@@ -332,7 +337,7 @@ Module.pageFiles = (function () {
   }
 
   function lessonProgress(login, section, item, score) {
-    if (item === 0) lessonId = newLessonId();
+    if (item === 0 && lessonId === null) lessonId = newLessonId();
     sendProgress({ login, section, item, score });
   }
 
@@ -363,10 +368,26 @@ Module.pageFiles = (function () {
     lessonProgress,
     lessonEnded,
     whileLeaving,
-    // A new lesson has no id until its first item; the list is hidden while it is under way.
+    // A new lesson has no id until its first item, a resumed one has its kept file's; the list is hidden while
+    // it is under way.
     lessonStarted() {
-      lessonId = null;
+      lessonId = continuedLesson;
+      if (continuedRun !== null) runId = continuedRun;
+      continuedLesson = null;
+      continuedRun = null;
       showKeptList(false);
+    },
+    // For resuming a lesson (page_resume.js): the key the last save was kept under (null when storage did not
+    // keep it), a kept file's text and state, and the state of the kept file whose lesson the next start
+    // continues.
+    keyOfLastSave: () => lastSavedKey,
+    keptFile(key) {
+      const text = storedText(key);
+      return text === null ? null : { text, state: storedState(key) };
+    },
+    continueLesson(state) {
+      continuedLesson = typeof state.lesson === "string" ? state.lesson : null;
+      continuedRun = typeof state.run === "string" && /^[0-9a-f]{32}$/.test(state.run) ? state.run : null;
     },
   };
 })();
