@@ -45,8 +45,9 @@ constexpr int kNotesPerStudent = 10;
 constexpr int kUploads = 3000;
 constexpr int kPageLoads = 60;
 constexpr int kSlowConnections = 100;
-constexpr int kUploadsInto = 600;  // into a folder of each size
+constexpr int kUploadsInto = 900;  // into a folder of each size
 constexpr int kUploadsIntoConnections = 4;
+constexpr int kRounds = 3;
 constexpr int kFolderSizes[] = {0, 1000, 5000};
 constexpr int kPaceStudents = 1000;
 constexpr auto kArrival = std::chrono::seconds(20);
@@ -326,28 +327,39 @@ void fillFolder(const std::filesystem::path& folder, int files) {
   }
 }
 
-Latencies uploadsInto(const std::string& program, int filesBefore) {
+// `kUploadsInto / kRounds` uploads (files `first` onwards) into a folder that holds `filesBefore` files.
+void uploadsInto(const std::string& program, int filesBefore, int first, Latencies& figures) {
   const TemporaryFolder folder("bench-class-into");
   fillFolder(folder.path(), filesBefore);
   ClassServerProcess server(program, folder.path());
-  Latencies result = runSpread(
-      server.port(), kUploadsInto, Sources::ThisComputer,
-      [](int number, httplib::Client& client) {
-        return posted(client, "/api/scores", scoreFile(number), "application/octet-stream", 200);
+  const Latencies round = runSpread(
+      server.port(), kUploadsInto / kRounds, Sources::ThisComputer,
+      [first](int number, httplib::Client& client) {
+        return posted(client, "/api/scores", scoreFile(first + number), "application/octet-stream", 200);
       },
       kUploadsIntoConnections);
   server.stop();
-  return result;
+  figures.samples.insert(figures.samples.end(), round.samples.begin(), round.samples.end());
+  figures.failures += round.failures;
 }
 
+// Each size in rounds, the baseline and the class server in turns, so that both meet the same moments of
+// a busy machine.
 void folderSizeRows(const std::string& program, const std::string& baseline) {
-  std::printf("uploads into a folder that holds other files: %d uploads, %d connections at once\n", kUploadsInto,
-              kUploadsIntoConnections);
+  std::printf(
+      "uploads into a folder that holds other files: %d uploads each, %d connections at once, in %d rounds "
+      "taken in turns\n",
+      kUploadsInto, kUploadsIntoConnections, kRounds);
   for (const int filesBefore : kFolderSizes) {
-    ::setenv("MANYFOLD_DURABLE", "1", 1);
-    Latencies flushing = uploadsInto(baseline, filesBefore);
-    ::unsetenv("MANYFOLD_DURABLE");
-    Latencies checked = uploadsInto(program, filesBefore);
+    Latencies flushing;
+    Latencies checked;
+    for (int round = 0; round < kRounds; ++round) {
+      const int first = round * kUploadsInto / kRounds;
+      ::setenv("MANYFOLD_DURABLE", "1", 1);
+      uploadsInto(baseline, filesBefore, first, flushing);
+      ::unsetenv("MANYFOLD_DURABLE");
+      uploadsInto(program, filesBefore, first, checked);
+    }
     std::printf(
         "  into %5d files: class server p50 %.2f ms p99 %.2f ms (%d failed); flushing minimal server p50 "
         "%.2f ms p99 %.2f ms: %.2f x at p50, %.2f x at p99 (goal: at most 1.5 x)\n",
