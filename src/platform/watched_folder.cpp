@@ -8,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -36,10 +37,8 @@ constexpr std::array<long, 8> kSharedFileSystems = {
 bool onSharedFileSystem(const std::string& folder) {
   struct statfs system {};
   if (::statfs(folder.c_str(), &system) != 0) return true;  // cannot tell: the modification time is safe anywhere
-  for (const long kind : kSharedFileSystems) {
-    if (static_cast<long>(system.f_type) == kind) return true;
-  }
-  return false;
+  return std::ranges::any_of(kSharedFileSystems,
+                             [&system](long kind) { return static_cast<long>(system.f_type) == kind; });
 }
 
 int watchFolder(const std::string& folder) {
@@ -100,7 +99,7 @@ void WatchedFolder::lookAgainLocked(const std::string& name) {
 // Events are read until none is left; a watch that is lost (the folder removed, moved or unmounted) leaves
 // the folder to be followed by its modification time, since the path may now name another folder.
 void WatchedFolder::readEventsLocked() {
-  alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
+  alignas(inotify_event) std::array<char, std::size_t{64} * 1024> buffer{};
   bool lost = false;
   for (;;) {
     const ssize_t count = ::read(inotify_, buffer.data(), buffer.size());

@@ -127,7 +127,7 @@ TEST(WatchedFolderTest, SavesTakeTheNamesNotesAndRefusalsThatTheFolderItselfGive
 TEST(WatchedFolderTest, WhatAnotherProgramAddsRemovesOrReplacesUnderItIsSeen) {
   for (const WatchedFolder::Watch watch : kWatches) {
     const TemporaryFolder folder("watched-other");
-    const fs::path path = folder.path();
+    const fs::path& path = folder.path();
     WatchedFolder kept(path.string(), watch);
     ASSERT_EQ(saveInto(kept, {"BRENAX.2", {1}}).name, "CBRENAX.KVX") << watchName(watch);
 
