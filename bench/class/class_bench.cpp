@@ -32,6 +32,7 @@
 #include "class/class_server_process.h"
 #include "class/raw_connection.h"
 #include "harness/temporary_folder.h"
+#include "scorefile/upload_protocol.h"
 
 namespace {
 
@@ -425,12 +426,17 @@ PaceRun realPace(const std::string& program, const std::vector<std::string>& mor
       const double page = milliseconds(Clock::now() - loading);
       std::vector<double> notes;
       int failed = 0;
+      // The run id a page makes at its load and sends with every note (32 hexadecimal digits).
+      char runId[40];
+      std::snprintf(runId, sizeof runId, "%032x", number + 1);
+      const httplib::Headers runHeader{{std::string(manyfold::kRunHeader), runId}};
       for (int item = 0; item < kPaceNotes; ++item) {
         std::this_thread::sleep_until(arrival + kBetweenNotes * item);
         const auto sending = Clock::now();
         // A browser opens a new connection when the server has closed the idle one, and so does the student.
         if (closedByServer(socket)) client.stop();
-        if (!posted(client, "/api/progress", note(number, item), "application/json", 204)) ++failed;
+        const httplib::Result answer = client.Post("/api/progress", runHeader, note(number, item), "application/json");
+        if (!answer || answer->status != 204) ++failed;
         notes.push_back(milliseconds(Clock::now() - sending));
       }
       {
