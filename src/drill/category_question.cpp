@@ -138,7 +138,7 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
 // The animation comes before the point and the log, so a stop during it leaves the answer unscored.
 void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
   riseCategoryWord(lesson, question.classWords.at(static_cast<std::size_t>(stopped.choice - 1)), stopped.markerOffset);
-  changeScore(lesson, +1);
+  scoreAnswer(lesson, Verdict::Right);
   appendToLog(lesson, kRightChoiceMark);
   if (question.afterRight == AfterRight::ShowCorrect) {
     lesson.screen.clearScreen();
@@ -150,7 +150,7 @@ void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const Choic
 void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
   flashWrong(lesson.screen, kCategoryWrongFlashes);
   lesson.screen.beep();
-  changeScore(lesson, -1);
+  scoreAnswer(lesson, Verdict::Wrong);
   appendToLog(lesson, kWrongChoiceMark);
   if (question.pauseAfterWrong > 0) lesson.screen.pause(question.pauseAfterWrong);
   advanceTurn(lesson);
@@ -161,7 +161,9 @@ void askCategory(Lesson& lesson, const CategoryQuestion& question) {
   while (true) {
     showQuestionScreen(lesson, question);
     if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
+    noteAnswerable(lesson);
     const ChoiceSelector stopped = runChoiceSelector(lesson);
+    noteAnswerGiven(lesson);
     appendToLog(lesson, numberText(stopped.choice) + " ");
     if (currentNoun(lesson.state).*question.itemClass == stopped.choice) {
       takeRightPath(lesson, question, stopped);

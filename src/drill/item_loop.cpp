@@ -20,6 +20,7 @@ Stage runItemLoop(Lesson& lesson) {
     state.currentItem = slot;
     const NounItem& item = state.bank.slot(slot);
     if (item.singular == kEndMarker) return Stage::StopSequence;
+    noteItemBegun(lesson);
     lesson.screen.clearScreen();
     appendToLog(lesson, logSeed(slot, item));
     askSpelling(lesson);

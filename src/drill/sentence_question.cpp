@@ -24,13 +24,14 @@ std::string showSentenceAndRead(Lesson& lesson) {
   screen.printAt(10, 1, item.sentence);
   screen.printAt(20, 1, "WRITE THE CORRECT FORM OF THIS WORD ");
   screen.printText("  AND COMPLETE THE SENTENCE.");
+  noteAnswerable(lesson);
   return screen.inputLine("");
 }
 
 // The bell, the point and "WRONG" come before the flashes and the hint.
 void takeWrongPath(Lesson& lesson) {
   lesson.screen.beep();
-  changeScore(lesson, -1);
+  scoreAnswer(lesson, Verdict::Wrong);
   appendToLog(lesson, kWrongTypedMark);
   flashWrong(lesson.screen, kSentenceWrongFlashes);
   showHint(lesson);
@@ -42,7 +43,7 @@ void takeRightPath(Lesson& lesson) {
   const NounItem& item = currentNoun(lesson.state);
   screen.printAt(12, 10, item.answer);
   screen.printAt(15, 10, "CORRECT");
-  changeScore(lesson, +1);
+  scoreAnswer(lesson, Verdict::Right);
   appendToLog(lesson, kRightTypedMark);
   showLoginName(lesson, 5, 1);
   showScore(lesson);
@@ -66,6 +67,7 @@ void takeRightPath(Lesson& lesson) {
 void askSentence(Lesson& lesson) {
   while (true) {
     const std::string typed = showSentenceAndRead(lesson);
+    noteAnswerGiven(lesson);
     // A teacher key pressed while the line was typed is served by the append's polling point: the lesson
     // stops with the line neither logged nor judged.
     appendToLog(lesson, typed + kTypedEnd);

@@ -1,11 +1,27 @@
 #pragma once
 // Everything a run of the lesson keeps, in one value: start-up replaces it with a fresh one, so a restart
 // cannot keep anything of the run before by accident.
+#include <vector>
+
 #include "bank/item_bank.h"
 #include "bank/records.h"
 #include "scorefile/score_file.h"
+#include "scorefile/score_records.h"
+#include "screen/ticks.h"
+#include "seams/lesson_progress.h"
 
 namespace manyfold {
+
+// What the progress notes tell of the student's answers: when the question in hand could first be answered
+// and when it was, and the recent past that a teacher watching the room judges by.
+struct AnswerHistory {
+  Ticks answerableAt = 0;
+  Ticks answeredAt = 0;
+  int triesOnItem = 0;
+  int wrongInRow = 0;
+  std::vector<int> wrongOnRecentItems;      // the newest item first
+  std::vector<RecentAnswer> recentAnswers;  // the newest last
+};
 
 struct LessonState {
   ItemBank bank;
@@ -18,6 +34,7 @@ struct LessonState {
   // Whether the score file holds the lesson as it stands since its last stop; closing the program saves
   // first when it does not.
   bool savedSinceStop = false;
+  AnswerHistory answers;
 };
 
 }  // namespace manyfold

@@ -46,6 +46,8 @@ class ScreenServices {
   std::optional<Key> dwell(Ticks ticks);
   // `ticks` ticks, but never less than kShortestPause: a pause that waits at all lasts 0.165 s or more.
   void pause(Ticks ticks);
+  // The front end's tick now, for a lesson that times its student's answers.
+  Ticks now() { return device_.now(); }
 
   // Writes the prompt and "? ", echoes up to ENTER, then a newline; returns the line by its result rules.
   std::string inputLine(std::string_view prompt);
