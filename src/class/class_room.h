@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "class/folder_lock.h"
-#include "class/progress_board.h"
+#include "class/live_board.h"
+#include "class/room_settings.h"
 #include "scorefile/lesson_save.h"
 #include "seams/result.h"
 
@@ -31,7 +32,7 @@ class ClassRoom {
   ClassRoom(std::filesystem::path folder, FolderIdentity identity, RoomLimits limits);
 
   const std::filesystem::path& folder() const { return folder_; }
-  ProgressBoard& board() { return board_; }
+  LiveBoard& board() { return board_; }
 
   // Whether the class folder is the one the server started on (its device and inode).
   bool folderThere() const;
@@ -54,6 +55,10 @@ class ClassRoom {
   void notice(const std::string& text, Clock::time_point now);
   std::vector<std::string> notices() const;
 
+  // The room's settings, as the teacher's page set them.
+  RoomSettings settings() const;
+  void setSettings(RoomSettings settings);
+
   // Grows with every change the teacher's page should see.
   void changed();
   unsigned long long changes() const;
@@ -72,13 +77,14 @@ class ClassRoom {
   std::filesystem::path folder_;
   FolderIdentity identity_;
   RoomLimits limits_;
-  ProgressBoard board_;
+  LiveBoard board_;
   mutable std::mutex guard_;
   std::map<std::string, HeardRun> runs_;
   std::map<std::string, std::deque<Clock::time_point>> uploads_;
   std::map<std::string, std::deque<Clock::time_point>> earlierRuns_;  // by address and student
   std::deque<std::string> notices_;
   std::map<std::string, bool> marked_;  // the pairs of runs already told of
+  RoomSettings settings_;
   unsigned long long changes_ = 0;
 };
 

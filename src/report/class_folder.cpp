@@ -136,20 +136,24 @@ ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, con
     }
     for (const std::string& name : *names.value) {
       const std::string shownName = earlier ? std::string(kEarlierFolder) + "/" + name : name;
-      if (const std::optional<std::string> problem = readLimited(where / name, bytes)) {
-        classFolder.skipped.push_back({shownName, *problem});
+      ReadResult<FoldedLesson> lesson = readFolderFile(where / name, shownName, bank, bytes);
+      if (!lesson.value) {
+        classFolder.skipped.push_back({shownName, lesson.problem});
         continue;
       }
-      ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
-      if (!records.value) {
-        classFolder.skipped.push_back({shownName, records.problem});
-        continue;
-      }
-      addLesson(classFolder, foldLesson(*records.value, shownName, bank));
+      addLesson(classFolder, std::move(*lesson.value));
     }
   }
   bytes = std::string();
   return {std::move(classFolder), ""};
+}
+
+ReadResult<FoldedLesson> readFolderFile(const std::filesystem::path& path, const std::string& shownName,
+                                        const ItemBank& bank, std::string& buffer) {
+  if (const std::optional<std::string> problem = readLimited(path, buffer)) return readProblem<FoldedLesson>(*problem);
+  ReadResult<ScoreFileRecords> records = parseScoreFile(buffer, bank);
+  if (!records.value) return readProblem<FoldedLesson>(records.problem);
+  return {foldLesson(*records.value, shownName, bank), ""};
 }
 
 }  // namespace manyfold

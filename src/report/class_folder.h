@@ -46,6 +46,11 @@ bool isScoreFileName(std::string_view name);
 // Folds one lesson into the class: a new student, an earlier or later lesson of a student, or a copy.
 void addLesson(ClassFolder& folder, FoldedLesson lesson);
 
+// One score file read (through `buffer`, which the caller keeps for the next one) and folded, named
+// `shownName` as the report names it ("earlier/BO.KVX"); or why it is not one the report takes.
+ReadResult<FoldedLesson> readFolderFile(const std::filesystem::path& path, const std::string& shownName,
+                                        const ItemBank& bank, std::string& buffer);
+
 // The score files of `folder` (and of its "earlier/"), or why the folder cannot be read.
 ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank);
 

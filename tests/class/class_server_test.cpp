@@ -60,7 +60,7 @@ TEST_F(ClassServerTest, AStudentsMachineGetsTheLessonsFilesCompressedAndNothingE
   const httplib::Result answer = client_.Get("/api/class");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200);
-  EXPECT_EQ(answer->body, R"({"classServer":1})");
+  EXPECT_EQ(answer->body, R"({"classServer":1,"room":{}})");
 
   httplib::Client plain("127.0.0.1", server_.port());
   plain.set_decompress(false);
@@ -183,9 +183,61 @@ TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
     events.append(data, length);
     return events.find("\n\n") == std::string::npos;  // the first event is enough
   });
-  EXPECT_NE(events.find("event: class\n"), std::string::npos) << events;
+  EXPECT_NE(events.find("event: room\n"), std::string::npos) << events;
   EXPECT_NE(events.find(R"("login":"BRENAX.0")"), std::string::npos) << events;
   EXPECT_NE(events.find(R"("item":12)"), std::string::npos) << events;
+  EXPECT_NE(events.find(R"("state":"working")"), std::string::npos) << events;
+}
+
+// The teacher's stop reaches a lesson in the answer to its next note; a change of the room is taken only from
+// the teacher's page: with the key, as JSON, from the page's own origin.
+TEST_F(ClassServerTest, TheTeachersStopReachesTheLessonAndOnlyThePageMayAskForIt) {
+  httplib::Client notes("127.0.0.1", server_.port());
+  const std::string note = R"({"lesson":"lesson-0123456789ab","login":"BRENAX.0","section":"OPC","item":2,"score":1})";
+  ASSERT_EQ(notes.Post("/api/progress", note, "application/json")->status, 204);
+  const std::string all = R"({"all":true})";
+  struct Refused {
+    const char* why;
+    std::string path;
+    httplib::Headers headers;
+    const char* type;
+    int status;
+  };
+  for (const Refused& refused : {
+           Refused{"without the key", "/teacher/stop", {}, "application/json", 403},
+           Refused{"not as JSON", withKey("/teacher/stop"), {}, "text/plain", 415},
+           Refused{"from another site", withKey("/teacher/stop"), {{"Sec-Fetch-Site", "cross-site"}},
+                   "application/json", 403},
+           Refused{"not a stop", withKey("/teacher/stop"), {}, "application/json", 400},
+       }) {
+    const httplib::Result answer = client_.Post(refused.path, refused.headers,
+                                                refused.status == 400 ? std::string("{}") : all, refused.type);
+    ASSERT_TRUE(answer) << refused.why;
+    EXPECT_EQ(answer->status, refused.status) << refused.why;
+  }
+  ASSERT_EQ(notes.Post("/api/progress", note, "application/json")->status, 204);
+  const httplib::Result stopped =
+      client_.Post(withKey("/teacher/stop"), {{"Sec-Fetch-Site", "same-origin"}}, all, "application/json");
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->body, R"({"reached":1})");
+  const httplib::Result answer = notes.Post("/api/progress", note, "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, R"({"stop":true})");
+}
+
+TEST_F(ClassServerTest, TheRoomsSettingsGoToEveryPage) {
+  EXPECT_EQ(client_.Get("/api/class")->body, R"({"classServer":1,"room":{}})");
+  const httplib::Result set =
+      client_.Post(withKey("/teacher/settings"), R"({"marker":"by-hand","motion":"reduced"})", "application/json");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->status, 200);
+  EXPECT_EQ(client_.Get("/api/class")->body, R"({"classServer":1,"room":{"marker":"by-hand","motion":"reduced"}})");
+  for (const char* wrong : {R"({"marker":"sideways"})", R"({"colour":"red"})", R"(["marker"])"}) {
+    EXPECT_EQ(client_.Post(withKey("/teacher/settings"), wrong, "application/json")->status, 400) << wrong;
+  }
+  ASSERT_EQ(client_.Post(withKey("/teacher/settings"), R"({"marker":""})", "application/json")->status, 200);
+  EXPECT_EQ(client_.Get("/api/class")->body, R"({"classServer":1,"room":{}})");
 }
 
 TEST(ClassServerRestartTest, AServerKilledAndStartedAgainWritesNothingTwice) {

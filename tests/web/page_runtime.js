@@ -17,5 +17,10 @@ Module._manyfoldPageKey = (address, modifiers) => {
   window.sentKeys.push({ key, modifiers });
   return key.length === 1 || ["Enter", "Backspace", "Escape", "Insert", "F10", "ArrowDown"].includes(key) ? 1 << 17 : 0;
 };
+// A stop at once (the Teacher button's) counts as a teacher key too.
+Module._manyfoldStopAtOnceCode = () => {
+  ++window.teacherKeys;
+  return 1 << 19;
+};
 Module._manyfoldPlaceScreen = () => {};
 window.addEventListener("load", () => Module.onRuntimeInitialized());

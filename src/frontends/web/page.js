@@ -2,10 +2,12 @@
 // on-page keyboard, from taps and from the Teacher button, the focus and caps-lock notices, the screen's text
 // for screen readers, the bell's sound, the notice at the end of a lesson, and the save when the tab closes.
 // The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back
-// and decides nothing about the lesson. The score files are page_files.js's.
+// and decides nothing about the lesson. The score files are page_files.js's, the class server's room
+// (progress notes, the teacher's stop, the room's settings) page_room.js's.
 Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
+  const room = Module.pageRoom;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
   const picture = canvas.getContext("2d");
@@ -79,11 +81,33 @@ Module.page = (function () {
     startSound();
     if (!runtimeReady || !ending.hidden) return false;
     const code = pageKeyCode(key, modifiers);
-    if (code > 0) {
-      keys.push(code);
-      if (wakeUp) wakeUp();
-    }
+    if (code > 0) queueInput(code);
     return code !== 0;
+  }
+
+  function queueInput(code) {
+    keys.push(code);
+    room.keyPressed();
+    if (wakeUp) wakeUp();
+  }
+
+  // The teacher key from outside the keyboard, as the Teacher button and the teacher's stop give it: at a
+  // typing prompt the line is ended first, as ENTER would end it.
+  function stopAtOnce() {
+    if (!runtimeReady || !ending.hidden) return;
+    queueInput(Module._manyfoldStopAtOnceCode());
+    files.showKeptList(true);
+    giveKeysToLesson();
+  }
+  room.onStop(stopAtOnce);
+
+  // A page setting: the address's parameter, else the room's (the teacher's page sets those for every page
+  // of a class server), else null.
+  function setting(name) {
+    const own = new URLSearchParams(location.search).get(name);
+    if (own !== null) return own;
+    const fromRoom = room.setting(name);
+    return fromRoom === undefined ? null : fromRoom;
   }
 
   const lessonFocus = (element) => element === null || element === canvas || element === document.body ||
@@ -195,9 +219,7 @@ Module.page = (function () {
     teacherTimer = setTimeout(() => {
       teacherTimer = null;
       teacher.classList.remove("holding");
-      sendKey("F10", 0);
-      files.showKeptList(true);
-      giveKeysToLesson();
+      stopAtOnce();
     }, kTeacherHoldMs);
   });
   for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) teacher.addEventListener(type, releaseTeacher);
@@ -252,6 +274,7 @@ Module.page = (function () {
   // Closing or reloading the tab keeps what the lesson has not saved since its last stop (and sends it).
   window.addEventListener("pagehide", () => {
     if (runtimeReady && closingSave !== 0) files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
+    room.leaving();
   });
 
   // The marks let a test see where the time to the first frame goes.
@@ -317,10 +340,18 @@ Module.page = (function () {
     },
     keepScoreFile: files.keepScoreFile,
     showEnding,
-    lessonStarted: files.lessonStarted,
-    lessonProgress: files.lessonProgress,
+    setting,
+    lessonStarted() {
+      files.lessonStarted();
+      room.lessonStarted();
+    },
+    lessonProgress(login, section, item, score) {
+      files.lessonProgress(login, section, item, score);
+      room.itemEnded(login, section, item, score);
+    },
+    lessonAnswered: room.answered,
     lessonEnded() {
-      files.lessonEnded();
+      room.lessonEnded();
       files.showKeptList(true);
     },
     closingSave(save) {

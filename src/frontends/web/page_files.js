@@ -1,6 +1,6 @@
 // The page's score files: kept in the browser's storage, downloaded, or sent to the class server that served
-// the page until it confirms them; the kept list, which is the teacher's; and the lesson's progress notes for
-// the class server. page.js shows the lesson; the C++ side's saves come here through Module.page.
+// the page until it confirms them; and the kept list, which is the teacher's. page.js shows the lesson; the
+// C++ side's saves come here through Module.page. The lesson's progress notes are page_room.js's.
 Module.pageFiles = (function () {
   "use strict";
   const savedSection = document.getElementById("saved");
@@ -23,6 +23,7 @@ Module.pageFiles = (function () {
   let resendTimer = null;
   let resendDelayMs = kFirstResendMs;
   let lastSendConfirmed = false;
+  let lastSavedAs = "";  // the name the class server saved the last file under, when it is not the lesson's own
   const unsentInMemory = new Map();  // files a class server has not confirmed, that storage could not keep
 
   function bytesAsText(bytes) {
@@ -173,6 +174,14 @@ Module.pageFiles = (function () {
     }
     if (answer.status === 200) {
       // Confirmed: the file is the teacher's now, unless a later save of it was kept meanwhile.
+      const name = storedText(key) !== null ? storedState(key).name : (unsentInMemory.get(key) || {}).name;
+      let saved = "";
+      try {
+        saved = String((await answer.json()).saved || "");
+      } catch (error) {
+        // The status alone confirms it.
+      }
+      lastSavedAs = saved !== "" && name !== undefined && saved !== name ? saved : "";
       if (storedText(key) === text) forget(key);
       if (unsentInMemory.has(key) && unsentInMemory.get(key).text === text) unsentInMemory.delete(key);
       lastSendConfirmed = true;
@@ -223,7 +232,7 @@ Module.pageFiles = (function () {
     if (!classServer) return;
     const waiting = unsentFiles().length > 0;
     if (waiting) showNotice("Not sent yet: kept in this browser, sending again");
-    else if (lastSendConfirmed) showNotice("Sent to the teacher");
+    else if (lastSendConfirmed) showNotice(lastSavedAs ? `Sent to the teacher, saved as ${lastSavedAs}` : "Sent to the teacher");
   }
 
   function showNotice(text) {
@@ -289,26 +298,14 @@ Module.pageFiles = (function () {
     if (shown) showSavedList();
   }
 
-  // --- progress notes for a class server ------------------------------------------------------------------
+  // --- the lesson a save belongs to --------------------------------------------------------------------
   function newLessonId() {
     const bytes = crypto.getRandomValues(new Uint8Array(16));
     return Array.from(bytes, (byte) => byte.toString(16).padStart(2, "0")).join("");
   }
 
-  function sendProgress(note) {
-    if (!classServer || lessonId === null) return;
-    fetch("api/progress", { method: "POST", body: JSON.stringify(Object.assign({ lesson: lessonId }, note)),
-                            headers: { "Content-Type": "application/json" }, keepalive: true })
-      .catch(() => {});
-  }
-
-  function lessonProgress(login, section, item, score) {
+  function lessonProgress(login, section, item) {
     if (item === 0) lessonId = newLessonId();
-    sendProgress({ login, section, item, score });
-  }
-
-  function lessonEnded() {
-    sendProgress({ ended: true });
   }
 
   // `save` runs the lesson's closing save; whatever it keeps is neither downloaded nor waited for.
@@ -319,7 +316,6 @@ Module.pageFiles = (function () {
     } finally {
       leaving = false;
     }
-    sendProgress({ ended: true });
   }
 
   classServerKnown.then(() => {
@@ -332,7 +328,6 @@ Module.pageFiles = (function () {
     keepScoreFile,
     showKeptList,
     lessonProgress,
-    lessonEnded,
     whileLeaving,
     // A new lesson has no id until its first item; the list is hidden while it is under way.
     lessonStarted() {

@@ -38,6 +38,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int manyfoldPageKey(const char* key, int modifie
   return manyfold::pageKeyCode(manyfold::meaningOfPageKey(key, modifiers));
 }
 
+// The input code of a stop at once, which the page queues for the Teacher button and the teacher's stop.
+extern "C" EMSCRIPTEN_KEEPALIVE int manyfoldStopAtOnceCode() {
+  return manyfold::pageKeyCode({manyfold::InputEvent::stopAtOnce(), true});
+}
+
 // The page's drawing area in real pixels; the picture is placed in it as the window places it.
 extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldPlaceScreen(int width, int height) {
   const manyfold::PictureArea area = manyfold::pictureArea(width, height, manyfold::PixelShape::Classic);

@@ -25,9 +25,10 @@
 #include "seams/program_finder.h"
 
 // clang-format off
-// The page address's parameter of that name, or the empty text (a string the caller frees).
+// The page setting of that name (the address's parameter, or the room's), or the empty text (a string the
+// caller frees).
 EM_JS(char*, pageParameter, (const char* name), {
-  return allocateUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "");
+  return allocateUTF8(Module.page.setting(UTF8ToString(name)) || "");
 });
 // Shows the notice over the screen and resolves when the teacher presses its button.
 EM_ASYNC_JS(void, showEndingUntilStartAgain, (const char* notice), {
@@ -36,6 +37,10 @@ EM_ASYNC_JS(void, showEndingUntilStartAgain, (const char* notice), {
 EM_JS(char*, pageHostName, (), { return allocateUTF8(location.hostname); });
 EM_JS(void, tellPageItemEnded, (const char* login, const char* section, int item, double score), {
   Module.page.lessonProgress(UTF8ToString(login), UTF8ToString(section), item, score);
+});
+// `history` is a JSON object of the answer's counts and recent past (the login and section go apart, as texts).
+EM_JS(void, tellPageAnswered, (const char* login, const char* section, const char* history), {
+  Module.page.lessonAnswered(UTF8ToString(login), UTF8ToString(section), JSON.parse(UTF8ToString(history)));
 });
 EM_JS(void, tellPageLessonEnded, (), { Module.page.lessonEnded(); });
 EM_JS(void, tellPageLessonStarted, (), { Module.page.lessonStarted(); });
@@ -69,7 +74,24 @@ class PageProgress : public manyfold::LessonProgress {
   void itemEnded(const std::string& loginName, const std::string& classSection, int item, long long score) override {
     tellPageItemEnded(loginName.c_str(), classSection.c_str(), item, static_cast<double>(score));
   }
+  void answered(const manyfold::AnswerNote& note) override {
+    tellPageAnswered(note.loginName.c_str(), note.classSection.c_str(), historyJson(note).c_str());
+  }
   void lessonStopped() override { tellPageLessonEnded(); }
+
+ private:
+  // Numbers only, so the JSON is written without a library.
+  static std::string historyJson(const manyfold::AnswerNote& note) {
+    std::string wrong;
+    for (const int count : note.wrongOnRecentItems) wrong += (wrong.empty() ? "" : ",") + std::to_string(count);
+    std::string answers;
+    for (const manyfold::RecentAnswer& answer : note.recentAnswers) {
+      answers += (answers.empty() ? "[" : ",[") + std::to_string(answer.thoughtMs) + (answer.right ? ",1]" : ",0]");
+    }
+    return "{\"item\":" + std::to_string(note.item) + ",\"score\":" + std::to_string(note.score) +
+           ",\"tries\":" + std::to_string(note.triesOnItem) + ",\"wrongInRow\":" + std::to_string(note.wrongInRow) +
+           ",\"recentWrong\":[" + wrong + "],\"recentAnswers\":[" + answers + "]}";
+  }
 };
 
 // A failure's report goes to the browser's console. Written with stdio, not a stream: the streams' start-up

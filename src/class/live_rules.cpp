@@ -1,0 +1,100 @@
+// Each rule is a small function that says whether it holds and why; judgeLesson takes the last one that does.
+#include "class/live_rules.h"
+
+#include <algorithm>
+
+namespace manyfold {
+
+namespace {
+
+using namespace live_rules;
+using Clock = LiveFacts::Clock;
+
+std::string counted(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string secondsText(Clock::duration duration) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+  if (seconds < 120) return std::to_string(seconds) + " s";
+  return std::to_string(seconds / 60) + " min";
+}
+
+// Items in a row, from the newest, that took many wrong tries; the item in hand counts once it has as many.
+int missedItemsInARow(const std::vector<int>& wrongOnRecentItems) {
+  auto item = wrongOnRecentItems.begin();
+  if (item != wrongOnRecentItems.end() && *item < kWrongOnAMissedItem) ++item;
+  const auto end = std::find_if(item, wrongOnRecentItems.end(), [](int wrong) { return wrong < kWrongOnAMissedItem; });
+  return static_cast<int>(end - item);
+}
+
+std::optional<std::string> struggling(const LiveFacts& facts) {
+  const int onItem = facts.wrongOnRecentItems.empty() ? 0 : facts.wrongOnRecentItems.front();
+  if (onItem >= kWrongOnOneItem) return counted(onItem, "wrong try", "wrong tries") + " on item " + std::to_string(facts.item);
+  if (facts.wrongInRow >= kWrongInARow) return counted(facts.wrongInRow, "wrong answer", "wrong answers") + " in a row";
+  const int missed = missedItemsInARow(facts.wrongOnRecentItems);
+  if (missed >= kMissedItemsInARow) {
+    return std::to_string(kWrongOnAMissedItem) + " or more wrong tries on each of " + std::to_string(missed) +
+           " items in a row";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> guessing(const LiveFacts& facts) {
+  const std::size_t kept = std::min<std::size_t>(facts.recentAnswers.size(), 8);
+  if (kept < kGuessingAnswers) return std::nullopt;
+  const auto first = facts.recentAnswers.end() - static_cast<std::ptrdiff_t>(kept);
+  const auto fast = std::count_if(first, facts.recentAnswers.end(), [](const RecentAnswer& answer) {
+    return answer.thoughtMs < kFasterThanReading.count();
+  });
+  const auto wrong = std::count_if(first, facts.recentAnswers.end(), [](const RecentAnswer& answer) {
+    return !answer.right;
+  });
+  const auto count = static_cast<long>(kept);
+  if (fast * 4 < count * kFastPerFour || wrong * 5 < count * kWrongPerFive) return std::nullopt;
+  return std::to_string(wrong) + " of the last " + std::to_string(kept) + " answers wrong, " + std::to_string(fast) +
+         " of them given in under " + std::to_string(kFasterThanReading.count() / 1000) + " s";
+}
+
+std::optional<std::string> idle(const LiveFacts& facts, Clock::time_point now) {
+  const Clock::time_point lastKey = std::max(facts.lastKey.value_or(facts.started), facts.started);
+  if (now - lastKey < kIdleAfter) return std::nullopt;
+  return "no key for " + secondsText(now - lastKey);
+}
+
+std::optional<std::string> left(const LiveFacts& facts, Clock::time_point now) {
+  if (facts.closed) return "the lesson's page was closed without a stop";
+  if (now - facts.lastHeard < kLeftAfterSilence) return std::nullopt;
+  return "nothing heard from it for " + secondsText(now - facts.lastHeard);
+}
+
+}  // namespace
+
+std::string_view liveStateName(LiveState state) {
+  switch (state) {
+    case LiveState::SigningIn: return "signing-in";
+    case LiveState::Working: return "working";
+    case LiveState::Struggling: return "struggling";
+    case LiveState::Guessing: return "guessing";
+    case LiveState::Idle: return "idle";
+    case LiveState::Stopping: return "stopping";
+    case LiveState::Left: return "left";
+    case LiveState::Stopped: return "stopped";
+    case LiveState::Saved: return "saved";
+  }
+  return "working";
+}
+
+LiveJudgement judgeLesson(const LiveFacts& facts, Clock::time_point now) {
+  if (facts.stopped && facts.saved && *facts.saved >= *facts.stopped) return {LiveState::Saved, {}};
+  if (facts.stopped) return {LiveState::Stopped, {}};
+  if (auto why = left(facts, now)) return {LiveState::Left, *why};
+  if (facts.stopAsked) return {LiveState::Stopping, {}};
+  if (auto why = idle(facts, now)) return {LiveState::Idle, *why};
+  if (auto why = guessing(facts)) return {LiveState::Guessing, *why};
+  if (auto why = struggling(facts)) return {LiveState::Struggling, *why};
+  if (!facts.signedIn) return {LiveState::SigningIn, {}};
+  return {LiveState::Working, {}};
+}
+
+}  // namespace manyfold
