@@ -25,6 +25,10 @@ class Device {
   // Shows (true) or takes away (false) a notice outside the lesson's screen that caps lock is off and the
   // answers are in capitals. Called only when it changes; a front end without a place for it shows nothing.
   virtual void showCapsLockNotice(bool /*shown*/) {}
+  // Called with true when the lesson begins to read typed keys (a line, or the one letter a screen asks for,
+  // as "S" at the title) and with false when it stops (ENTER, the letter, or a stop): a front end with an
+  // on-page keyboard shows it only then. Called only when it changes; the default does nothing.
+  virtual void showTypingInput(bool /*typing*/) {}
 };
 
 }  // namespace manyfold

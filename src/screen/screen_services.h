@@ -42,6 +42,9 @@ class ScreenServices {
   std::optional<Key> pollKey();
   // Polls until a key comes; between polls the front end sleeps until the next input.
   Key waitForKey();
+  // Polls until the key of that character comes, dropping every other; meanwhile the front end knows that a
+  // typed key is wanted, as while a line is typed.
+  void waitForCharacter(char wanted);
   // Up to `ticks` ticks with one poll in each; the first key ends the dwell and is returned.
   std::optional<Key> dwell(Ticks ticks);
   // `ticks` ticks, but never less than kShortestPause: a pause that waits at all lasts 0.165 s or more.
@@ -70,6 +73,7 @@ class ScreenServices {
   void followCapsLock(const Key& typed);
   void showCapsLockNotice(bool shown);
   void collectInput(Ticks deadline);
+  void stopAtOnce();
   Key nextLineKey();
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
 
@@ -79,6 +83,7 @@ class ScreenServices {
   TeacherKey teacherKey_;
   bool closeRequested_ = false;
   bool lineBeingTyped_ = false;
+  bool lineEndAsked_ = false;  // a stop at once came while the line was typed
   bool capsLockNoticeShown_ = false;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};
 };

@@ -49,6 +49,8 @@ class ScriptedDevice : public Device {
   // A key held down: the press at the step's moment, then `repeats` automatic repeats, `interval` ticks apart.
   ScriptedDevice& hold(Key key, int repeats, Ticks interval);
   ScriptedDevice& teacherKey();
+  // The teacher key from outside the keyboard (the page's Teacher button held).
+  ScriptedDevice& stopAtOnce();
   ScriptedDevice& closeRequest();
 
   // The script gives up when this many ticks pass without a step (a marker walks for ever otherwise).
@@ -61,6 +63,9 @@ class ScriptedDevice : public Device {
   int bellCount() const { return bellCount_; }
   // Every change of the caps-lock notice, in order: true when it was shown, false when it went.
   const std::vector<bool>& capsLockNotices() const { return capsLockNotices_; }
+  // Every call of showTypingInput, in order: true when the lesson began to read typed keys (a line, or a letter
+  // it names), false when it stopped.
+  const std::vector<bool>& typingInputs() const { return typingInputs_; }
   int presentCount() const { return presentCount_; }
   const std::vector<std::vector<std::string>>& presentedFrames() const { return frames_; }
   bool scriptDone() const { return steps_.empty(); }
@@ -70,6 +75,7 @@ class ScriptedDevice : public Device {
   Ticks now() override { return now_; }
   void ringBell() override { ++bellCount_; }
   void showCapsLockNotice(bool shown) override { capsLockNotices_.push_back(shown); }
+  void showTypingInput(bool typing) override { typingInputs_.push_back(typing); }
 
  private:
   struct Step {
@@ -92,6 +98,7 @@ class ScriptedDevice : public Device {
   Ticks idleLimit_ = 100'000'000;
   int bellCount_ = 0;
   std::vector<bool> capsLockNotices_;
+  std::vector<bool> typingInputs_;
   int presentCount_ = 0;
   bool recordingFrames_ = false;
   std::vector<std::vector<std::string>> frames_;

@@ -1,20 +1,21 @@
 // The page's side of the browser front end: the canvas and its place, the keys from the keyboard, from the
-// on-page keyboard, from taps and from the Teacher button, the focus and caps-lock notices, the screen's text
-// for screen readers, the bell's sound, the notice at the end of a lesson, and the save when the tab closes.
-// The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back
-// and decides nothing about the lesson. The score files are page_files.js's, the class server's room
-// (progress notes, the teacher's stop, the room's settings) page_room.js's.
+// on-page keyboard, from taps and from the Teacher button, the focus notice, the on-page keyboard while a line
+// is typed, the bell's sound, the notice at the end of a lesson, and the save when the tab closes. The C++
+// side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back and
+// decides nothing about the lesson. The score files are page_files.js's, what screen readers find
+// page_reading.js's, the class server's room (progress notes, the teacher's stop,
+// the room's settings) page_room.js's.
 Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
+  const reading = Module.pageReading;
   const room = Module.pageRoom;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
   const picture = canvas.getContext("2d");
   const loading = document.getElementById("loading");
   const focusNotice = document.getElementById("focus-notice");
-  const capsNotice = document.getElementById("caps-notice");
-  const spoken = document.getElementById("screen-text");
+  const fallbackText = document.getElementById("screen-fallback");
   const ending = document.getElementById("ending");
   const endingText = document.getElementById("ending-text");
   const startAgain = document.getElementById("start-again");
@@ -27,6 +28,8 @@ Module.page = (function () {
   // typed line ignores it.
   const kTapKey = "Insert";
   const kTeacherHoldMs = 2000;
+  // Room round the picture for the focus ring, so that it never covers the picture's edge.
+  const kRingPx = 4;
 
   // The 320x200 picture as the lesson draws it; the canvas shows it scaled to its real pixels.
   const frame = document.createElement("canvas");
@@ -40,13 +43,14 @@ Module.page = (function () {
   let sound = null;
   let askBeforeLeaving = false;
   let closingSave = 0;
-  let shownRows = [];
 
   // --- the screen -------------------------------------------------------------------------------------
+  // The stage less the focus ring's room, in real pixels.
   function placeScreen() {
     if (!runtimeReady) return;
     const scale = window.devicePixelRatio || 1;
-    Module._manyfoldPlaceScreen(Math.round(stage.clientWidth * scale), Math.round(stage.clientHeight * scale));
+    const width = Math.max(0, stage.clientWidth - 2 * kRingPx), height = Math.max(0, stage.clientHeight - 2 * kRingPx);
+    Module._manyfoldPlaceScreen(Math.round(width * scale), Math.round(height * scale));
   }
   new ResizeObserver(placeScreen).observe(stage);
   window.addEventListener("resize", placeScreen);
@@ -54,15 +58,6 @@ Module.page = (function () {
   function drawFrame() {
     picture.imageSmoothingEnabled = false;
     picture.drawImage(frame, 0, 0, canvas.width, canvas.height);
-  }
-
-  // The rows whose text changed, for a screen reader: each question, verdict and prompt once. The marker's
-  // row (only X and spaces) changes at every step and is left out.
-  function speakChangedRows(text) {
-    const rows = text.split("\n");
-    const changed = rows.filter((row, index) => row !== shownRows[index] && /[^X ]/.test(row));
-    shownRows = rows;
-    if (changed.length > 0) spoken.textContent = changed.map((row) => row.trim()).join("\n");
   }
 
   // --- keys: the keyboard, the on-page keyboard, taps and the Teacher button all come here --------------
@@ -81,11 +76,13 @@ Module.page = (function () {
     startSound();
     if (!runtimeReady || !ending.hidden) return false;
     const code = pageKeyCode(key, modifiers);
-    if (code > 0) queueInput(code);
+    queueInput(code);
     return code !== 0;
   }
 
+  // A positive code is an input of web_keys.h's queue.
   function queueInput(code) {
+    if (code <= 0) return;
     keys.push(code);
     room.keyPressed();
     if (wakeUp) wakeUp();
@@ -94,8 +91,7 @@ Module.page = (function () {
   // The teacher key from outside the keyboard, as the Teacher button and the teacher's stop give it: at a
   // typing prompt the line is ended first, as ENTER would end it.
   function stopAtOnce() {
-    if (!runtimeReady || !ending.hidden) return;
-    queueInput(Module._manyfoldStopAtOnceCode());
+    if (runtimeReady && ending.hidden) queueInput(Module._manyfoldStopAtOnce());
     files.showKeptList(true);
     giveKeysToLesson();
   }
@@ -189,23 +185,39 @@ Module.page = (function () {
     giveKeysToLesson();
   });
 
-  function showKeyboard(shown) {
+  // The keyboard shows only while the lesson reads a typed line, so that the picture is as large as the page
+  // at every other moment: on a device whose pointer is a finger always then, elsewhere once the switch asks
+  // for it.
+  const touchDevice = window.matchMedia("(any-pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+  let lineTyped = false;
+  let keyboardWanted = touchDevice;
+  function showKeyboard() {
+    const shown = lineTyped && keyboardWanted;
     if (shown) buildKeyboard();
     keyboard.hidden = !shown;
-    keyboardSwitch.setAttribute("aria-expanded", String(shown));
-    keyboardSwitch.textContent = shown ? "Hide the keyboard" : "Keyboard";
+    keyboardSwitch.setAttribute("aria-pressed", String(keyboardWanted));
   }
-  // A device whose pointer is a finger shows the keyboard for good; elsewhere it waits to be asked for.
-  const touchDevice = window.matchMedia("(any-pointer: coarse)").matches || navigator.maxTouchPoints > 0;
-  showKeyboard(touchDevice);
   keyboardSwitch.hidden = touchDevice;
   keyboardSwitch.addEventListener("click", () => {
-    showKeyboard(keyboard.hidden);
+    keyboardWanted = !keyboardWanted;
+    showKeyboard();
     giveKeysToLesson();
   });
 
-  // --- the Teacher button: the teacher key, for a press held 2 seconds ------------------------------------
+  // --- the Teacher button: a stop at once, for a press held 2 seconds -------------------------------------
+  // Held by a finger, a pen, the mouse, or Space or ENTER while the button has the focus. At a typing prompt
+  // the stop ends the line first, so it never waits for the student's ENTER (web_keys.h, screen services).
   let teacherTimer = null;
+  function holdTeacher() {
+    if (teacherTimer !== null) return;
+    teacher.classList.add("holding");
+    teacherTimer = setTimeout(() => {
+      teacherTimer = null;
+      teacher.classList.remove("holding");
+      startSound();
+      stopAtOnce();
+    }, kTeacherHoldMs);
+  }
   function releaseTeacher() {
     if (teacherTimer !== null) clearTimeout(teacherTimer);
     teacherTimer = null;
@@ -213,18 +225,30 @@ Module.page = (function () {
   }
   teacher.addEventListener("pointerdown", (event) => {
     event.preventDefault();
-    if (!event.isPrimary || teacherTimer !== null) return;
+    if (!event.isPrimary) return;
     teacher.setPointerCapture(event.pointerId);
-    teacher.classList.add("holding");
-    teacherTimer = setTimeout(() => {
-      teacherTimer = null;
-      teacher.classList.remove("holding");
-      stopAtOnce();
-    }, kTeacherHoldMs);
+    holdTeacher();
   });
-  for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) teacher.addEventListener(type, releaseTeacher);
-  // A click alone (a key press on the button, a screen reader's action) is not a hold, and does nothing.
+  for (const type of ["pointerup", "pointercancel", "lostpointercapture", "blur"]) teacher.addEventListener(type, releaseTeacher);
+  const holdingKey = (event) => event.key === " " || event.key === "Enter";
+  teacher.addEventListener("keydown", (event) => {
+    if (!holdingKey(event)) return;
+    event.preventDefault();
+    if (!event.repeat) holdTeacher();
+  });
+  teacher.addEventListener("keyup", (event) => {
+    if (holdingKey(event)) releaseTeacher();
+  });
+  // A click alone (a tap, a screen reader's action) is not a hold, and does nothing.
   teacher.addEventListener("click", (event) => event.preventDefault());
+
+  // Reduced motion, from the browser, the page's address or the room, keeps the Teacher button's fill from
+  // growing.
+  function followMotionSetting() {
+    document.documentElement.classList.toggle("reduced-motion", setting("motion") === "reduced");
+  }
+  followMotionSetting();
+  room.onSettings(followMotionSetting);
 
   // --- the bell ---------------------------------------------------------------------------------------
   // Browsers let a page make sound only after a key or a click; without a sound device it stays silent.
@@ -248,15 +272,18 @@ Module.page = (function () {
   }
 
   // --- the end of a lesson, and leaving -----------------------------------------------------------------
+  // The ended lesson's screen goes, so that the notice stands over nothing.
   function showEnding(notice) {
     endingText.textContent = notice;
     ending.hidden = false;
+    stage.classList.add("ended");
     files.showKeptList(true);
     startAgain.focus();
     showFocus();
     return new Promise((resolve) => {
       startAgain.onclick = () => {
         ending.hidden = true;
+        stage.classList.remove("ended");
         // Keys pressed while the notice showed belong to the ended lesson, not to the next one.
         keys.length = 0;
         giveKeysToLesson();
@@ -288,21 +315,26 @@ Module.page = (function () {
   };
 
   return {
-    showScreen(rgba, firstRow, rowCount, text) {
-      // A view of the lesson's own bytes, not a copy: putImageData copies only the changed rows.
-      const rows = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), frame.width, frame.height);
-      framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
-      drawFrame();
+    // The changed rows of pixels; the screen's 40x25 text, its rows as a screen reader reads them, and what
+    // to say of what is new (page_reading.js).
+    showScreen(rgba, firstRow, rowCount, text, readableRows, announcement) {
+      if (rowCount > 0) {
+        // A view of the lesson's own bytes, not a copy: putImageData copies only the changed rows.
+        const rows = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), frame.width, frame.height);
+        framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
+        drawFrame();
+      }
       if (!loading.hidden) performance.mark("manyfold: first frame");
       loading.hidden = true;
-      canvas.textContent = text;
-      speakChangedRows(text);
+      fallbackText.textContent = text;
+      reading.showRows(readableRows.split("\n"));
+      reading.announce(announcement);
     },
-    // The place and size in real pixels: the canvas has as many pixels as the screen shows there.
+    // The place and size in real pixels: the canvas has as many pixels as the screen shows there. It is moved
+    // with a transform, which moves nothing else and is no shift of the page's layout.
     placeScreen(x, y, width, height) {
       const scale = window.devicePixelRatio || 1;
-      canvas.style.left = x / scale + "px";
-      canvas.style.top = y / scale + "px";
+      canvas.style.transform = `translate(${x / scale + kRingPx}px, ${y / scale + kRingPx}px)`;
       canvas.style.width = width / scale + "px";
       canvas.style.height = height / scale + "px";
       if (canvas.width !== width || canvas.height !== height) {
@@ -335,8 +367,10 @@ Module.page = (function () {
       return sound && sound.state !== "none" ? sound.sampleRate : 0;
     },
     playSound,
-    showCapsLockNotice(shown) {
-      capsNotice.hidden = !shown;
+    showCapsLockNotice: reading.showCapsLockNotice,
+    showTypingInput(typing) {
+      lineTyped = typing;
+      showKeyboard();
     },
     keepScoreFile: files.keepScoreFile,
     showEnding,

@@ -19,6 +19,7 @@ Module.pageRoom = (function () {
   let heartbeat = null;
   let stopCarriedOut = false;
   let stopAtOnce = () => {};
+  let settingsCame = () => {};
   let askedAt = 0;
 
   function newId() {
@@ -37,6 +38,7 @@ Module.pageRoom = (function () {
       const told = answer.status === 200 ? await answer.json() : {};
       classServer = told.classServer === 1;
       room = classServer && told.room && typeof told.room === "object" ? told.room : {};
+      settingsCame();
     } catch (error) {
       // No class server now: the notes wait for the next lesson, the settings stay as they were.
     }
@@ -76,6 +78,10 @@ Module.pageRoom = (function () {
     // The page's way of stopping its lesson, as the Teacher button does.
     onStop(stop) {
       stopAtOnce = stop;
+    },
+    // Called whenever the room's settings have come, which may change what setting() gives.
+    onSettings(came) {
+      settingsCame = came;
     },
     // A room's setting, or undefined where the room leaves it to the page.
     setting(name) {

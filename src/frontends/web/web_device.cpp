@@ -11,12 +11,16 @@
 #include "frontends/shared/bell_tone.h"
 #include "frontends/shared/picture_geometry.h"
 #include "frontends/shared/screen_picture.h"
+#include "frontends/shared/screen_reading.h"
 #include "frontends/web/web_keys.h"
 
 // clang-format off
-// The picture's rows from `firstRow` on, `rowCount` of them, change; the text rows go with them.
-EM_JS(void, showPageScreen, (const void* rgba, int byteCount, int firstRow, int rowCount, const char* text), {
-  Module.page.showScreen(HEAPU8.subarray(rgba, rgba + byteCount), firstRow, rowCount, UTF8ToString(text));
+// The picture's rows from `firstRow` on, `rowCount` of them (maybe none), change; the text rows, the rows as a
+// screen reader reads them and what it is to say go with them.
+EM_JS(void, showPageScreen, (const void* rgba, int byteCount, int firstRow, int rowCount, const char* text,
+                             const char* readableRows, const char* announcement), {
+  Module.page.showScreen(HEAPU8.subarray(rgba, rgba + byteCount), firstRow, rowCount, UTF8ToString(text),
+                         UTF8ToString(readableRows), UTF8ToString(announcement));
 });
 EM_JS(void, placePageScreen, (int x, int y, int width, int height), {
   Module.page.placeScreen(x, y, width, height);
@@ -31,15 +35,16 @@ EM_JS(void, playPageSound, (const std::int16_t* samples, int count), {
 });
 EM_JS(void, setPageLeaveQuestion, (int ask), { Module.page.askBeforeLeaving(ask !== 0); });
 EM_JS(void, showPageCapsLockNotice, (int shown), { Module.page.showCapsLockNotice(shown !== 0); });
+EM_JS(void, showPageTypingInput, (int typing), { Module.page.showTypingInput(typing !== 0); });
 // clang-format on
 
-// The page calls these two while the lesson sleeps; neither waits.
+// The page calls these while the lesson sleeps; none waits.
 extern "C" EMSCRIPTEN_KEEPALIVE int manyfoldPageKey(const char* key, int modifiers) {
   return manyfold::pageKeyCode(manyfold::meaningOfPageKey(key, modifiers));
 }
 
-// The input code of a stop at once, which the page queues for the Teacher button and the teacher's stop.
-extern "C" EMSCRIPTEN_KEEPALIVE int manyfoldStopAtOnceCode() {
+// The Teacher button held: the queue's code of a stop at once.
+extern "C" EMSCRIPTEN_KEEPALIVE int manyfoldStopAtOnce() {
   return manyfold::pageKeyCode({manyfold::InputEvent::stopAtOnce(), true});
 }
 
@@ -52,21 +57,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldPlaceScreen(int width, int height) 
 namespace manyfold {
 
 // Only the rows of pixels that changed since the last frame are converted and drawn again. While a line is
-// typed, the underline stands steady in the cell where the next letter goes.
+// typed, the underline stands steady in the cell where the next letter goes. Every frame is read out, even
+// one that changed no pixel, so that nothing to be said waits for the next.
 void WebDevice::present(const VirtualScreen& screen) {
   if (shownVersion_ == screen.version()) return;
   shownVersion_ = screen.version();
   picture_.update(screen, screen.damage().pixelRows);
   picture_.showUnderline(screen.inputCursor());
   const std::vector<RowRun> changed = picture_.takeChangedRuns();
-  if (changed.empty()) return;
-  const int firstRow = changed.front().first;
-  const int rowCount = changed.back().first + changed.back().count - firstRow;
-  // The text rows go with the picture: they are the canvas's content for screen readers.
+  const ScreenReadout readout = reading_.follow(screen);
+  if (changed.empty() && readout.announcement.empty()) return;
+  const int firstRow = changed.empty() ? 0 : changed.front().first;
+  const int rowCount = changed.empty() ? 0 : changed.back().first + changed.back().count - firstRow;
   std::string text;
-  for (int row = 1; row <= kTextRows; ++row) text += screen.rowText(row) + '\n';
+  std::string readableRows;
+  for (int row = 1; row <= kTextRows; ++row) {
+    text += screen.rowText(row) + '\n';
+    readableRows += readout.rows.at(static_cast<std::size_t>(row - 1)) + (row < kTextRows ? "\n" : "");
+  }
   const std::span<const std::byte> rgba = picture_.bytes();
-  showPageScreen(rgba.data(), static_cast<int>(rgba.size()), firstRow, rowCount, text.c_str());
+  showPageScreen(rgba.data(), static_cast<int>(rgba.size()), firstRow, rowCount, text.c_str(), readableRows.c_str(),
+                 readout.announcement.c_str());
 }
 
 std::vector<InputEvent> WebDevice::waitForInput(Ticks deadline) {
@@ -99,5 +110,7 @@ void WebDevice::ringBell() {
 
 // Beside the screen on the page.
 void WebDevice::showCapsLockNotice(bool shown) { showPageCapsLockNotice(shown ? 1 : 0); }
+
+void WebDevice::showTypingInput(bool typing) { showPageTypingInput(typing ? 1 : 0); }
 
 }  // namespace manyfold
