@@ -49,8 +49,8 @@ Status writeKey(const std::filesystem::path& keyFile, const std::string& key) {
   const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kKeyMode);
   if (file < 0) return {ResultCode::Failed, "cannot write " + temporary.string() + ": " + std::strerror(errno)};
   const std::string text = key + "\n";
-  const bool written = ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                       ::fsync(file) == 0;
+  const bool written =
+      ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(file) == 0;
   ::close(file);
   if (!written || ::rename(temporary.c_str(), keyFile.c_str()) != 0) {
     ::unlink(temporary.c_str());

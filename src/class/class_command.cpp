@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <filesystem>
 #include <ostream>
 #include <thread>
@@ -28,7 +27,8 @@ std::optional<std::string> folderProblem(const std::string& folder) {
   std::error_code failure;
   if (!std::filesystem::is_directory(folder, failure)) return "it is not a folder, or it does not exist";
   CurrentFolder target(folder);
-  return folderSaveProblem(target);
+  if (const Status takes = checkFolderTakesFiles(target); !takes) return takes.message();
+  return std::nullopt;
 }
 
 std::filesystem::path programPath(const std::string& program) {

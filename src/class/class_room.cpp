@@ -91,8 +91,8 @@ Status ClassRoom::admitUpload(const std::string& address, Clock::time_point now)
 Status ClassRoom::admitEarlierRun(const LessonOwner& owner, const std::string& address, Clock::time_point now) {
   if (isThisComputer(address)) return {};
   const std::scoped_lock lock(guard_);
-  if (takePlace(earlierRuns_[address + "\n" + owner.loginName + "\n" + owner.classSection],
-                limits_.earlierRunsPerHour, std::chrono::hours(1), now)) {
+  if (takePlace(earlierRuns_[address + "\n" + owner.loginName + "\n" + owner.classSection], limits_.earlierRunsPerHour,
+                std::chrono::hours(1), now)) {
     keepBounded(earlierRuns_);
     return {};
   }

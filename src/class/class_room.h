@@ -21,8 +21,8 @@ namespace manyfold {
 
 // The per-address limits of uploads; this computer (the teacher's) has none.
 struct RoomLimits {
-  int uploadsPerMinute = 60;      // per client address
-  int earlierRunsPerHour = 10;    // runs one address puts into "earlier" for one student
+  int uploadsPerMinute = 60;    // per client address
+  int earlierRunsPerHour = 10;  // runs one address puts into "earlier" for one student
 };
 
 class ClassRoom {

@@ -20,10 +20,17 @@ ClassRoutes::ClassRoutes(StudentHandlers& students, TeacherHandlers& teacher) {
   const RouteBounds none{0, kRequestSeconds};
   const auto site = [&students](const HttpRequest& request) { return students.siteFile(request); };
   routes_ = {
-      {"GET", "/api/class", false, none, [&students](const HttpRequest& request) { return students.classInfo(request); }},
-      {"POST", "/api/scores", false, {kUploadByteLimit, kScoreFileSeconds},
+      {"GET", "/api/class", false, none,
+       [&students](const HttpRequest& request) { return students.classInfo(request); }},
+      {"POST",
+       "/api/scores",
+       false,
+       {kUploadByteLimit, kScoreFileSeconds},
        [&students](const HttpRequest& request) { return students.scores(request); }},
-      {"POST", "/api/progress", false, {kProgressNoteByteLimit, kNoteSeconds},
+      {"POST",
+       "/api/progress",
+       false,
+       {kProgressNoteByteLimit, kNoteSeconds},
        [&students](const HttpRequest& request) { return students.progress(request); }},
       {"POST", "/teacher/stop", false, {kProgressNoteByteLimit, kNoteSeconds},
        [&teacher](const HttpRequest& request) { return teacher.stop(request); }},

@@ -32,7 +32,8 @@ Result<FolderLock> FolderLock::take(const std::filesystem::path& folder) {
     const int failure = errno;
     const std::string note = noteOf(file);
     ::close(file);
-    if (failure != EWOULDBLOCK) return {ResultCode::Failed, "cannot lock " + path.string() + ": " + std::strerror(failure)};
+    if (failure != EWOULDBLOCK)
+      return {ResultCode::Failed, "cannot lock " + path.string() + ": " + std::strerror(failure)};
     return {ResultCode::Busy, "another class server serves this folder already (" +
                                   (note.empty() ? std::string("it is starting") : note) +
                                   "); stop it first, or give another folder"};

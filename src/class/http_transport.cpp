@@ -115,10 +115,14 @@ struct HttpTransport::Callbacks {
     const std::string text = addressText(address);
     const std::scoped_lock lock(transport.guard_);
     if (transport.stopRequested_) return MHD_NO;
+    transport.dropStaleAdmissions(text);
     if (!isThisComputer(text) && transport.perAddress_[text] >= transport.bounds_.connectionsPerAddress) {
       ++transport.refusedAtAccept_;
       return MHD_NO;
     }
+    // Counted now, so that connections accepted at once on several threads cannot pass the limit together.
+    ++transport.perAddress_[text];
+    transport.admitted_[text].push_back(Clock::now());
     return MHD_YES;
   }
 
@@ -132,7 +136,13 @@ struct HttpTransport::Callbacks {
       if (const MHD_ConnectionInfo* info = MHD_get_connection_info(handle, MHD_CONNECTION_INFO_CONNECTION_FD)) {
         connection->socket = info->connect_fd;
       }
-      ++transport.perAddress_[connection->address];
+      std::deque<Clock::time_point>& admitted = transport.admitted_[connection->address];
+      if (admitted.empty()) {
+        ++transport.perAddress_[connection->address];
+      } else {
+        admitted.pop_front();
+      }
+      if (admitted.empty()) transport.admitted_.erase(connection->address);
       transport.connections_.insert(connection);
       *context = connection;
       return;
@@ -145,12 +155,12 @@ struct HttpTransport::Callbacks {
     *context = nullptr;
   }
 
-  static MHD_Result access(void* self, MHD_Connection* connection, const char* url, const char* method,
-                           const char*, const char* upload, std::size_t* uploadSize, void** exchange) {
+  static MHD_Result access(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
+                           const char* upload, std::size_t* uploadSize, void** exchange) {
     auto& transport = *static_cast<HttpTransport*>(self);
     if (*exchange == nullptr) return static_cast<MHD_Result>(transport.firstCall(connection, url, method, exchange));
-    return static_cast<MHD_Result>(transport.takeBody(connection, *static_cast<Exchange*>(*exchange), upload,
-                                                      uploadSize));
+    return static_cast<MHD_Result>(
+        transport.takeBody(connection, *static_cast<Exchange*>(*exchange), upload, uploadSize));
   }
 
   static void completed(void* self, MHD_Connection* handle, void** exchange, MHD_RequestTerminationCode) {
@@ -400,6 +410,19 @@ void HttpTransport::answerLate(Connection& connection) {
         ::send(connection.socket, lateAnswer_.data(), lateAnswer_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(connection.socket, SHUT_RDWR);
   }
+}
+
+// An admission that the library never followed with a connection (it could not set one up) gives its
+// place back after a second.
+void HttpTransport::dropStaleAdmissions(const std::string& address) {
+  const auto found = admitted_.find(address);
+  if (found == admitted_.end()) return;
+  const auto now = Clock::now();
+  while (!found->second.empty() && now - found->second.front() > std::chrono::seconds(1)) {
+    found->second.pop_front();
+    if (--perAddress_[address] == 0) perAddress_.erase(address);
+  }
+  if (found->second.empty()) admitted_.erase(found);
 }
 
 void HttpTransport::resumeStreams() {

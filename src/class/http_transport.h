@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,12 +24,12 @@ namespace manyfold {
 
 // The bounds of every connection; the routes add each request's body size and time.
 struct TransportBounds {
-  std::size_t headerBytes = std::size_t{32} * 1024;        // the whole header; more is answered 431
-  std::size_t connectionMemory = std::size_t{64} * 1024;   // the library's buffer for one connection
-  std::size_t connectionsPerAddress = 32;                   // at once, refused at accept beyond
-  std::size_t connections = 1000;                           // at once, from everyone
-  int headerSeconds = 10;  // a request's header must arrive within this, else 408
-  int idleSeconds = 5;     // a connection with nothing coming or going is closed
+  std::size_t headerBytes = std::size_t{32} * 1024;       // the whole header; more is answered 431
+  std::size_t connectionMemory = std::size_t{64} * 1024;  // the library's buffer for one connection
+  std::size_t connectionsPerAddress = 32;                 // at once, refused at accept beyond
+  std::size_t connections = 1000;                         // at once, from everyone
+  int headerSeconds = 10;  // a request's header must arrive within this, else 408 (a kept connection's too)
+  int idleSeconds = 75;    // an answer the client does not take is dropped; longer than any request's time
   int eventThreads = 4;
   int connectionQueue = 512;
 };
@@ -72,6 +73,7 @@ class HttpTransport {
   void watch();
   void answerLate(Connection& connection);
   void resumeStreams();
+  void dropStaleAdmissions(const std::string& address);
 
   HttpRoutes& routes_;
   TransportBounds bounds_;
@@ -82,6 +84,7 @@ class HttpTransport {
   std::condition_variable changed_;
   std::set<Connection*> connections_;
   std::map<std::string, std::size_t> perAddress_;
+  std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> admitted_;  // not started yet
   std::size_t refusedAtAccept_ = 0;
   std::size_t requestsUnderWay_ = 0;
   bool stopRequested_ = false;

@@ -12,6 +12,7 @@
 #include "scorefile/read_score_file.h"
 #include "scorefile/score_file.h"
 #include "scorefile/upload_protocol.h"
+#include "seams/system_failure.h"
 
 namespace manyfold {
 
@@ -21,7 +22,14 @@ constexpr int kMostEarlierLessons = 99;
 constexpr std::size_t kLessonLines = 1 + kBankSlots;
 constexpr std::string_view kLineEnd = "\r\n";
 
-Status cannotSave(const std::string& problem) { return {ResultCode::Failed, "cannot save now: " + problem}; }
+// A failure of the folder as the upload's: a folder that is full or not there keeps its code, anything else
+// is a failure to save now. Never a code that would tell the client the file itself is at fault.
+Status cannotSave(ResultCode code, const std::string& problem) {
+  const bool kept = code == ResultCode::NoSpace || code == ResultCode::NotThere;
+  return {kept ? code : ResultCode::Failed, "cannot save now: " + problem};
+}
+
+Status cannotSave(const Status& failure) { return cannotSave(failure.code(), failure.message()); }
 
 // Why the lines are not the lesson's 101, each ended by CR LF; nothing when they are.
 std::optional<std::string> lineProblem(std::string_view bytes) {
@@ -74,8 +82,7 @@ UploadHead ScoreIntake::readHead(std::string_view bytes) const {
   const ReadResult<ScoreFileRecords> read = parseScoreFile(bytes.substr(0, kUploadByteLimit), bank_);
   if (!read.value) return {};
   const ScoreFileHeader& header = read.value->header;
-  return {safeFileName(scoreFileName(header.loginName, header.classSection)), header.loginName,
-          header.classSection};
+  return {safeFileName(scoreFileName(header.loginName, header.classSection)), header.loginName, header.classSection};
 }
 
 Result<SavedUpload> ScoreIntake::take(std::string_view bytes, const std::string& runId, const std::string& address) {
@@ -122,13 +129,14 @@ Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwn
                                          const std::string& address) {
   SavedUpload saved{{}, owner.loginName, owner.classSection, {}, {}, true};
   CurrentFolder folder(folder_.string());
-  const LessonPlace place = placeLessonFile(folder, bytes, owner);
-  if (place.name.empty()) return cannotSave(place.failure);
+  const Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);
+  if (!placed) return cannotSave(placed.status());
+  const LessonPlace& place = placed.value();
   if (!place.stored) {
     // A free name goes through the lesson's own save, which never replaces what a lesson saving into the same
     // folder from another computer put under that name meanwhile.
     const LessonSave save = saveLessonFile(folder, bytes, owner);
-    if (save.failure) return cannotSave(*save.failure);
+    if (!save.status) return cannotSave(save.status);
     noteRun(save.name, runId);
     saved.name = save.name;
     return saved;
@@ -156,7 +164,7 @@ Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwn
     saved.movedEarlier = *moved;
     saved.replacedRun = storedRun;
   }
-  if (const auto failure = replaceInFolder(folder, place.name, bytes)) return cannotSave(*failure);
+  if (const Status replaced = replaceInFolder(folder, place.name, bytes); !replaced) return cannotSave(replaced);
   noteRun(place.name, runId);
   saved.name = place.name;
   return saved;
@@ -164,12 +172,15 @@ Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwn
 
 // The subfolder keeps every earlier run: a file there is replaced only by a later save of its own run, and a
 // run new to it passes the gate first. The name given is "earlier/NAME".
-Result<std::string> ScoreIntake::keepEarlier(std::string_view bytes, const LessonOwner& owner,
-                                             const std::string& runId, const std::string& address) {
+Result<std::string> ScoreIntake::keepEarlier(std::string_view bytes, const LessonOwner& owner, const std::string& runId,
+                                             const std::string& address) {
   const std::filesystem::path path = folder_ / kEarlierFolder;
   std::error_code failure;
   std::filesystem::create_directory(path, failure);
-  if (failure) return cannotSave("cannot make the folder " + path.string() + ": " + failure.message());
+  if (failure) {
+    return cannotSave(codeOfSystemError(failure.value()),
+                      "cannot make the folder " + path.string() + ": " + failure.message());
+  }
   CurrentFolder earlier(path.string());
   const std::string usual = safeFileName(scoreFileName(owner.loginName, owner.classSection));
   const std::string prefix = std::string(kEarlierFolder) + "/";
@@ -184,11 +195,11 @@ Result<std::string> ScoreIntake::keepEarlier(std::string_view bytes, const Lesso
     } else if (Status gate = earlierGate_(owner, address); !gate.ok()) {
       return gate;  // one more run in "earlier" is what the gate counts
     }
-    if (const auto problem = replaceInFolder(earlier, name, bytes)) return cannotSave(*problem);
+    if (const Status replaced = replaceInFolder(earlier, name, bytes); !replaced) return cannotSave(replaced);
     noteRun(prefix + name, runId);
     return prefix + name;
   }
-  return cannotSave("the folder " + path.string() + " holds too many earlier lessons of " + usual);
+  return cannotSave(ResultCode::NoSpace, "the folder " + path.string() + " holds too many earlier lessons of " + usual);
 }
 
 }  // namespace manyfold

@@ -28,8 +28,8 @@ namespace manyfold {
 std::optional<std::string> notWrittenByALesson(std::string_view bytes, const ScoreFileRecords& records);
 
 struct SavedUpload {
-  std::string name;          // in the class folder ("earlier/..." for an earlier run)
-  std::string loginName;     // from the file's header
+  std::string name;       // in the class folder ("earlier/..." for an earlier run)
+  std::string loginName;  // from the file's header
   std::string classSection;
   std::string movedEarlier;  // "earlier/NAME" when this upload moved another run there; else empty
   std::string replacedRun;   // that run's id, when known
@@ -52,8 +52,9 @@ class ScoreIntake {
   ScoreIntake(std::filesystem::path folder, std::map<std::string, std::string> knownRuns, EarlierGate earlierGate);
 
   // Takes in one upload of run `runId` (empty when the client sent none) from `address`; safe to call from many
-  // threads. Codes: Refused (no score file a lesson writes), TooLarge, Busy (the gate), anything else: cannot
-  // save now. Uploads of students whose files could share a name are taken one at a time.
+  // threads. Codes: Refused (no score file a lesson writes), TooLarge, Busy (the gate); NoSpace or NotThere
+  // (the folder is full, or not there), Failed (anything else): cannot save now. Uploads of students whose
+  // files could share a name are taken one at a time.
   Result<SavedUpload> take(std::string_view bytes, const std::string& runId, const std::string& address);
 
   // The file's name and student as its header gives them, for a refused upload; empty when unreadable.

@@ -1,5 +1,5 @@
 // The students' routes. An upload's status says what the client does next (scorefile/upload_protocol.h):
-// refused for good (413, 415, 422), or sent again later (429, 507).
+// refused for good (413, 415, 422), or sent again later (429, 500, 507).
 #include "class/student_handlers.h"
 
 #include <iostream>
@@ -21,7 +21,9 @@ int uploadStatus(ResultCode code) {
     case ResultCode::Refused: return kUnprocessable;
     case ResultCode::TooLarge: return kTooLarge;
     case ResultCode::Busy: return kTooManyRequests;
-    default: return kCannotSave;
+    case ResultCode::NoSpace:
+    case ResultCode::NotThere: return kCannotSave;
+    default: return kServerError;
   }
 }
 
@@ -81,7 +83,7 @@ HttpResponse StudentHandlers::scores(const HttpRequest& request) {
   line.runSeen = room_.heardRun(line.run, line.address, head.loginName, head.classSection, now);
   const Result<SavedUpload> saved = intake_.take(request.body, line.run, line.address);
   if (!saved) {
-    if (uploadStatus(saved.code()) == kCannotSave) {
+    if (uploadOutcome(uploadStatus(saved.code())) == UploadOutcome::Again) {
       std::cerr << "manyfold-class: a score file from " << line.address << " is not saved: " << saved.message() << "\n";
     }
     return refuse(line, request.body, uploadStatus(saved.code()), saved.message());
@@ -92,7 +94,8 @@ HttpResponse StudentHandlers::scores(const HttpRequest& request) {
   line.status = kOk;
   line.earlier = saved->movedEarlier;
   log(line);
-  if (!saved->movedEarlier.empty()) room_.replacedRun({saved->loginName, saved->classSection}, saved->replacedRun, line.address);
+  if (!saved->movedEarlier.empty())
+    room_.replacedRun({saved->loginName, saved->classSection}, saved->replacedRun, line.address);
   room_.board().fileSaved(line.run, line.address, saved->loginName, saved->classSection, saved->name, now);
   report_.fileChanged(saved->name);
   if (!saved->movedEarlier.empty()) report_.fileChanged(saved->movedEarlier);
@@ -126,7 +129,8 @@ HttpResponse StudentHandlers::refuse(UploadLogLine& line, const std::string& bod
   line.status = status;
   line.reason = reason;
   log(line);
-  if (status == kCannotSave) announce_();  // the teacher's page tells of a folder that is gone
+  // The teacher's page tells of a folder that is gone or cannot take the files.
+  if (status == kCannotSave || status == kServerError) announce_();
   return HttpResponse::error(status, reason);
 }
 

@@ -192,8 +192,8 @@ HttpResponse TeacherHandlers::answer(const HttpRequest& request) {
   HttpResponse response;
   if (path == "/teacher" && !request.queryValue("key").empty()) {
     response.status = kSeeOther;
-    response.setHeader("Set-Cookie", std::string(kTeacherCookie) + "=" + key_ +
-                                         "; Path=/teacher; HttpOnly; SameSite=Strict");
+    response.setHeader("Set-Cookie",
+                       std::string(kTeacherCookie) + "=" + key_ + "; Path=/teacher; HttpOnly; SameSite=Strict");
     response.setHeader("Location", "/teacher");
   } else if (path == "/teacher") {
     response = withType(teacherPage(room_.folder().string(), studentAddresses), "text/html; charset=utf-8");

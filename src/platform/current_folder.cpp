@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -22,6 +21,7 @@
 #include <utility>
 
 #include "scorefile/folder_save.h"
+#include "seams/system_failure.h"
 
 namespace manyfold {
 
@@ -31,7 +31,7 @@ constexpr int kNameTries = 100;
 // owned by the teachers' group with the setgid bit, the teachers read every file and no student another's.
 constexpr mode_t kScoreFileMode = S_IRUSR | S_IWUSR | S_IRGRP;
 
-std::string lastError() { return std::strerror(errno); }
+Status lastError() { return systemFailure(errno); }
 
 class DiskFile : public NewFile {
  public:
@@ -44,21 +44,21 @@ class DiskFile : public NewFile {
 
   const std::string& name() const override { return name_; }
 
-  std::optional<std::string> write(std::string_view bytes) override {
+  Status write(std::string_view bytes) override {
     while (!bytes.empty()) {
       const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) return lastError();
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return std::nullopt;
+    return Status::success();
   }
 
-  std::optional<std::string> flushAndClose() override {
+  Status flushAndClose() override {
     if (::fsync(descriptor_) != 0) return lastError();
     const int descriptor = std::exchange(descriptor_, -1);
     if (::close(descriptor) != 0) return lastError();
-    return std::nullopt;
+    return Status::success();
   }
 
  private:
@@ -110,62 +110,61 @@ CurrentFolder::CurrentFolder(const std::string& folder) : folder_(folder) {
 }
 
 CreatedFile CurrentFolder::createTemporary(const std::string& name) {
-  if (auto problem = fileNameProblem(name)) return {nullptr, *problem};
+  if (Status named = checkFileName(name); !named) return named;
   std::mt19937 random{std::random_device{}()};
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     const std::string temporaryName = temporaryNameFor(name, random);
     const int descriptor =
         ::open(pathOf(temporaryName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kScoreFileMode);
     if (descriptor >= 0 && ::fchmod(descriptor, kScoreFileMode) != 0) {
-      const std::string failure = lastError();
+      Status failure = lastError();
       ::close(descriptor);
       ::unlink(pathOf(temporaryName).c_str());
-      return {nullptr, failure};
+      return failure;
     }
-    if (descriptor >= 0) return {std::make_unique<DiskFile>(descriptor, temporaryName), ""};
-    if (errno != EEXIST) return {nullptr, lastError()};
+    if (descriptor >= 0) return std::unique_ptr<NewFile>(std::make_unique<DiskFile>(descriptor, temporaryName));
+    if (errno != EEXIST) return lastError();
   }
-  return {nullptr, "no free temporary name beside it"};
+  return Status{ResultCode::Busy, "no free temporary name beside it"};
 }
 
-std::optional<std::string> CurrentFolder::renameOver(const std::string& from, const std::string& to) {
+Status CurrentFolder::renameOver(const std::string& from, const std::string& to) {
   for (const std::string* name : {&from, &to}) {
-    if (auto problem = fileNameProblem(*name)) return problem;
+    if (Status named = checkFileName(*name); !named) return named;
   }
   if (::rename(pathOf(from).c_str(), pathOf(to).c_str()) != 0) return lastError();
-  return std::nullopt;
+  return Status::success();
 }
 
 // A file system without the one-step rename that refuses a taken name (some network shares) says so with
 // EINVAL or ENOSYS; a hard link, which fails on a taken name too, then stands in for it. Where neither is
 // there, the plain rename is left: it cannot tell a name taken at this very moment.
-std::optional<std::string> CurrentFolder::renameNew(const std::string& from, const std::string& to) {
+Status CurrentFolder::renameNew(const std::string& from, const std::string& to) {
   for (const std::string* name : {&from, &to}) {
-    if (auto problem = fileNameProblem(*name)) return problem;
+    if (Status named = checkFileName(*name); !named) return named;
   }
 #ifdef RENAME_NOREPLACE  // Linux; the browser build's file system has only the link
   if (::renameat2(AT_FDCWD, pathOf(from).c_str(), AT_FDCWD, pathOf(to).c_str(), RENAME_NOREPLACE) == 0) {
-    return std::nullopt;
+    return Status::success();
   }
-  if (errno == EEXIST) return std::string(kNameTaken);
   if (errno != EINVAL && errno != ENOSYS) return lastError();
 #endif
   if (::link(pathOf(from).c_str(), pathOf(to).c_str()) == 0) {
     ::unlink(pathOf(from).c_str());
-    return std::nullopt;
+    return Status::success();
   }
-  if (errno == EEXIST) return std::string(kNameTaken);
+  if (errno == EEXIST) return lastError();
   return renameOver(from, to);
 }
 
 void CurrentFolder::remove(const std::string& name) {
-  if (fileNameProblem(name)) return;
+  if (!checkFileName(name)) return;
   ::unlink(pathOf(name).c_str());
 }
 
 StoredFile CurrentFolder::read(const std::string& name, std::size_t limit) {
   struct stat file {};
-  if (fileNameProblem(name) || ::lstat(pathOf(name).c_str(), &file) != 0) return {};
+  if (!checkFileName(name) || ::lstat(pathOf(name).c_str(), &file) != 0) return {};
   StoredFile stored{.exists = true, .readable = false, .mayReplace = true, .bytes = {}};
   struct stat folder {};
   if (::stat(folder_.c_str(), &folder) == 0) stored.mayReplace = mayReplaceIn(folder, file);
@@ -199,12 +198,11 @@ std::vector<FolderEntry> CurrentFolder::list(std::size_t limit) {
 
 // A file system that cannot flush a folder at all says so with EINVAL: it offers nothing more to wait for,
 // and refusing every save there would keep the teacher from ever saving.
-std::optional<std::string> CurrentFolder::flushFolder() {
+Status CurrentFolder::flushFolder() {
   const int descriptor = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return lastError();
   const bool flushed = ::fsync(descriptor) == 0 || errno == EINVAL;
-  std::optional<std::string> failure;
-  if (!flushed) failure = lastError();
+  Status failure = flushed ? Status::success() : lastError();
   ::close(descriptor);
   return failure;
 }

@@ -21,9 +21,9 @@ class CurrentFolder : public ScoreFolder {
 
   const std::string& path() const override { return folder_; }
   CreatedFile createTemporary(const std::string& name) override;
-  std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
-  std::optional<std::string> renameNew(const std::string& from, const std::string& to) override;
-  std::optional<std::string> flushFolder() override;
+  Status renameOver(const std::string& from, const std::string& to) override;
+  Status renameNew(const std::string& from, const std::string& to) override;
+  Status flushFolder() override;
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override;
   std::vector<FolderEntry> list(std::size_t limit) override;

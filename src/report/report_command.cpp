@@ -139,8 +139,8 @@ Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& r
 bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::ostream& out, std::ostream& errors) {
   bool allWritten = true;
   auto write = [&](const std::filesystem::path& path, const std::function<void(std::ostream&)>& writer) {
-    if (const auto failure = writeOutputFile(path, writer)) {
-      errors << "manyfold-report: cannot write " << path.string() << ": " << *failure << "\n";
+    if (const Status written = writeOutputFile(path, writer); !written) {
+      errors << "manyfold-report: cannot write " << path.string() << ": " << written.message() << "\n";
       allWritten = false;
     } else {
       out << "Written: " << path.string() << "\n";

@@ -10,11 +10,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "report/class_folder.h"
+#include "seams/system_failure.h"
 
 namespace manyfold {
 
@@ -59,43 +61,44 @@ class DescriptorBuffer : public std::streambuf {
   std::array<char, 65536> buffer_{};
 };
 
-// Why the target may not be written, or nothing.
-std::optional<std::string> refusal(const std::filesystem::path& target, mode_t& mode) {
-  if (isScoreFileName(target.filename().string())) return "it has a score file's name";
+// Refused when the target may not be written, saying why; keeps the mode of a file that is there.
+Status refusal(const std::filesystem::path& target, mode_t& mode) {
+  if (isScoreFileName(target.filename().string())) return {ResultCode::Refused, "refused: it has a score file's name"};
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    return std::strerror(errno);
+    if (errno == ENOENT) return Status::success();
+    return systemFailure(errno);
   }
-  if (S_ISLNK(status.st_mode)) return "it is a symbolic link";
-  if (!S_ISREG(status.st_mode)) return "it is not a plain file";
+  if (S_ISLNK(status.st_mode)) return {ResultCode::Refused, "refused: it is a symbolic link"};
+  if (!S_ISREG(status.st_mode)) return {ResultCode::Refused, "refused: it is not a plain file"};
   mode = status.st_mode & 07777;
-  return std::nullopt;
+  return Status::success();
 }
 
 }  // namespace
 
-std::optional<std::string> writeOutputFile(const std::filesystem::path& target,
-                                           const std::function<void(std::ostream&)>& write) {
+Status writeOutputFile(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write) {
   mode_t mode = 0644;
-  if (std::optional<std::string> refused = refusal(target, mode)) return "refused: " + *refused;
+  if (Status writable = refusal(target, mode); !writable) return writable;
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) return std::strerror(errno);
+  if (descriptor < 0) return systemFailure(errno);
   DescriptorBuffer buffer(descriptor);
   std::ostream out(&buffer);
   write(out);
   out.flush();
   int failure = buffer.failure();
   if (failure == 0 && ::fchmod(descriptor, mode) != 0) failure = errno;
+  // On the disk before it takes the old file's name, so that a power cut leaves the old file or the new one.
+  if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL) failure = errno;
   if (::close(descriptor) != 0 && failure == 0) failure = errno;
   if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
   if (failure != 0) {
     ::unlink(temporary.c_str());
-    return std::strerror(failure);
+    return systemFailure(failure);
   }
-  return std::nullopt;
+  return Status::success();
 }
 
 }  // namespace manyfold

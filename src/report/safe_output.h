@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
-#include <optional>
-#include <string>
+
+#include "seams/result.h"
 
 namespace manyfold {
 
-// Writes the file by `write`; returns why it was refused or failed, or nothing when it is in place.
-std::optional<std::string> writeOutputFile(const std::filesystem::path& target,
-                                           const std::function<void(std::ostream&)>& write);
+// Writes the file by `write`. Succeeds when the file is in place, whole; else the target is as it was and
+// the failure says why (Refused for a target that is not to be written).
+Status writeOutputFile(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write);
 
 }  // namespace manyfold

@@ -16,11 +16,11 @@ class CopiedFile : public NewFile {
  public:
   CopiedFile(std::unique_ptr<NewFile> file, std::string& copy) : file_(std::move(file)), copy_(copy) {}
   const std::string& name() const override { return file_->name(); }
-  std::optional<std::string> write(std::string_view bytes) override {
+  Status write(std::string_view bytes) override {
     copy_.append(bytes);
     return file_->write(bytes);
   }
-  std::optional<std::string> flushAndClose() override { return file_->flushAndClose(); }
+  Status flushAndClose() override { return file_->flushAndClose(); }
 
  private:
   std::unique_ptr<NewFile> file_;
@@ -79,26 +79,25 @@ std::vector<UnsentFile> SendQueue::unsent() const {
 
 CreatedFile SendingFolder::createTemporary(const std::string& name) {
   CreatedFile created = inner_.createTemporary(name);
-  if (!created.file) return created;
-  std::string& copy = written_[created.file->name()];
+  if (!created) return created;
+  std::string& copy = written_[created.value()->name()];
   copy.clear();
-  return {std::make_unique<CopiedFile>(std::move(created.file), copy), ""};
+  return std::unique_ptr<NewFile>(std::make_unique<CopiedFile>(std::move(created.value()), copy));
 }
 
-std::optional<std::string> SendingFolder::renameOver(const std::string& from, const std::string& to) {
+Status SendingFolder::renameOver(const std::string& from, const std::string& to) {
   return handOn(inner_.renameOver(from, to), from, to);
 }
 
-std::optional<std::string> SendingFolder::renameNew(const std::string& from, const std::string& to) {
+Status SendingFolder::renameNew(const std::string& from, const std::string& to) {
   return handOn(inner_.renameNew(from, to), from, to);
 }
 
-std::optional<std::string> SendingFolder::handOn(std::optional<std::string> failure, const std::string& from,
-                                                 const std::string& to) {
-  if (failure) return failure;
+Status SendingFolder::handOn(Status renamed, const std::string& from, const std::string& to) {
+  if (!renamed) return renamed;
   auto written = written_.extract(from);
   if (!written.empty()) saved_(to, written.mapped());
-  return std::nullopt;
+  return renamed;
 }
 
 void SendingFolder::remove(const std::string& name) {

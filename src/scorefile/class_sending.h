@@ -79,16 +79,16 @@ class SendingFolder : public ScoreFolder {
 
   const std::string& path() const override { return inner_.path(); }
   CreatedFile createTemporary(const std::string& name) override;
-  std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
-  std::optional<std::string> renameNew(const std::string& from, const std::string& to) override;
-  std::optional<std::string> flushFolder() override { return inner_.flushFolder(); }
+  Status renameOver(const std::string& from, const std::string& to) override;
+  Status renameNew(const std::string& from, const std::string& to) override;
+  Status flushFolder() override { return inner_.flushFolder(); }
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override { return inner_.read(name, limit); }
   std::vector<FolderEntry> list(std::size_t limit) override { return inner_.list(limit); }
 
  private:
   // Hands on the bytes written to `from` once a rename to `to` has put them in place.
-  std::optional<std::string> handOn(std::optional<std::string> failure, const std::string& from, const std::string& to);
+  Status handOn(Status renamed, const std::string& from, const std::string& to);
 
   ScoreFolder& inner_;
   Saved saved_;

@@ -9,57 +9,59 @@ namespace {
 constexpr const char* kNotFlushed = "the new file is in place but may not survive a power cut: ";
 }  // namespace
 
-std::optional<std::string> fileNameProblem(std::string_view name) {
-  if (name.find('/') != std::string_view::npos) return "a file name may not hold \"/\"";
-  if (name.find('\0') != std::string_view::npos) return "a file name may not hold a NUL character";
+Status checkFileName(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return {ResultCode::Refused, "a file name may not hold \"/\""};
+  if (name.find('\0') != std::string_view::npos) {
+    return {ResultCode::Refused, "a file name may not hold a NUL character"};
+  }
   if (name.empty() || name == "." || name == "..") {
     std::string problem = "\"";
     problem.append(name).append("\" is not a file name");
-    return problem;
+    return {ResultCode::Refused, problem};
   }
-  return std::nullopt;
+  return Status::success();
 }
 
 namespace {
 enum class Taken { Replace, Refuse };
 
-std::optional<std::string> putInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes,
-                                       Taken taken) {
-  if (auto problem = fileNameProblem(name)) return problem;
+Status putInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes, Taken taken) {
+  if (Status named = checkFileName(name); !named) return named;
   CreatedFile created = folder.createTemporary(name);
-  if (!created.file) return created.failure;
-  const std::string temporaryName = created.file->name();
-  std::optional<std::string> failure = created.file->write(bytes);
-  if (!failure) failure = created.file->flushAndClose();
-  if (!failure) {
-    failure = taken == Taken::Replace ? folder.renameOver(temporaryName, name) : folder.renameNew(temporaryName, name);
+  if (!created) return created.status();
+  std::unique_ptr<NewFile>& file = created.value();
+  const std::string temporaryName = file->name();
+  Status done = file->write(bytes);
+  if (done) done = file->flushAndClose();
+  if (done) {
+    done = taken == Taken::Replace ? folder.renameOver(temporaryName, name) : folder.renameNew(temporaryName, name);
   }
-  if (failure) {
-    created.file.reset();  // closed before it is removed
+  if (!done) {
+    file.reset();  // closed before it is removed
     folder.remove(temporaryName);
-    return failure;
+    return done;
   }
   // The new file is whole under its name by now; only a power cut could still take the rename back.
-  if (auto unflushed = folder.flushFolder()) return kNotFlushed + *unflushed;
-  return std::nullopt;
+  if (Status flushed = folder.flushFolder(); !flushed) return {flushed.code(), kNotFlushed + flushed.message()};
+  return Status::success();
 }
 }  // namespace
 
-std::optional<std::string> replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
+Status replaceInFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
   return putInFolder(folder, name, bytes, Taken::Replace);
 }
 
-std::optional<std::string> addToFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
+Status addToFolder(ScoreFolder& folder, const std::string& name, std::string_view bytes) {
   return putInFolder(folder, name, bytes, Taken::Refuse);
 }
 
-std::optional<std::string> folderSaveProblem(ScoreFolder& folder) {
+Status checkFolderTakesFiles(ScoreFolder& folder) {
   CreatedFile created = folder.createTemporary("manyfold-check");
-  if (!created.file) return created.failure;
-  const std::string temporaryName = created.file->name();
-  created.file.reset();  // closed before it is removed
+  if (!created) return created.status();
+  const std::string temporaryName = created.value()->name();
+  created.value().reset();  // closed before it is removed
   folder.remove(temporaryName);
-  return std::nullopt;
+  return Status::success();
 }
 
 }  // namespace manyfold

@@ -122,7 +122,7 @@ std::string safeFileName(std::string_view name) {
   return safe;
 }
 
-LessonPlace placeLessonFile(ScoreFolder& folder, std::string_view newBytes, const LessonOwner& owner) {
+Result<LessonPlace> placeLessonFile(ScoreFolder& folder, std::string_view newBytes, const LessonOwner& owner) {
   const std::set<std::string> names = tidiedNames(folder);
   const std::string usual = scoreFileName(owner.loginName, owner.classSection);
   const std::string safe = safeFileName(usual);
@@ -138,23 +138,23 @@ LessonPlace placeLessonFile(ScoreFolder& folder, std::string_view newBytes, cons
     const StoredComparison comparison =
         stored.readable && stored.mayReplace ? compareStored(stored.bytes, newBytes, owner) : StoredComparison{};
     if (comparison.relation != StoredRelation::OtherStudent) {
-      return {name, comparison, placeNote(usual, safe, name, passedOver), ""};
+      return LessonPlace{name, comparison, placeNote(usual, safe, name, passedOver)};
     }
     if (passedOver.empty()) passedOver = whyPassedOver(name, stored);
   }
-  if (!firstFree) return {"", std::nullopt, "", "no free name: " + safe + " and the names after it are all taken"};
-  return {*firstFree, std::nullopt, placeNote(usual, safe, *firstFree, passedOver), ""};
+  if (!firstFree) return {ResultCode::NameTaken, "no free name: " + safe + " and the names after it are all taken"};
+  return LessonPlace{*firstFree, std::nullopt, placeNote(usual, safe, *firstFree, passedOver)};
 }
 
 // A free name that another computer takes between the choice and the rename is chosen again.
 LessonSave saveLessonFile(ScoreFolder& folder, std::string_view bytes, const LessonOwner& owner) {
   for (int attempt = 1;; ++attempt) {
-    LessonPlace place = placeLessonFile(folder, bytes, owner);
-    if (place.name.empty()) return {scoreFileName(owner.loginName, owner.classSection), "", place.failure};
-    std::optional<std::string> failure =
-        place.stored ? replaceInFolder(folder, place.name, bytes) : addToFolder(folder, place.name, bytes);
-    if (failure != kNameTaken || attempt == kMostPlacings) {
-      return {std::move(place.name), std::move(place.note), std::move(failure)};
+    Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);
+    if (!placed) return {scoreFileName(owner.loginName, owner.classSection), "", placed.status()};
+    LessonPlace& place = placed.value();
+    Status status = place.stored ? replaceInFolder(folder, place.name, bytes) : addToFolder(folder, place.name, bytes);
+    if (status.code() != ResultCode::NameTaken || attempt == kMostPlacings) {
+      return {std::move(place.name), std::move(place.note), std::move(status)};
     }
   }
 }

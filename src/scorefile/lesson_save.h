@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "seams/result.h"
 #include "seams/score_folder.h"
 
 namespace manyfold {
@@ -60,25 +61,25 @@ inline constexpr std::chrono::minutes kLeftoverAge{10};
 
 // Where the lesson's file goes in the folder.
 struct LessonPlace {
-  std::string name;                        // empty when no name is free
+  std::string name;
   std::optional<StoredComparison> stored;  // the same student's file that holds `name` now; none when free
-  std::string note;     // why `name` is not the usual one ("CBRENAX.KVX holds another student's lesson"); empty
-                        // when it is
-  std::string failure;  // why no name could be found
+  std::string note;  // why `name` is not the usual one ("CBRENAX.KVX holds another student's lesson"); empty
+                     // when it is
 };
 
 // The usual name when it is free or holds the same student's file that this account may replace. Else the
 // next name of the series NAME-2.KVX, NAME-3.KVX ... beside it (sorted next to NAME.KVX) that holds this
 // student's file or is free; this student's file is preferred wherever it stands in the series, so a
 // student who saves again replaces the file of the last save. Leftover temporary files are removed first.
-LessonPlace placeLessonFile(ScoreFolder& folder, std::string_view newBytes, const LessonOwner& owner);
+// Fails with NameTaken when every name of the series holds another student's file.
+Result<LessonPlace> placeLessonFile(ScoreFolder& folder, std::string_view newBytes, const LessonOwner& owner);
 
 // A save as the native program makes it: placed as above, then safely replacing whatever file of the same
 // student is at that name, whichever run it came from.
 struct LessonSave {
-  std::string name;                    // the name used, or meant to be used
-  std::string note;                    // as LessonPlace's
-  std::optional<std::string> failure;  // why the file was not saved
+  std::string name;  // the name used, or meant to be used
+  std::string note;  // as LessonPlace's
+  Status status;     // why the file was not saved; ok when it is, whole and safe on the disk
 };
 LessonSave saveLessonFile(ScoreFolder& folder, std::string_view bytes, const LessonOwner& owner);
 

@@ -14,9 +14,9 @@ inline constexpr std::size_t kRunIdLength = 32;
 bool isRunId(std::string_view text);
 
 enum class RunRelation {
-  OtherRuns,          // two runs: different ids, or saves that do not extend each other
-  FirstHoldsSecond,   // one run; the first save holds all of the second (a later save, or the same)
-  SecondHoldsFirst,   // one run; the second save extends the first
+  OtherRuns,         // two runs: different ids, or saves that do not extend each other
+  FirstHoldsSecond,  // one run; the first save holds all of the second (a later save, or the same)
+  SecondHoldsFirst,  // one run; the second save extends the first
 };
 
 // How two score files relate as saves. The same run when the ids do not differ (an empty id, as of a file

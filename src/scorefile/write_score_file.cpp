@@ -19,7 +19,7 @@ SaveResult writeScoreFile(const Roster& roster, const ItemLog& itemLog, ScoreSum
   writeScoreText(text, header, itemLog);
   const StudentEntry& first = roster.entry(1);
   LessonSave save = saveLessonFile(folder, text.str(), {first.loginName, first.classSection});
-  if (save.failure) return {SaveFailure{save.name, folder.path(), *save.failure}, save.name, save.note};
+  if (!save.status) return {SaveFailure{save.name, folder.path(), save.status.message()}, save.name, save.note};
   summaries = std::move(grown);
   return {std::nullopt, std::move(save.name), std::move(save.note)};
 }

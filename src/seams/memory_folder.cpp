@@ -9,7 +9,7 @@
 namespace manyfold {
 
 namespace {
-constexpr const char* kDiskFull = "No space left on device";
+Status diskFull() { return {ResultCode::NoSpace, "No space left on device"}; }
 
 class MemoryFile : public NewFile {
  public:
@@ -17,16 +17,16 @@ class MemoryFile : public NewFile {
 
   const std::string& name() const override { return name_; }
 
-  std::optional<std::string> write(std::string_view bytes) override {
+  Status write(std::string_view bytes) override {
     const bool fits = !folder_.freeBytes || bytes.size() <= *folder_.freeBytes;
     const std::size_t written = fits ? bytes.size() : *folder_.freeBytes;
     folder_.files[name_] += bytes.substr(0, written);
     if (folder_.freeBytes) *folder_.freeBytes -= written;
-    if (!fits) return kDiskFull;
-    return std::nullopt;
+    if (!fits) return diskFull();
+    return Status::success();
   }
 
-  std::optional<std::string> flushAndClose() override { return folder_.flushFailure; }
+  Status flushAndClose() override { return folder_.flushFailure.value_or(Status::success()); }
 
  private:
   MemoryFolder& folder_;
@@ -35,26 +35,26 @@ class MemoryFile : public NewFile {
 }  // namespace
 
 CreatedFile MemoryFolder::createTemporary(const std::string& name) {
-  if (createFailure) return {nullptr, *createFailure};
+  if (createFailure) return *createFailure;
   std::string temporaryName = "." + name + ".saving";
   while (files.contains(temporaryName)) temporaryName += "~";
   files[temporaryName];
-  return {std::make_unique<MemoryFile>(*this, temporaryName), ""};
+  return std::unique_ptr<NewFile>(std::make_unique<MemoryFile>(*this, temporaryName));
 }
 
-std::optional<std::string> MemoryFolder::renameOver(const std::string& from, const std::string& to) {
-  if (renameFailure) return renameFailure;
-  if (othersFiles.contains(to) && files.contains(to)) return "Operation not permitted";
+Status MemoryFolder::renameOver(const std::string& from, const std::string& to) {
+  if (renameFailure) return *renameFailure;
+  if (othersFiles.contains(to) && files.contains(to)) return {ResultCode::NotPermitted, "Operation not permitted"};
   auto node = files.extract(from);
-  if (node.empty()) return "No such file or directory";
+  if (node.empty()) return {ResultCode::NotThere, "No such file or directory"};
   files[to] = std::move(node.mapped());
-  return std::nullopt;
+  return Status::success();
 }
 
-std::optional<std::string> MemoryFolder::renameNew(const std::string& from, const std::string& to) {
+Status MemoryFolder::renameNew(const std::string& from, const std::string& to) {
   files.merge(savedMeanwhile);
   savedMeanwhile.clear();
-  if (files.contains(to)) return std::string(kNameTaken);
+  if (files.contains(to)) return {ResultCode::NameTaken, "File exists"};
   return renameOver(from, to);
 }
 

@@ -15,11 +15,11 @@ namespace manyfold {
 class MemoryFolder : public ScoreFolder {
  public:
   std::map<std::string, std::string> files;
-  std::optional<std::string> createFailure;  // creating a file fails, as in a read-only folder
-  std::optional<std::size_t> freeBytes;      // the disk is full once this many more bytes are written
-  std::optional<std::string> flushFailure;
-  std::optional<std::string> renameFailure;
-  std::optional<std::string> folderFlushFailure;  // the rename is done, but not known to be safe on the disk
+  std::optional<Status> createFailure;   // creating a file fails, as in a read-only folder
+  std::optional<std::size_t> freeBytes;  // the disk is full once this many more bytes are written
+  std::optional<Status> flushFailure;
+  std::optional<Status> renameFailure;
+  std::optional<Status> folderFlushFailure;  // the rename is done, but not known to be safe on the disk
   std::string folderPath = "/school/class";
   std::map<std::string, std::chrono::seconds> ages;  // how long ago a file was changed; now when not given
   std::set<std::string> othersFiles;                 // owned by another account in a sticky folder: not to be replaced
@@ -28,9 +28,9 @@ class MemoryFolder : public ScoreFolder {
 
   const std::string& path() const override { return folderPath; }
   CreatedFile createTemporary(const std::string& name) override;
-  std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
-  std::optional<std::string> renameNew(const std::string& from, const std::string& to) override;
-  std::optional<std::string> flushFolder() override { return folderFlushFailure; }
+  Status renameOver(const std::string& from, const std::string& to) override;
+  Status renameNew(const std::string& from, const std::string& to) override;
+  Status flushFolder() override { return folderFlushFailure.value_or(Status::success()); }
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override;
   std::vector<FolderEntry> list(std::size_t limit) override;

@@ -33,6 +33,7 @@ class Status {
   explicit operator bool() const { return ok(); }
   ResultCode code() const { return code_; }
   const std::string& message() const { return message_; }
+  friend bool operator==(const Status&, const Status&) = default;
 
  private:
   ResultCode code_ = ResultCode::Ok;
@@ -43,7 +44,7 @@ class Status {
 template <typename Value>
 class Result {
  public:
-  Result(Value value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): a value is a success
+  Result(Value value) : value_(std::move(value)) {}       // NOLINT(google-explicit-constructor): a value is a success
   Result(Status failure) : status_(std::move(failure)) {  // NOLINT(google-explicit-constructor)
     assert(!status_.ok() && "a Result made from a Status holds a failure");
   }

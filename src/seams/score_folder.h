@@ -7,14 +7,16 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "seams/result.h"
+
 namespace manyfold {
 
-// Every failure below is given as a reason in plain words ("No space left on device").
+// Every failure below carries a code that callers decide on and a reason in plain words ("No space left on
+// device").
 
 // A file just created in the folder under a temporary name; closed when destroyed, if still open.
 class NewFile {
@@ -22,15 +24,13 @@ class NewFile {
   virtual ~NewFile() = default;
   virtual const std::string& name() const = 0;
   // Writes all of `bytes` after what was written before.
-  virtual std::optional<std::string> write(std::string_view bytes) = 0;
+  virtual Status write(std::string_view bytes) = 0;
   // Makes what was written safe on the disk, then closes the file.
-  virtual std::optional<std::string> flushAndClose() = 0;
+  virtual Status flushAndClose() = 0;
 };
 
-struct CreatedFile {
-  std::unique_ptr<NewFile> file;  // empty when the file could not be created
-  std::string failure;
-};
+// The new file, or why it could not be created.
+using CreatedFile = Result<std::unique_ptr<NewFile>>;
 
 // What holds a name of the folder now.
 struct StoredFile {
@@ -46,9 +46,6 @@ struct FolderEntry {
   std::chrono::seconds age{0};  // since it was last changed
 };
 
-// The reason renameNew gives when the name is taken.
-inline constexpr std::string_view kNameTaken = "File exists";
-
 class ScoreFolder {
  public:
   virtual ~ScoreFolder() = default;
@@ -59,12 +56,12 @@ class ScoreFolder {
   virtual CreatedFile createTemporary(const std::string& name) = 0;
   // Gives the file `from` the name `to` in one step, replacing a file or a link at `to` (never writing
   // through the link).
-  virtual std::optional<std::string> renameOver(const std::string& from, const std::string& to) = 0;
+  virtual Status renameOver(const std::string& from, const std::string& to) = 0;
   // Gives the file `from` the name `to` only if nothing holds `to`, in one step, so that a file that
-  // another computer saved under that name a moment ago is never replaced; fails with kNameTaken if so.
-  virtual std::optional<std::string> renameNew(const std::string& from, const std::string& to) = 0;
-  // Makes the folder's list of names, and so the last rename, safe on the disk.
-  virtual std::optional<std::string> flushFolder() = 0;
+  // another computer saved under that name a moment ago is never replaced; fails with NameTaken if so.
+  virtual Status renameNew(const std::string& from, const std::string& to) = 0;
+  // Makes the folder's list of names, and so the last rename or removal, safe on the disk.
+  virtual Status flushFolder() = 0;
   // Removes the file `name` if it is there.
   virtual void remove(const std::string& name) = 0;
   // What holds `name`, with at most `limit` bytes of a file's beginning.

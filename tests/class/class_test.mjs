@@ -40,7 +40,8 @@ async function waitUntil(condition, what) {
 
 // --- the server: started on a free port (or the port it had), its addresses read from what it prints ------
 function startServer(port) {
-  const child = spawn(classProgram, ["--folder", folder, "--port", String(port), "--bind", "127.0.0.1"],
+  const child = spawn(classProgram, ["--folder", folder, "--port", String(port), "--bind", "127.0.0.1",
+                                     "--key-file", path.join(work, "teacher.key")],
                       { stdio: ["ignore", "pipe", "pipe"] });
   let printed = "";
   child.stdout.on("data", (chunk) => { printed += chunk; });
@@ -103,7 +104,8 @@ async function runSteps(page, steps) {
   }
 }
 
-const folderFiles = () => readdirSync(folder).sort();
+// The score files of the folder (beside them the server keeps its lock and its upload log).
+const folderFiles = () => readdirSync(folder).filter((name) => name.endsWith(".KVX")).sort();
 const fileLanded = (pupil) => existsSync(path.join(folder, pupil.name));
 
 const browser = await chromium.launch({

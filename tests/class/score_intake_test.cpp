@@ -80,14 +80,16 @@ TEST(ScoreIntakeTest, EachUploadLandsUnderItsOwnHeadersNameWithoutLosingAnyRun) 
        {{kFirst, "", kOk, "CBRENAX.KVX"}, {kFirstLater, "", kOk, "CBRENAX.KVX"}, {kFirst, "", kOk, "CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kFirstLater}}},
       {"another student of the same file name takes the name beside it",
-       {{kFirst, kA, kOk, "CBRENAX.KVX"}, {kSecondStudent, kB, kOk, "CBRENAX-2.KVX"},
+       {{kFirst, kA, kOk, "CBRENAX.KVX"},
+        {kSecondStudent, kB, kOk, "CBRENAX-2.KVX"},
         {kSecondStudent, kB, kOk, "CBRENAX-2.KVX"}},
        {{"CBRENAX.KVX", kFirst}, {"CBRENAX-2.KVX", kSecondStudent}}},
       {"another section of the same file name is another student",
        {{kFirst, kA, kOk, "CBRENAX.KVX"}, {kOtherSection, kB, kOk, "ZBRENAX.KVX"}},
        {{"CBRENAX.KVX", kFirst}, {"ZBRENAX.KVX", kOtherSection}}},
       {"a student who starts again keeps the earlier lesson in earlier/",
-       {{kFirstLater, kA, kOk, "CBRENAX.KVX"}, {kRunAgain, kB, kOk, "CBRENAX.KVX"},
+       {{kFirstLater, kA, kOk, "CBRENAX.KVX"},
+        {kRunAgain, kB, kOk, "CBRENAX.KVX"},
         {kFirstLater, kA, kOk, "earlier/CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kRunAgain}, {"earlier/CBRENAX.KVX", kFirstLater}}},
       {"every earlier run is kept",
@@ -171,13 +173,13 @@ TEST(ScoreIntakeTest, OnlyWhatALessonCanWriteIsTaken) {
 TEST(ScoreIntakeTest, TheGateCanRefuseAnEarlierRunAndTheRunsOfTheLogAreRemembered) {
   const manyfold::testing::TemporaryFolder folder("intake");
   int asked = 0;
-  manyfold::ScoreIntake intake(folder.path(), {{"CBRENAX.KVX", kA}}, [&](const manyfold::LessonOwner& owner,
-                                                                          const std::string& address) {
-    ++asked;
-    EXPECT_EQ(owner.loginName, "BRENAX.1");
-    EXPECT_EQ(address, "10.0.0.7");
-    return manyfold::Status{ResultCode::Busy, "too many runs"};
-  });
+  manyfold::ScoreIntake intake(folder.path(), {{"CBRENAX.KVX", kA}},
+                               [&](const manyfold::LessonOwner& owner, const std::string& address) {
+                                 ++asked;
+                                 EXPECT_EQ(owner.loginName, "BRENAX.1");
+                                 EXPECT_EQ(address, "10.0.0.7");
+                                 return manyfold::Status{ResultCode::Busy, "too many runs"};
+                               });
   std::ofstream(folder.path() / "CBRENAX.KVX", std::ios::binary) << kFirst;
   // The file's run is known from the log: the same run's later save extends it, another run would be earlier.
   EXPECT_EQ(intake.take(kFirstLater, kA, "10.0.0.7").code(), ResultCode::Ok);
@@ -187,11 +189,11 @@ TEST(ScoreIntakeTest, TheGateCanRefuseAnEarlierRunAndTheRunsOfTheLogAreRemembere
   EXPECT_EQ(folderFiles(folder.path()), (std::map<std::string, std::string>{{"CBRENAX.KVX", kFirstLater}}));
 }
 
-TEST(ScoreIntakeTest, AFolderThatCannotBeWrittenIsASaveForLater) {
+TEST(ScoreIntakeTest, AFolderThatIsNotThereIsASaveForLater) {
   const manyfold::testing::TemporaryFolder folder("intake");
   manyfold::ScoreIntake intake = intakeOf(folder.path() / "gone");
   const manyfold::Result<manyfold::SavedUpload> saved = intake.take(kFirst, kA, "10.0.0.7");
-  EXPECT_EQ(saved.code(), ResultCode::Failed);
+  EXPECT_EQ(saved.code(), ResultCode::NotThere);
   EXPECT_NE(saved.message().find("cannot save now"), std::string::npos) << saved.message();
 }
 

@@ -404,11 +404,13 @@ class FuzzKeyboard : public Device {
 
   void breakTheFolder() {
     switch (input_.ConsumeIntegralInRange(0, 4)) {
-      case 0: folder_.createFailure = "Read-only file system"; break;
+      case 0:
+        folder_.createFailure = manyfold::Status{manyfold::ResultCode::NotPermitted, "Read-only file system"};
+        break;
       case 1: folder_.freeBytes = input_.ConsumeIntegralInRange<std::size_t>(0, 4000); break;
-      case 2: folder_.flushFailure = "Input/output error"; break;
-      case 3: folder_.renameFailure = "Is a directory"; break;
-      case 4: folder_.folderFlushFailure = "Input/output error"; break;
+      case 2: folder_.flushFailure = manyfold::Status{manyfold::ResultCode::Failed, "Input/output error"}; break;
+      case 3: folder_.renameFailure = manyfold::Status{manyfold::ResultCode::Failed, "Is a directory"}; break;
+      case 4: folder_.folderFlushFailure = manyfold::Status{manyfold::ResultCode::Failed, "Input/output error"}; break;
     }
   }
 

@@ -140,7 +140,9 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
   };
   const Case cases[] = {
       {"read-only folder",
-       [](ScriptedLesson& run) { run.folder.createFailure = "Read-only file system"; },
+       [](ScriptedLesson& run) {
+         run.folder.createFailure = manyfold::Status{manyfold::ResultCode::NotPermitted, "Read-only file system"};
+       },
        "CBRENAX.KVX",
        {{11, "READ-ONLY FILE SYSTEM"}},
        "Read-only file system"},
@@ -150,7 +152,9 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
        {{11, "NO SPACE LEFT ON DEVICE"}},
        "No space left on device"},
       {"the folder's flush after the rename",
-       [](ScriptedLesson& run) { run.folder.folderFlushFailure = "Input/output error"; },
+       [](ScriptedLesson& run) {
+         run.folder.folderFlushFailure = manyfold::Status{manyfold::ResultCode::Failed, "Input/output error"};
+       },
        "CBRENAX.KVX",
        {{11, "THE NEW FILE IS IN PLACE BUT MAY NOT"}, {12, "SURVIVE A POWER CUT: INPUT/OUTPUT ERROR"}},
        "the new file is in place but may not survive a power cut: Input/output error",
@@ -159,7 +163,7 @@ TEST(StopSequenceTest, AFailedSaveShowsWhyUntilAKeyThenTheMenuAndKeepsTheLesson)
       {"a folder too long for two rows, shown by its end",
        [&](ScriptedLesson& run) {
          run.folder.folderPath = longFolder;
-         run.folder.createFailure = "No such file or directory";
+         run.folder.createFailure = manyfold::Status{manyfold::ResultCode::NotThere, "No such file or directory"};
        },
        "CBRENAX.KVX",
        {{11, "NO SUCH FILE OR DIRECTORY"}},
@@ -288,7 +292,7 @@ TEST(StopSequenceTest, ClosingAfterAFailedSaveTriesAgainAndReportsIt) {
   ScriptedLesson run;
   stopAtTitle(run.device);
   run.device.when("THE SCORES WERE NOT SAVED.").closeRequest();
-  run.folder.createFailure = "Permission denied";
+  run.folder.createFailure = manyfold::Status{manyfold::ResultCode::NotPermitted, "Permission denied"};
   EXPECT_EQ(run.run(), LessonEnd::FailureReported);
   EXPECT_EQ(run.clock.readings, 2);
   const std::string report =

@@ -182,7 +182,7 @@ TEST(TeacherMenuTest, OnlyTheChoicesThatLeaveTheLessonAreAskedForAgain) {
 
 // A stop whose save fails in a read-only folder, the failure screen left with a key.
 void stopWithAFailedSave(ScriptedLesson& run) {
-  run.folder.createFailure = "Read-only file system";
+  run.folder.createFailure = manyfold::Status{manyfold::ResultCode::NotPermitted, "Read-only file system"};
   stopAtTitle(run.device);
   run.device.when("THE SCORES WERE NOT SAVED.").type(" ");
 }
@@ -244,7 +244,7 @@ TEST(TeacherMenuTest, WhileTheScoresAreNotSavedEachLeavingChoiceIsConfirmedOrGoe
 TEST(TeacherMenuTest, OnceSavedAgainLeavingIsNotAskedForTwice) {
   ScriptedLesson run;
   startLesson(run);
-  run.folder.createFailure = "Read-only file system";
+  run.folder.createFailure = manyfold::Status{manyfold::ResultCode::NotPermitted, "Read-only file system"};
   run.device.when("THE SCORES WERE NOT SAVED.").type(" ");
   ASSERT_EQ(manyfold::stopSequence(run.lesson), Stage::TeacherMenu);
   run.folder.createFailure.reset();

@@ -36,6 +36,7 @@ done
 echo "what a lab needs is in it"
 module=$(find "$work/root/usr/lib" -name manyfold-window.so)
 [[ -n "$module" ]] || fail "the window module is missing"
+[[ -n "$(find "$work/root/usr/lib" -name manyfold-class-client.so)" ]] || fail "the class client's module is missing"
 for file in usr/share/applications/manyfold.desktop usr/share/icons/hicolor/48x48/apps/manyfold.png \
             usr/share/doc/manyfold/copyright usr/share/doc/manyfold/changelog.gz usr/share/doc/manyfold/CHANGELOG.md \
             usr/share/doc/manyfold/README.md usr/share/doc/manyfold/docs/architecture.md \

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/background_sender.h"
+#include "platform/class_client_loader.h"
 #include "platform/http_class_server.h"
 #include "scorefile/same_run.h"
 
@@ -54,6 +55,26 @@ TEST(ClassServerAddressTest, OnlyPlainHttpAddressesAreTaken) {
       EXPECT_EQ(parsed.value, std::nullopt) << c.url;
       EXPECT_TRUE(parsed.problem.starts_with(c.problem)) << c.url << ": " << parsed.problem;
     }
+  }
+}
+
+TEST(ClassClientModuleTest, TheModuleIsLookedForWhereItIsInstalledThenBesideTheProgram) {
+  struct Case {
+    const char* program;
+    const char* installedFolder;
+    std::filesystem::path installed;
+  };
+  const Case cases[] = {
+      {"/usr/bin/manyfold", "../lib/x86_64-linux-gnu/manyfold",
+       "/usr/lib/x86_64-linux-gnu/manyfold/manyfold-class-client.so"},
+      {"/opt/manyfold/manyfold", "modules", "/opt/manyfold/modules/manyfold-class-client.so"},
+  };
+  for (const Case& testCase : cases) {
+    const std::filesystem::path program = testCase.program;
+    const auto places = manyfold::classClientModulePlaces(program, testCase.installedFolder);
+    ASSERT_EQ(places.size(), 2u) << testCase.program;
+    EXPECT_EQ(places[0], testCase.installed) << testCase.program;
+    EXPECT_EQ(places[1], program.parent_path() / "manyfold-class-client.so") << testCase.program;
   }
 }
 
@@ -149,18 +170,19 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
     ResultCode code;
     std::string reason;
   };
-  const std::string kOther = "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?";
-  for (const Case& c : {Case{200, "", false, ResultCode::Ok, ""},
-                        Case{200, "hello", true, ResultCode::Failed, kOther},
-                        Case{200, R"({"saved":""})", true, ResultCode::Failed, kOther},
-                        Case{201, R"({"saved":"CBRENAX.KVX"})", true, ResultCode::Failed, "the class server answered 201"},
-                        Case{400, "", false, ResultCode::Refused, "the class server answered 400: not a score file"},
-                        Case{422, "", false, ResultCode::Refused, "the class server answered 422: not a score file"},
-                        Case{413, "", false, ResultCode::Refused, "the class server answered 413: not a score file"},
-                        Case{408, "", true, ResultCode::Failed, "the class server answered 408: not a score file"},
-                        Case{429, "", true, ResultCode::Failed, "the class server answered 429: not a score file"},
-                        Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
-                        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"}}) {
+  const std::string kOther =
+      "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?";
+  for (const Case& c :
+       {Case{200, "", false, ResultCode::Ok, ""}, Case{200, "hello", true, ResultCode::Failed, kOther},
+        Case{200, R"({"saved":""})", true, ResultCode::Failed, kOther},
+        Case{201, R"({"saved":"CBRENAX.KVX"})", true, ResultCode::Failed, "the class server answered 201"},
+        Case{400, "", false, ResultCode::Refused, "the class server answered 400: not a score file"},
+        Case{422, "", false, ResultCode::Refused, "the class server answered 422: not a score file"},
+        Case{413, "", false, ResultCode::Refused, "the class server answered 413: not a score file"},
+        Case{408, "", true, ResultCode::Failed, "the class server answered 408: not a score file"},
+        Case{429, "", true, ResultCode::Failed, "the class server answered 429: not a score file"},
+        Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
+        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"}}) {
     TestServer server(c.status, c.body);
     const int port = server.start();
     ASSERT_GT(port, 0);

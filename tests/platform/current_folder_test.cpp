@@ -26,10 +26,14 @@
 #include "scorefile/folder_save.h"
 #include "support/child_process.h"
 #include "support/earlier_save.h"
+#include "support/result_printing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using manyfold::describe;
+using manyfold::ResultCode;
+using manyfold::Status;
 using manyfold::testing::inChildProcess;
 
 class CurrentFolderTest : public ::testing::Test {
@@ -37,7 +41,7 @@ class CurrentFolderTest : public ::testing::Test {
   void SetUp() override { fs::create_directory(folder); }
   void TearDown() override { fs::permissions(folder, fs::perms::owner_all); }
 
-  std::optional<std::string> save(const std::string& name, const std::string& bytes) {
+  manyfold::Status save(const std::string& name, const std::string& bytes) {
     manyfold::CurrentFolder disk(folder.string());
     return manyfold::replaceInFolder(disk, name, bytes);
   }
@@ -79,9 +83,9 @@ std::string asOrdinaryUser(const std::function<std::string()>& body) {
 }
 
 TEST_F(CurrentFolderTest, TheFileIsCreatedAndThenReplacedWholeWithNothingLeftBeside) {
-  ASSERT_EQ(save("CBRENAX.KVX", std::string(5000, 'O') + "\r\n"), std::nullopt);
+  ASSERT_EQ(save("CBRENAX.KVX", std::string(5000, 'O') + "\r\n"), Status::success());
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), std::string(5000, 'O') + "\r\n");
-  ASSERT_EQ(save("CBRENAX.KVX", "NEW\r\n"), std::nullopt);
+  ASSERT_EQ(save("CBRENAX.KVX", "NEW\r\n"), Status::success());
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "NEW\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
 }
@@ -90,7 +94,7 @@ TEST_F(CurrentFolderTest, AScoreFileIsItsOwnersToWriteAndItsGroupsToReadWhatever
   for (const mode_t umask : {0000, 0022, 0077}) {
     const std::string said = inChildProcess([&] {
                                ::umask(umask);
-                               if (auto failure = save("CBRENAX.KVX", "SCORES\r\n")) return *failure;
+                               if (Status saved = save("CBRENAX.KVX", "SCORES\r\n"); !saved) return describe(saved);
                                struct stat status {};
                                ::stat((folder / "CBRENAX.KVX").c_str(), &status);
                                return std::to_string(status.st_mode & 07777);
@@ -100,22 +104,22 @@ TEST_F(CurrentFolderTest, AScoreFileIsItsOwnersToWriteAndItsGroupsToReadWhatever
 }
 
 TEST_F(CurrentFolderTest, ASingleFileNameIsUsedUnchangedAndANameWithASlashIsRefused) {
-  ASSERT_EQ(save(".KVX", "EMPTY\r\n"), std::nullopt);
-  ASSERT_EQ(save("C..EV.KVX", "DOTS\r\n"), std::nullopt);
+  ASSERT_EQ(save(".KVX", "EMPTY\r\n"), Status::success());
+  ASSERT_EQ(save("C..EV.KVX", "DOTS\r\n"), Status::success());
   EXPECT_EQ(contentsOf(folder / ".KVX"), "EMPTY\r\n");
   EXPECT_EQ(contentsOf(folder / "C..EV.KVX"), "DOTS\r\n");
 
   fs::create_directories(folder / "C" / "ETC");
-  EXPECT_NE(save("C/ETC/P.KVX", "ESCAPE"), std::nullopt);
-  EXPECT_NE(save("../EVIL.KVX", "ESCAPE"), std::nullopt);
+  EXPECT_EQ(save("C/ETC/P.KVX", "ESCAPE").code(), ResultCode::Refused);
+  EXPECT_EQ(save("../EVIL.KVX", "ESCAPE").code(), ResultCode::Refused);
   EXPECT_TRUE(fs::is_empty(folder / "C" / "ETC"));
   EXPECT_FALSE(fs::exists(root / "EVIL.KVX"));
 
   // The folder refuses such names itself, whoever asks.
   manyfold::CurrentFolder disk(folder.string());
-  EXPECT_EQ(disk.createTemporary("../EVIL.KVX").file, nullptr);
+  EXPECT_EQ(disk.createTemporary("../EVIL.KVX").code(), ResultCode::Refused);
   writeFile(root / "KEEP", "KEEP");
-  EXPECT_NE(disk.renameOver(".KVX", "../KEEP"), std::nullopt);
+  EXPECT_EQ(disk.renameOver(".KVX", "../KEEP").code(), ResultCode::Refused);
   disk.remove("../KEEP");
   EXPECT_EQ(contentsOf(root / "KEEP"), "KEEP");
 }
@@ -125,8 +129,8 @@ TEST_F(CurrentFolderTest, ALinkAtTheNameIsReplacedAndNeverWrittenThrough) {
   fs::create_symlink(root / "elsewhere.txt", folder / "CBRENAX.KVX");
   fs::create_symlink(root / "nowhere.txt", folder / "BAL.KVX");  // a link to nothing
 
-  ASSERT_EQ(save("CBRENAX.KVX", "SCORES\r\n"), std::nullopt);
-  ASSERT_EQ(save("BAL.KVX", "SCORES\r\n"), std::nullopt);
+  ASSERT_EQ(save("CBRENAX.KVX", "SCORES\r\n"), Status::success());
+  ASSERT_EQ(save("BAL.KVX", "SCORES\r\n"), Status::success());
 
   EXPECT_EQ(contentsOf(root / "elsewhere.txt"), "NOT THE SCORE FILE");
   EXPECT_FALSE(fs::exists(root / "nowhere.txt"));
@@ -138,17 +142,15 @@ TEST_F(CurrentFolderTest, ALinkAtTheNameIsReplacedAndNeverWrittenThrough) {
 
 TEST_F(CurrentFolderTest, AFolderAtTheNameFailsTheSaveAndLeavesNoTemporaryFile) {
   fs::create_directory(folder / "CBRENAX.KVX");
-  const auto failure = save("CBRENAX.KVX", "SCORES\r\n");
-  ASSERT_NE(failure, std::nullopt);
-  EXPECT_EQ(*failure, "Is a directory");
+  EXPECT_EQ(save("CBRENAX.KVX", "SCORES\r\n"), Status(ResultCode::Failed, "Is a directory"));
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
 }
 
 TEST_F(CurrentFolderTest, AReadOnlyFolderFailsTheSaveAndKeepsTheLastGoodFile) {
   writeFile(folder / "CBRENAX.KVX", "THE LAST GOOD FILE\r\n");
   makeFolderReadOnly();
-  const std::string reason = asOrdinaryUser([&] { return save("CBRENAX.KVX", "NEW\r\n").value_or("saved"); });
-  EXPECT_EQ(reason, "Permission denied");
+  const std::string reason = asOrdinaryUser([&] { return describe(save("CBRENAX.KVX", "NEW\r\n")); });
+  EXPECT_EQ(reason, "NotPermitted: Permission denied");
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THE LAST GOOD FILE\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
 }
@@ -160,9 +162,9 @@ TEST_F(CurrentFolderTest, ADiskThatFillsInTheMiddleOfTheWriteKeepsTheLastGoodFil
                                ::signal(SIGXFSZ, SIG_IGN);
                                const rlimit limit{4096, 4096};
                                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
-                               return save("CBRENAX.KVX", std::string(20000, 'N')).value_or("saved");
+                               return describe(save("CBRENAX.KVX", std::string(20000, 'N')));
                              }).said;
-  EXPECT_EQ(reason, "File too large");
+  EXPECT_EQ(reason, "NoSpace: File too large");
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THE LAST GOOD FILE\r\n");
   EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
 }
@@ -280,12 +282,12 @@ TEST_F(CurrentFolderTest, ANewNameIsGivenOnlyWhileNoFileHoldsIt) {
   writeFile(folder / ".new", "NEW\r\n");
   writeFile(folder / "CBRENAX.KVX", "THEIRS\r\n");
   manyfold::CurrentFolder disk(folder.string());
-  EXPECT_EQ(disk.renameNew(".new", "CBRENAX.KVX"), std::string(manyfold::kNameTaken));
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX.KVX"), Status(ResultCode::NameTaken, "File exists"));
   EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), "THEIRS\r\n");
-  EXPECT_EQ(disk.renameNew(".new", "CBRENAX-2.KVX"), std::nullopt);
+  EXPECT_EQ(disk.renameNew(".new", "CBRENAX-2.KVX"), Status::success());
   EXPECT_EQ(contentsOf(folder / "CBRENAX-2.KVX"), "NEW\r\n");
   EXPECT_EQ(namesInFolder(), (std::set<std::string>{"CBRENAX.KVX", "CBRENAX-2.KVX"}));
-  EXPECT_NE(disk.renameNew("CBRENAX-2.KVX", "../ESCAPED.KVX"), std::nullopt);
+  EXPECT_EQ(disk.renameNew("CBRENAX-2.KVX", "../ESCAPED.KVX").code(), ResultCode::Refused);
 }
 
 TEST_F(CurrentFolderTest, TheListHoldsHiddenNamesWithTheirAges) {
@@ -318,19 +320,19 @@ TEST_F(CurrentFolderTest, InAStickyFolderAnotherAccountsFileMayNotBeReplaced) {
 TEST_F(CurrentFolderTest, TheCheckOfAClassFolderNamesWhatIsWrongAndLeavesNothingBehind) {
   writeFile(root / "a-file", "NOT A FOLDER");
   manyfold::CurrentFolder missing((root / "missing").string());
-  EXPECT_EQ(manyfold::folderSaveProblem(missing), "No such file or directory");
+  EXPECT_EQ(manyfold::checkFolderTakesFiles(missing), Status(ResultCode::NotThere, "No such file or directory"));
   manyfold::CurrentFolder notAFolder((root / "a-file").string());
-  EXPECT_EQ(manyfold::folderSaveProblem(notAFolder), "Not a directory");
+  EXPECT_EQ(manyfold::checkFolderTakesFiles(notAFolder), Status(ResultCode::NotThere, "Not a directory"));
   manyfold::CurrentFolder good(folder.string());
-  EXPECT_EQ(manyfold::folderSaveProblem(good), std::nullopt);
+  EXPECT_EQ(manyfold::checkFolderTakesFiles(good), Status::success());
   EXPECT_TRUE(fs::is_empty(folder));
 
   makeFolderReadOnly();
   const std::string reason = asOrdinaryUser([&] {
     manyfold::CurrentFolder readOnly(folder.string());
-    return manyfold::folderSaveProblem(readOnly).value_or("takes files");
+    return describe(manyfold::checkFolderTakesFiles(readOnly));
   });
-  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_EQ(reason, "NotPermitted: Permission denied");
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 
 namespace {
 
-using manyfold::ResultCode;
 using manyfold::Elapsed;
+using manyfold::ResultCode;
 using manyfold::SendQueue;
 using manyfold::UnsentFile;
 using namespace std::chrono_literals;
@@ -62,7 +62,8 @@ TEST(SendQueueTest, AFileIsTriedAgainOnTheScheduleUntilTheServerConfirmsIt) {
 TEST(SendQueueTest, ARefusedFileIsNotSentAgainAndTheLastRoundTriesEveryWaitingFileOnce) {
   SendQueue queue{manyfold::RetrySchedule{}};
   manyfold::MemoryClassServer server;
-  server.answers = {manyfold::Status{ResultCode::Refused, "the class server answered 400: not a score file"}, kDown, kDown};
+  server.answers = {manyfold::Status{ResultCode::Refused, "the class server answered 400: not a score file"}, kDown,
+                    kDown};
   queue.add("NOTES.KVX", "NOTES", 0s);
   queue.add("CBRENAX.KVX", "SCORES", 0s);
   sendDue(queue, server, 0s);

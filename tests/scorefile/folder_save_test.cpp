@@ -10,40 +10,43 @@
 #include <string>
 
 #include "seams/memory_folder.h"
+#include "support/result_printing.h"
 
 namespace {
 
 using manyfold::MemoryFolder;
+using manyfold::ResultCode;
+using manyfold::Status;
+const Status kSaved = Status::success();
 using namespace std::string_literals;
 
-TEST(FileNameProblemTest, OnlySingleFileNamesOfTheFolderPass) {
+TEST(CheckFileNameTest, OnlySingleFileNamesOfTheFolderPass) {
   for (const std::string& name : {"CBRENAX.KVX"s, ".KVX"s, "..KVX"s, "C..EV.KVX"s, "C  A.KVX"s, "c\\x.KVX"s}) {
-    EXPECT_EQ(manyfold::fileNameProblem(name), std::nullopt) << name;
+    EXPECT_EQ(manyfold::checkFileName(name), kSaved) << name;
   }
   for (const std::string& name : {"C/ETC/P.KVX"s, "../EVIL.KVX"s, "/KVX"s, "CAB\0CD.KVX"s, "."s, ".."s, ""s}) {
-    EXPECT_NE(manyfold::fileNameProblem(name), std::nullopt) << name;
+    EXPECT_EQ(manyfold::checkFileName(name).code(), ResultCode::Refused) << name;
   }
 }
 
 TEST(ReplaceInFolderTest, ANewFileHoldsExactlyTheBytes) {
   MemoryFolder folder;
-  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "NEW\r\n"), std::nullopt);
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "NEW\r\n"), kSaved);
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"BAL.KVX", "NEW\r\n"}}));
 }
 
 TEST(ReplaceInFolderTest, AnOldFileIsReplacedWhole) {
   MemoryFolder folder;
   folder.files["BAL.KVX"] = std::string(3000, 'O');
-  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "NEW\r\n"), std::nullopt);
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "NEW\r\n"), kSaved);
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"BAL.KVX", "NEW\r\n"}}));
 }
 
 TEST(ReplaceInFolderTest, ARefusedNameTouchesNothing) {
   MemoryFolder folder;
   folder.files["OLD.KVX"] = "OLD";
-  const auto failure = manyfold::replaceInFolder(folder, "../EVIL.KVX", "NEW");
-  ASSERT_NE(failure, std::nullopt);
-  EXPECT_NE(failure->find("\"/\""), std::string::npos) << *failure;
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "../EVIL.KVX", "NEW"),
+            Status(ResultCode::Refused, "a file name may not hold \"/\""));
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"OLD.KVX", "OLD"}}));
 }
 
@@ -51,15 +54,29 @@ TEST(ReplaceInFolderTest, AFailureAtAnyStepKeepsThePreviousFileWhole) {
   struct Case {
     std::string fault;
     std::function<void(MemoryFolder&)> arrange;
-    std::string reason;
+    Status reason;
   };
   const std::string newBytes(2000, 'N');
   const Case cases[] = {
-      {"read-only folder", [](MemoryFolder& f) { f.createFailure = "Read-only file system"; }, "Read-only file system"},
-      {"disk fills in the middle of the write", [](MemoryFolder& f) { f.freeBytes = 700; }, "No space left on device"},
-      {"disk already full", [](MemoryFolder& f) { f.freeBytes = 0; }, "No space left on device"},
-      {"flush to disk fails", [](MemoryFolder& f) { f.flushFailure = "Input/output error"; }, "Input/output error"},
-      {"rename fails", [](MemoryFolder& f) { f.renameFailure = "Is a directory"; }, "Is a directory"},
+      {"read-only folder",
+       [](MemoryFolder& f) {
+         f.createFailure = Status{ResultCode::NotPermitted, "Read-only file system"};
+       },
+       {ResultCode::NotPermitted, "Read-only file system"}},
+      {"disk fills in the middle of the write",
+       [](MemoryFolder& f) { f.freeBytes = 700; },
+       {ResultCode::NoSpace, "No space left on device"}},
+      {"disk already full", [](MemoryFolder& f) { f.freeBytes = 0; }, {ResultCode::NoSpace, "No space left on device"}},
+      {"flush to disk fails",
+       [](MemoryFolder& f) {
+         f.flushFailure = Status{ResultCode::Failed, "Input/output error"};
+       },
+       {ResultCode::Failed, "Input/output error"}},
+      {"rename fails",
+       [](MemoryFolder& f) {
+         f.renameFailure = Status{ResultCode::Failed, "Is a directory"};
+       },
+       {ResultCode::Failed, "Is a directory"}},
   };
   for (const Case& c : cases) {
     MemoryFolder folder;
@@ -75,26 +92,26 @@ TEST(ReplaceInFolderTest, AFailureAtAnyStepKeepsThePreviousFileWhole) {
 TEST(ReplaceInFolderTest, AFailedFlushOfTheFolderLeavesTheNewFileWholeAndSaysWhatIsAtStake) {
   MemoryFolder folder;
   folder.files["CBRENAX.KVX"] = "THE LAST GOOD FILE\r\n";
-  folder.folderFlushFailure = "Input/output error";
+  folder.folderFlushFailure = Status{ResultCode::Failed, "Input/output error"};
   EXPECT_EQ(manyfold::replaceInFolder(folder, "CBRENAX.KVX", "NEW\r\n"),
-            "the new file is in place but may not survive a power cut: Input/output error");
+            Status(ResultCode::Failed, "the new file is in place but may not survive a power cut: Input/output error"));
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "NEW\r\n"}}));
 }
 
 TEST(ReplaceInFolderTest, ASaveThatFitsTheDiskExactlySucceeds) {
   MemoryFolder folder;
   folder.freeBytes = 5;
-  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "12345"), std::nullopt);
+  EXPECT_EQ(manyfold::replaceInFolder(folder, "BAL.KVX", "12345"), kSaved);
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"BAL.KVX", "12345"}}));
 }
 
-TEST(FolderSaveProblemTest, AFolderThatTakesAFileIsLeftAsItWasAndOneThatDoesNotSaysWhy) {
+TEST(CheckFolderTakesFilesTest, AFolderThatTakesAFileIsLeftAsItWasAndOneThatDoesNotSaysWhy) {
   MemoryFolder folder;
   folder.files["CBRENAX.KVX"] = "OLD";
-  EXPECT_EQ(manyfold::folderSaveProblem(folder), std::nullopt);
+  EXPECT_EQ(manyfold::checkFolderTakesFiles(folder), kSaved);
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{{"CBRENAX.KVX", "OLD"}}));
-  folder.createFailure = "Read-only file system";
-  EXPECT_EQ(manyfold::folderSaveProblem(folder), "Read-only file system");
+  folder.createFailure = Status{ResultCode::NotPermitted, "Read-only file system"};
+  EXPECT_EQ(manyfold::checkFolderTakesFiles(folder), Status(ResultCode::NotPermitted, "Read-only file system"));
 }
 
 }  // namespace

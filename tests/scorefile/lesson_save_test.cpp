@@ -14,6 +14,7 @@
 #include "bank/records.h"
 #include "scorefile/score_file.h"
 #include "seams/memory_folder.h"
+#include "support/result_printing.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST(SaveLessonFileTest, NoStudentsFileIsLostToAnothers) {
     LessonRun run = c.run;
     const std::string bytes = run.save();
     const manyfold::LessonSave save = manyfold::saveLessonFile(folder, bytes, run.owner());
-    EXPECT_EQ(save.failure, std::nullopt) << c.what;
+    EXPECT_EQ(save.status, manyfold::Status::success()) << c.what;
     EXPECT_EQ(save.name, c.savedAs) << c.what;
     EXPECT_EQ(save.note, c.note) << c.what;
     EXPECT_EQ(folder.files[c.savedAs], bytes) << c.what;
@@ -244,7 +245,7 @@ TEST(SaveLessonFileTest, AFreeNameThatAnotherComputerTakesMeanwhileIsChosenAgain
   LessonRun run("BRENAX.2", "OPC");
   const std::string bytes = run.save();
   const manyfold::LessonSave save = manyfold::saveLessonFile(folder, bytes, run.owner());
-  EXPECT_EQ(save.failure, std::nullopt);
+  EXPECT_EQ(save.status, manyfold::Status::success());
   EXPECT_EQ(save.name, "CBRENAX-2.KVX");
   EXPECT_EQ(save.note, "CBRENAX.KVX holds another student's lesson");
   EXPECT_EQ(folder.files, (Files{{"CBRENAX.KVX", brenax1}, {"CBRENAX-2.KVX", bytes}}));
@@ -257,7 +258,8 @@ TEST(SaveLessonFileTest, WhenEveryNameOfTheSeriesIsTakenNothingIsReplaced) {
   const Files before = folder.files;
   LessonRun run("BRENAX.2", "OPC");
   const manyfold::LessonSave save = manyfold::saveLessonFile(folder, run.save(), run.owner());
-  EXPECT_EQ(save.failure, "no free name: CBRENAX.KVX and the names after it are all taken");
+  EXPECT_EQ(save.status, manyfold::Status(manyfold::ResultCode::NameTaken,
+                                          "no free name: CBRENAX.KVX and the names after it are all taken"));
   EXPECT_EQ(folder.files, before);
 }
 
@@ -276,7 +278,7 @@ TEST(SaveLessonFileTest, LeftoversOfKilledSavesGoAndSavesUnderWayStay) {
   folder.ages[".CBRENAX.KVX.saving-654321"] = 2s;  // another machine's save, under way
   LessonRun run("BRENAX.2", "OPC");
   const std::string bytes = run.save();
-  ASSERT_EQ(manyfold::saveLessonFile(folder, bytes, run.owner()).failure, std::nullopt);
+  ASSERT_EQ(manyfold::saveLessonFile(folder, bytes, run.owner()).status, manyfold::Status::success());
   Files expected{{"CBRENAX.KVX", bytes}};
   for (const std::string& name : kept) expected[name] = "KEPT";
   EXPECT_EQ(folder.files, expected);

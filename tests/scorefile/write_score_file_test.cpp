@@ -163,7 +163,7 @@ TEST_F(WriteScoreFileTest, ANameThatWouldLeaveTheFolderIsSavedInsideItUnderItsSa
 TEST_F(WriteScoreFileTest, OnlyASuccessfulSaveGrowsTheSummariesAndAFailureKeepsTheRecords) {
   signIn("BRENAX.0", "OPC", 12);
   state().itemLog.append(1, " 1. BEACH");
-  run.folder.createFailure = "Permission denied";
+  run.folder.createFailure = manyfold::Status{manyfold::ResultCode::NotPermitted, "Permission denied"};
   run.folder.folderPath = "/media/stick";
   EXPECT_EQ(write(), (manyfold::SaveFailure{"CBRENAX.KVX", "/media/stick", "Permission denied"}));
   EXPECT_EQ(state().roster.entry(1).score, 12);

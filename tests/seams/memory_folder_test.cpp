@@ -9,61 +9,65 @@
 #include <string>
 #include <vector>
 
+#include "support/result_printing.h"
+
 namespace manyfold {
 namespace {
 
 using Files = std::map<std::string, std::string>;
+const Status kDone = Status::success();
 
 TEST(MemoryFolder, ANewFileIsWrittenUnderAFreshNameAndRenamedOverTheOldOne) {
   MemoryFolder folder;
   folder.files["BAL.KVX"] = "OLD";
   CreatedFile first = folder.createTemporary("BAL.KVX");
   CreatedFile second = folder.createTemporary("BAL.KVX");
-  ASSERT_TRUE(first.file && second.file);
-  EXPECT_NE(first.file->name(), second.file->name());
-  EXPECT_FALSE(folder.files.contains(std::string(first.file->name()).append("x")));
-  EXPECT_EQ(first.file->write("NE"), std::nullopt);
-  EXPECT_EQ(first.file->write("W"), std::nullopt);
-  EXPECT_EQ(first.file->flushAndClose(), std::nullopt);
-  EXPECT_EQ(folder.renameOver(first.file->name(), "BAL.KVX"), std::nullopt);
-  folder.remove(second.file->name());
+  ASSERT_TRUE(first && second);
+  NewFile& file = **first;
+  EXPECT_NE(file.name(), (*second)->name());
+  EXPECT_FALSE(folder.files.contains(std::string(file.name()).append("x")));
+  EXPECT_EQ(file.write("NE"), kDone);
+  EXPECT_EQ(file.write("W"), kDone);
+  EXPECT_EQ(file.flushAndClose(), kDone);
+  EXPECT_EQ(folder.renameOver(file.name(), "BAL.KVX"), kDone);
+  folder.remove((*second)->name());
   EXPECT_EQ(folder.files, (Files{{"BAL.KVX", "NEW"}}));
-  EXPECT_EQ(folder.renameOver("GONE.KVX", "BAL.KVX"), "No such file or directory");
+  EXPECT_EQ(folder.renameOver("GONE.KVX", "BAL.KVX"), Status(ResultCode::NotThere, "No such file or directory"));
 }
 
 TEST(MemoryFolder, AFullDiskTakesWhatFitsBeforeItSaysSo) {
   MemoryFolder folder;
   folder.freeBytes = 5;
   CreatedFile created = folder.createTemporary("BAL.KVX");
-  EXPECT_EQ(created.file->write("ABC"), std::nullopt);
-  EXPECT_EQ(created.file->write("DEFG"), "No space left on device");
-  EXPECT_EQ(folder.files.at(created.file->name()), "ABCDE");
+  NewFile& file = **created;
+  EXPECT_EQ(file.write("ABC"), kDone);
+  EXPECT_EQ(file.write("DEFG"), Status(ResultCode::NoSpace, "No space left on device"));
+  EXPECT_EQ(folder.files.at(file.name()), "ABCDE");
   EXPECT_EQ(folder.freeBytes, 0u);
 }
 
 TEST(MemoryFolder, EachFaultFailsItsOwnStep) {
   MemoryFolder readOnly;
-  readOnly.createFailure = "Read-only file system";
+  readOnly.createFailure = Status{ResultCode::NotPermitted, "Read-only file system"};
   const CreatedFile refused = readOnly.createTemporary("BAL.KVX");
-  EXPECT_EQ(refused.file, nullptr);
-  EXPECT_EQ(refused.failure, "Read-only file system");
+  EXPECT_EQ(refused.status(), Status(ResultCode::NotPermitted, "Read-only file system"));
   EXPECT_TRUE(readOnly.files.empty());
 
   MemoryFolder failing;
-  failing.flushFailure = "Input/output error";
-  failing.renameFailure = "Is a directory";
+  failing.flushFailure = Status{ResultCode::Failed, "Input/output error"};
+  failing.renameFailure = Status{ResultCode::Failed, "Is a directory"};
   CreatedFile created = failing.createTemporary("BAL.KVX");
-  EXPECT_EQ(created.file->flushAndClose(), "Input/output error");
-  EXPECT_EQ(failing.renameOver(created.file->name(), "BAL.KVX"), "Is a directory");
+  EXPECT_EQ((*created)->flushAndClose(), Status(ResultCode::Failed, "Input/output error"));
+  EXPECT_EQ(failing.renameOver((*created)->name(), "BAL.KVX"), Status(ResultCode::Failed, "Is a directory"));
   EXPECT_FALSE(failing.files.contains("BAL.KVX"));
 
   MemoryFolder unflushed;
-  unflushed.folderFlushFailure = "Input/output error";
+  unflushed.folderFlushFailure = Status{ResultCode::Failed, "Input/output error"};
   CreatedFile renamed = unflushed.createTemporary("BAL.KVX");
-  EXPECT_EQ(unflushed.renameOver(renamed.file->name(), "BAL.KVX"), std::nullopt);
-  EXPECT_EQ(unflushed.flushFolder(), "Input/output error");
+  EXPECT_EQ(unflushed.renameOver((*renamed)->name(), "BAL.KVX"), kDone);
+  EXPECT_EQ(unflushed.flushFolder(), Status(ResultCode::Failed, "Input/output error"));
   EXPECT_TRUE(unflushed.files.contains("BAL.KVX")) << "the rename stands";
-  EXPECT_EQ(MemoryFolder{}.flushFolder(), std::nullopt);
+  EXPECT_EQ(MemoryFolder{}.flushFolder(), kDone);
 }
 
 TEST(MemoryFolder, FilesAreReadBoundedAndListedWithTheirAgesAndAnotherAccountsFileStays) {
@@ -85,7 +89,8 @@ TEST(MemoryFolder, FilesAreReadBoundedAndListedWithTheirAgesAndAnotherAccountsFi
   EXPECT_EQ(folder.list(1).size(), 1u);
 
   CreatedFile created = folder.createTemporary("CBRENAX.KVX");
-  EXPECT_EQ(folder.renameOver(created.file->name(), "CBRENAX.KVX"), "Operation not permitted");
+  EXPECT_EQ(folder.renameOver((*created)->name(), "CBRENAX.KVX"),
+            Status(ResultCode::NotPermitted, "Operation not permitted"));
   EXPECT_EQ(folder.files.at("CBRENAX.KVX"), "THEIRS");
 }
 

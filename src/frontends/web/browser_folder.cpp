@@ -27,11 +27,11 @@ class DraftFile : public NewFile {
   DraftFile(std::string name, std::string& bytes) : name_(std::move(name)), bytes_(bytes) {}
 
   const std::string& name() const override { return name_; }
-  std::optional<std::string> write(std::string_view bytes) override {
+  Status write(std::string_view bytes) override {
     bytes_.append(bytes);
-    return std::nullopt;
+    return Status::success();
   }
-  std::optional<std::string> flushAndClose() override { return std::nullopt; }
+  Status flushAndClose() override { return Status::success(); }
 
  private:
   std::string name_;
@@ -44,21 +44,22 @@ CreatedFile BrowserFolder::createTemporary(const std::string& name) {
   std::string temporaryName = name + ".saving";
   while (drafts_.contains(temporaryName)) temporaryName += "~";
   std::string& bytes = drafts_[temporaryName];
-  return {std::make_unique<DraftFile>(temporaryName, bytes), ""};
+  return std::unique_ptr<NewFile>(std::make_unique<DraftFile>(temporaryName, bytes));
 }
 
-std::optional<std::string> BrowserFolder::renameOver(const std::string& from, const std::string& to) {
+// The browser's refusal is storage that is full or turned off: the same file may be kept once it is not.
+Status BrowserFolder::renameOver(const std::string& from, const std::string& to) {
   const auto draft = drafts_.find(from);
-  if (draft == drafts_.end()) return "No such file";
+  if (draft == drafts_.end()) return {ResultCode::NotThere, "No such file"};
   const std::string& bytes = draft->second;
   char* refusal = keepPageFile(downloadName(to).c_str(), bytes.data(), static_cast<int>(bytes.size()));
   if (refusal != nullptr) {
     std::string reason = refusal;
     std::free(refusal);
-    return reason;
+    return {ResultCode::NoSpace, reason};
   }
   drafts_.erase(draft);
-  return std::nullopt;
+  return Status::success();
 }
 
 void BrowserFolder::remove(const std::string& name) { drafts_.erase(name); }

@@ -14,13 +14,11 @@ class BrowserFolder : public ScoreFolder {
  public:
   const std::string& path() const override { return path_; }
   CreatedFile createTemporary(const std::string& name) override;
-  std::optional<std::string> renameOver(const std::string& from, const std::string& to) override;
+  Status renameOver(const std::string& from, const std::string& to) override;
   // The page's storage keeps one file per name, as renameOver gives it.
-  std::optional<std::string> renameNew(const std::string& from, const std::string& to) override {
-    return renameOver(from, to);
-  }
+  Status renameNew(const std::string& from, const std::string& to) override { return renameOver(from, to); }
   // The page's storage keeps a file whole once it has taken it: there is nothing more to wait for.
-  std::optional<std::string> flushFolder() override { return std::nullopt; }
+  Status flushFolder() override { return Status::success(); }
   void remove(const std::string& name) override;
   // The page's storage names each kept file itself, so no name of it is ever taken here.
   StoredFile read(const std::string& /*name*/, std::size_t /*limit*/) override { return {}; }

@@ -14,11 +14,17 @@ Module.pageFiles = (function () {
   // whether it was downloaded, and why a class server refused it. A file a class server confirmed leaves the
   // storage. A file kept before states were kept has none and counts as downloaded, as every save then was.
   const kStatePrefix = "manyfold score file state: ";
-  const kRefusedStatuses = [400, 411, 413, 415];
+  // The upload protocol (the class server's table, scorefile/upload_protocol.h, which a test holds this
+  // against): only 200 with {"saved": NAME} confirms; these statuses say the file will never be taken; every
+  // other answer, and no answer, says: send it again later.
+  const kNeverStatuses = [400, 413, 415, 422];
+  const kRunHeader = "X-Manyfold-Run";
   const kFirstResendMs = 2000, kLongestResendMs = 60000;
   const classServerKnown = askForClassServer();
   let classServer = false;
   let lessonId = null;
+  // This load of the page is one run: its id goes with every save it keeps and every note it sends.
+  const runId = newRunId();
   let leaving = false;  // while the tab closes: no download, and the sends outlive the page
   let resendTimer = null;
   let resendDelayMs = kFirstResendMs;
@@ -73,7 +79,7 @@ Module.pageFiles = (function () {
     } catch (error) {
       // No state, or not one this page wrote: the file is one of the downloaded ones.
     }
-    return { name: key, lesson: null, downloaded: true, refused: null, savedAt: 0 };
+    return { name: key, lesson: null, downloaded: true, refused: null, savedAt: 0, run: "" };
   }
 
   // The keys of the kept files, oldest first.
@@ -143,11 +149,11 @@ Module.pageFiles = (function () {
   function keepScoreFile(name, bytes) {
     const text = bytesAsText(bytes);
     const key = keyForSave(name);
-    const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now() };
+    const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now(), run: runId };
     const kept = store(key, text, state);
-    if (!kept) unsentInMemory.set(key, { name, text });
+    if (!kept) unsentInMemory.set(key, { name, text, run: runId });
     if (classServer) {
-      sendScoreFile(key, text);
+      sendScoreFile(key, text, runId);
       if (!kept && !leaving) download(name, text);
     } else if (!leaving) {
       download(name, text);
@@ -164,30 +170,38 @@ Module.pageFiles = (function () {
     showSendState();
   }
 
-  async function sendScoreFile(key, text) {
-    let answer;
+  // The name the class server saved the file under, when its answer confirms it; else null.
+  async function confirmedName(answer) {
+    if (answer.status !== 200) return null;
     try {
-      answer = await fetch("api/scores", { method: "POST", body: textAsBytes(text), keepalive: leaving,
-                                          headers: { "Content-Type": "application/octet-stream" } });
+      const saved = (await answer.json()).saved;
+      return typeof saved === "string" && saved !== "" ? saved : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // `run`: the id of the run that saved the file (an older kept file has none).
+  async function sendScoreFile(key, text, run) {
+    let answer;
+    const headers = { "Content-Type": "application/octet-stream" };
+    if (run) headers[kRunHeader] = run;
+    try {
+      answer = await fetch("api/scores", { method: "POST", body: textAsBytes(text), keepalive: leaving, headers });
     } catch (error) {
       return sendingFailed();
     }
-    if (answer.status === 200) {
+    const saved = await confirmedName(answer);
+    if (saved !== null) {
       // Confirmed: the file is the teacher's now, unless a later save of it was kept meanwhile.
       const name = storedText(key) !== null ? storedState(key).name : (unsentInMemory.get(key) || {}).name;
-      let saved = "";
-      try {
-        saved = String((await answer.json()).saved || "");
-      } catch (error) {
-        // The status alone confirms it.
-      }
-      lastSavedAs = saved !== "" && name !== undefined && saved !== name ? saved : "";
+      lastSavedAs = name !== undefined && saved !== name ? saved : "";
       if (storedText(key) === text) forget(key);
       if (unsentInMemory.has(key) && unsentInMemory.get(key).text === text) unsentInMemory.delete(key);
       lastSendConfirmed = true;
       resendDelayMs = kFirstResendMs;
       showSavedList();
-    } else if (kRefusedStatuses.includes(answer.status)) {
+    } else if (kNeverStatuses.includes(answer.status)) {
       let reason = `refused (${answer.status})`;
       try {
         reason = (await answer.json()).error || reason;
@@ -204,12 +218,13 @@ Module.pageFiles = (function () {
     showSendState();
   }
 
-  // The files a class server has not confirmed nor refused, as { key, text }. (The page's build tools take
-  // no destructuring in loops.)
+  // The files a class server has not confirmed nor refused, as { key, text, run }. (The page's build tools
+  // take no destructuring in loops.)
   function unsentFiles() {
     const files = keptKeys().filter((kept) => kept.state.refused === null)
-      .map((kept) => ({ key: kept.key, text: storedText(kept.key) })).filter((file) => file.text !== null);
-    unsentInMemory.forEach((file, key) => files.push({ key, text: file.text }));
+      .map((kept) => ({ key: kept.key, text: storedText(kept.key), run: kept.state.run || "" }))
+      .filter((file) => file.text !== null);
+    unsentInMemory.forEach((file, key) => files.push({ key, text: file.text, run: file.run }));
     return files;
   }
 
@@ -225,7 +240,7 @@ Module.pageFiles = (function () {
 
   function resendUnsent() {
     if (!classServer) return;
-    for (const file of unsentFiles()) sendScoreFile(file.key, file.text);
+    for (const file of unsentFiles()) sendScoreFile(file.key, file.text, file.run);
   }
 
   function showSendState() {
@@ -298,10 +313,17 @@ Module.pageFiles = (function () {
     if (shown) showSavedList();
   }
 
-  // --- the lesson a save belongs to --------------------------------------------------------------------
-  function newLessonId() {
+  // --- the lesson a save belongs to, and the page load's run -----------------------------------------------
+  // 32 lowercase hexadecimal digits from the browser's random source.
+  function newRandomId() {
     const bytes = crypto.getRandomValues(new Uint8Array(16));
     return Array.from(bytes, (byte) => byte.toString(16).padStart(2, "0")).join("");
+  }
+  function newLessonId() {
+    return newRandomId();
+  }
+  function newRunId() {
+    return newRandomId();
   }
 
   function lessonProgress(login, section, item) {
@@ -325,6 +347,8 @@ Module.pageFiles = (function () {
 
 
   return {
+    // This page load's run, which the progress notes carry too (page_room.js).
+    runId,
     keepScoreFile,
     showKeptList,
     lessonProgress,
