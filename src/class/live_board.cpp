@@ -240,11 +240,16 @@ void LiveBoard::fileSaved(const std::string& run, const std::string& address, co
   const std::scoped_lock lock(guard_);
   LiveLesson* saved = nullptr;
   for (auto& [id, lesson] : lessons_) {
-    if (lesson.login != login || lesson.section != section) continue;
+    // A lesson stopped at its sign-in told no login; its page's file says who it was.
+    const bool student = lesson.login.empty() || (lesson.login == login && lesson.section == section);
     const bool same = run.empty() ? lesson.run.empty() && lesson.address == address : lesson.run == run;
-    if (same && (saved == nullptr || lesson.facts.started > saved->facts.started)) saved = &lesson;
+    if (student && same && (saved == nullptr || lesson.facts.started > saved->facts.started)) saved = &lesson;
   }
   if (saved == nullptr) return;
+  if (saved->login.empty()) {
+    saved->login = login;
+    saved->section = section;
+  }
   saved->facts.saved = now;
   saved->savedName = name;
   judge(*saved, now);

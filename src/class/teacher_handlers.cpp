@@ -47,10 +47,12 @@ class RoomEvents : public EventFeed {
                        event.lessons.gone.empty() && !event.report && !event.notices && !event.folderThere &&
                        !event.settings;
     if (quiet && now - lastSent_ < kQuietEventInterval) return std::string{};
+    const bool first = !sent_;
     sent_ = true;
     lastSent_ = now;
     lessonsSent_ = event.lessons.version;
-    return roomEvent(event);
+    // The first event tells the browser to come back a second after the stream breaks (a restart).
+    return first ? "retry: 1000\n" + roomEvent(event) : roomEvent(event);
   }
 
  private:

@@ -108,8 +108,8 @@
     tile.querySelector(".section").textContent = sectionText(lesson.section || "");
     tile.querySelector(".mark").textContent = state.mark;
     tile.querySelector(".words").textContent = state.words;
-    tile.querySelector(".where").textContent = lesson.login
-      ? `Item ${Math.max(lesson.item, 1)} · score ${lesson.score}` + (lesson.wrongOnItem > 0 ? ` · ${lesson.wrongOnItem} wrong here` : "")
+    tile.querySelector(".where").textContent = lesson.login && lesson.signedIn !== null
+      ? `Item ${Math.max(lesson.item, 1)} · score ${lesson.score}`
       : `On ${lesson.address}`;
     tile.querySelector(".why").textContent = whyText(lesson);
     tile.querySelector(".file").textContent = fileText(lesson);

@@ -4,65 +4,27 @@
 // is up, then the server is killed (SIGKILL), the other half stops, the server starts again on the same
 // port: every file arrives and none is written twice.
 // Usage: node class_test.mjs CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
-import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { at, parseKeyScript } from "../web/key_script.mjs";
-
-const require = createRequire(import.meta.url);
-const { chromium } = require("playwright-core");
+import {
+  check, ended, failures, kWaitMs, launchBrowser, runSteps, sleep, startServer as startClassServer, tileStates,
+  typeKeys, underWayCount, waitForAnyScreen, waitForScreen, waitUntil,
+} from "./class_pages.mjs";
 
 const [classProgram, expectedProgram] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const keyScript = path.join(here, "..", "web", "first_item.keys");
 const shots = process.env.MANYFOLD_SHOTS;
 const kStudents = 30;
-const kWaitMs = 90000;
 const work = mkdtempSync(path.join(os.tmpdir(), "class-test-"));
 const folder = path.join(work, "class");
 execFileSync("mkdir", [folder]);
-
-const failures = [];
-const check = (condition, message) => { if (!condition) failures.push(message); };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitUntil(condition, what) {
-  const deadline = Date.now() + kWaitMs;
-  while (Date.now() < deadline) {
-    if (await condition()) return;
-    await sleep(50);
-  }
-  throw new Error(`${what} never came`);
-}
-
-// --- the server: started on a free port (or the port it had), its addresses read from what it prints ------
-function startServer(port) {
-  const child = spawn(classProgram, ["--folder", folder, "--port", String(port), "--bind", "127.0.0.1",
-                                     "--key-file", path.join(work, "teacher.key")],
-                      { stdio: ["ignore", "pipe", "pipe"] });
-  let printed = "";
-  child.stdout.on("data", (chunk) => { printed += chunk; });
-  child.stderr.on("data", (chunk) => { printed += chunk; });
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`manyfold-class did not start:\n${printed}`)), 20000);
-    const look = () => {
-      const found = /teacher: (http:\/\/127\.0\.0\.1:(\d+)\/teacher\?key=[0-9a-f]{32})\n/.exec(printed);
-      if (!found) return;
-      clearTimeout(timer);
-      child.stdout.off("data", look);
-      resolve({ child, teacher: found[1], port: Number(found[2]), printed: () => printed });
-    };
-    child.stdout.on("data", look);
-    child.on("exit", () => { clearTimeout(timer); reject(new Error(`manyfold-class ended:\n${printed}`)); });
-  });
-}
-const ended = (server) => new Promise((resolve) => {
-  if (server.child.exitCode !== null || server.child.signalCode !== null) resolve();
-  else server.child.once("exit", resolve);
-});
+const startServer = (port) => startClassServer(classProgram, folder, path.join(work, "teacher.key"), port);
 
 // --- the students' keys: the web test's first steps with a login of each student's own -----------------
 const baseKeys = readFileSync(keyScript, "latin1");
@@ -76,44 +38,11 @@ function student(number) {
   return { login, script: parseKeyScript(keys), name: expected.toString("latin1", 0, nameEnd), bytes: expected.subarray(nameEnd + 1) };
 }
 
-// --- a student's page --------------------------------------------------------------------------------
-const screenRows = (page) => page.evaluate(() => document.getElementById("screen").textContent.split("\n"));
-const holds = (rows, condition) => (rows[condition.row - 1] || "").startsWith(condition.text, condition.column - 1);
-const waitForScreen = (page, conditions, what) => waitForAnyScreen(page, [conditions], what);
-async function waitForAnyScreen(page, choices, what) {
-  const deadline = Date.now() + kWaitMs;
-  let rows = [];
-  while (Date.now() < deadline) {
-    rows = await screenRows(page);
-    if (choices.some((conditions) => conditions.every((condition) => holds(rows, condition)))) return;
-    await sleep(50);
-  }
-  throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
-}
-async function typeKeys(page, keys) {
-  for (const part of keys.split(/(\r)/)) {
-    if (part === "\r") await page.keyboard.press("Enter");
-    else if (part) await page.keyboard.type(part);
-  }
-}
-async function runSteps(page, steps) {
-  for (const step of steps) {
-    await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
-    if (step.kind === "teacher") await page.keyboard.press("F10");
-    else await typeKeys(page, step.keys);
-  }
-}
-
 // The score files of the folder (beside them the server keeps its lock and its upload log).
 const folderFiles = () => readdirSync(folder).filter((name) => name.endsWith(".KVX")).sort();
 const fileLanded = (pupil) => existsSync(path.join(folder, pupil.name));
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
-         "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"],
-});
+const browser = await launchBrowser();
 
 let server = null;
 try {
@@ -150,9 +79,8 @@ try {
   const stopStep = pupils[0].script.steps.at(-1);
 
   // All thirty are under way on the teacher's page, each with its login.
-  await waitUntil(async () => (await teacher.textContent("#under-way-count")) === String(kStudents),
-                  "thirty lessons under way on the teacher's page");
-  const listed = await teacher.locator("#under-way-rows tr td:first-child").allTextContents();
+  await waitUntil(async () => (await underWayCount(teacher)) === kStudents, "thirty lessons under way on the teacher's page");
+  const listed = Object.keys(await tileStates(teacher));
   check(pupils.every((pupil) => listed.includes(pupil.login.slice(0, 8))), `the teacher's page lists ${listed.join(", ")}`);
   if (shots) await teacher.screenshot({ path: path.join(shots, "teacher-under-way.png"), fullPage: true });
 
@@ -161,6 +89,7 @@ try {
   await Promise.all(pages.slice(0, half).map((page) => runSteps(page, [stopStep])));
   await waitUntil(() => pupils.slice(0, half).every(fileLanded), "the first half's files");
   const landedAt = Date.now();
+  await teacher.click("#tab-report");
   const report = teacher.frameLocator("#report");
   await waitUntil(async () => {
     const text = await report.locator("body").textContent().catch(() => "");

@@ -146,6 +146,13 @@ TEST(LiveBoardTest, AStopReachesEachLessonInTheAnswersToItsNotesUntilItHasStoppe
   EXPECT_EQ(abe.judgement.state, LiveState::Saved);
   EXPECT_EQ(abe.savedName, "CABE.KVX");
   EXPECT_EQ(abe.facts.saved, kStart + 7s);
+
+  // The lesson stopped at its sign-in: its file names the student.
+  board.note(ended("lesson-of-zoe-0001"), "run-zoe", "10.0.0.2", kStart + 8s);
+  board.fileSaved("run-zoe", "10.0.0.2", "ZO", "", "ZO.KVX", kStart + 9s);
+  const manyfold::LiveLesson zoe = lessonOf(board.lessons(), "lesson-of-zoe-0001");
+  EXPECT_EQ(zoe.judgement.state, LiveState::Saved);
+  EXPECT_EQ(zoe.login, "ZO");
 }
 
 TEST(LiveBoardTest, APagesNewLessonTakesThePlaceOfItsLastAndTwoMachinesAreMarked) {
