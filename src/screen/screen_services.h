@@ -8,6 +8,7 @@
 
 #include "screen/device.h"
 #include "screen/keys.h"
+#include "screen/outside_input.h"
 #include "screen/teacher_key.h"
 #include "screen/ticks.h"
 #include "screen/type_ahead.h"
@@ -68,6 +69,9 @@ class ScreenServices {
 
   const VirtualScreen& screen() const { return screen_; }
 
+  // Input from outside the front end (nothing: none); it must outlive the services.
+  void setOutsideInput(OutsideInput* outside) { outside_ = outside; }
+
  private:
   bool keyCounts(const Key& key) const;
   void followCapsLock(const Key& typed);
@@ -78,6 +82,7 @@ class ScreenServices {
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
 
   Device& device_;
+  OutsideInput* outside_ = nullptr;
   VirtualScreen screen_;
   TypeAhead keys_;
   TeacherKey teacherKey_;
