@@ -28,6 +28,8 @@ test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick
                "${web_packages[@]}" "${package_packages[@]}")
 # The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
 test_packages+=(libreoffice-calc-nogui poppler-utils)
+# The class server's lossy room: network namespaces on a bridge, and packets dropped by nftables.
+test_packages+=(iproute2 nftables)
 # Style and lint (make lint), over the test build and the benchmarks.
 lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.

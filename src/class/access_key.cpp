@@ -41,9 +41,11 @@ std::optional<std::string> keptKey(const std::filesystem::path& keyFile) {
 Status writeKey(const std::filesystem::path& keyFile, const std::string& key) {
   const std::filesystem::path folder = keyFile.parent_path();
   std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
+  // Only a folder made here is made private: a key file named in a shared folder (/tmp, say) must not
+  // take that folder from its other users.
+  const bool made = std::filesystem::create_directories(folder, failure);
   if (failure) return {ResultCode::Failed, "cannot make the folder " + folder.string() + ": " + failure.message()};
-  ::chmod(folder.c_str(), kFolderMode);
+  if (made) ::chmod(folder.c_str(), kFolderMode);
   const std::filesystem::path temporary = keyFile.string() + ".new";
   ::unlink(temporary.c_str());
   const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kKeyMode);

@@ -67,6 +67,7 @@ std::string ClassRoom::heardRun(const std::string& runId, const std::string& add
       const std::string pair = std::min(otherId, runId) + std::max(otherId, runId);
       if (marked_[pair]) continue;
       marked_[pair] = true;
+      markLocked(run.login, run.section, "two machines at once");
       noticeLocked(student(run.login, run.section) + ": lessons ran on two machines at once (" + other.address +
                        " and " + run.address + ")",
                    now);
@@ -107,6 +108,7 @@ void ClassRoom::replacedRun(const LessonOwner& owner, const std::string& replace
   const std::scoped_lock lock(guard_);
   const auto found = runs_.find(replacedRun);
   if (replacedRun.empty() || found == runs_.end() || found->second.address == address) return;
+  markLocked(owner.loginName, owner.classSection, "from another machine");
   noticeLocked(student(owner.loginName, owner.classSection) + ": the latest lesson came from " + address +
                    ", the one it replaced from " + found->second.address,
                Clock::now());
@@ -137,6 +139,19 @@ void ClassRoom::setSettings(RoomSettings settings) {
   const std::scoped_lock lock(guard_);
   settings_ = std::move(settings);
   ++changes_;
+}
+
+void ClassRoom::markLocked(const std::string& login, const std::string& section, const std::string& why) {
+  marks_[{login, section}] = why;
+  keepBounded(marks_);
+}
+
+std::vector<StudentMark> ClassRoom::marks() const {
+  const std::scoped_lock lock(guard_);
+  std::vector<StudentMark> marks;
+  marks.reserve(marks_.size());
+  for (const auto& [student, why] : marks_) marks.push_back({student.first, student.second, why});
+  return marks;
 }
 
 void ClassRoom::changed() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "class/folder_lock.h"
@@ -18,6 +19,14 @@
 #include "seams/result.h"
 
 namespace manyfold {
+
+// A student the teacher's page marks on its row, and why.
+struct StudentMark {
+  std::string login;
+  std::string section;
+  std::string why;  // "two machines at once", "from another machine"
+  friend bool operator==(const StudentMark&, const StudentMark&) = default;
+};
 
 // The per-address limits of uploads; this computer (the teacher's) has none.
 struct RoomLimits {
@@ -54,6 +63,9 @@ class ClassRoom {
   // A line for the teacher's page (the newest last; the oldest go past a hundred).
   void notice(const std::string& text, Clock::time_point now);
   std::vector<std::string> notices() const;
+  // The students marked by heardRun and replacedRun, in the order of their login names; each with the
+  // latest reason.
+  std::vector<StudentMark> marks() const;
 
   // The room's settings, as the teacher's page set them.
   RoomSettings settings() const;
@@ -72,6 +84,7 @@ class ClassRoom {
     Clock::time_point last;
   };
   void noticeLocked(const std::string& text, Clock::time_point now);
+  void markLocked(const std::string& login, const std::string& section, const std::string& why);
   void forgetOldRuns();
 
   std::filesystem::path folder_;
@@ -83,7 +96,8 @@ class ClassRoom {
   std::map<std::string, std::deque<Clock::time_point>> uploads_;
   std::map<std::string, std::deque<Clock::time_point>> earlierRuns_;  // by address and student
   std::deque<std::string> notices_;
-  std::map<std::string, bool> marked_;  // the pairs of runs already told of
+  std::map<std::string, bool> marked_;                                // the pairs of runs already told of
+  std::map<std::pair<std::string, std::string>, std::string> marks_;  // by login and section
   RoomSettings settings_;
   unsigned long long changes_ = 0;
 };

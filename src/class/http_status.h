@@ -26,8 +26,8 @@ inline constexpr int kCannotSave = 507;  // the folder cannot take the file now:
 // "a request's body is at most 1 MiB" (or "4 KiB"), from the bound itself.
 inline std::string bodyLimitText(std::size_t bytes) {
   const bool mebibytes = bytes % (std::size_t{1024} * 1024) == 0;
-  return "a request's body here is at most " +
-         (mebibytes ? std::to_string(bytes / (1024 * 1024)) + " MiB" : std::to_string(bytes / 1024) + " KiB");
+  return "a request's body here is at most " + (mebibytes ? std::to_string(bytes / (std::size_t{1024} * 1024)) + " MiB"
+                                                          : std::to_string(bytes / 1024) + " KiB");
 }
 
 }  // namespace manyfold::http_status

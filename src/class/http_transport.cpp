@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -57,7 +58,7 @@ struct CollectedValues {
   std::size_t bytes = 0;
 };
 
-MHD_Result collectHeader(void* target, MHD_ValueKind, const char* key, const char* value) {
+MHD_Result collectHeader(void* target, MHD_ValueKind /*kind*/, const char* key, const char* value) {
   auto& collected = *static_cast<CollectedValues*>(target);
   const std::string_view text = value == nullptr ? std::string_view{} : value;
   collected.bytes += std::strlen(key) + text.size() + 4;  // "Name: value\r\n"
@@ -65,7 +66,7 @@ MHD_Result collectHeader(void* target, MHD_ValueKind, const char* key, const cha
   return MHD_YES;
 }
 
-MHD_Result collectPlain(void* target, MHD_ValueKind, const char* key, const char* value) {
+MHD_Result collectPlain(void* target, MHD_ValueKind /*kind*/, const char* key, const char* value) {
   auto& collected = *static_cast<CollectedValues*>(target);
   collected.plain->emplace(key, value == nullptr ? "" : value);
   return MHD_YES;
@@ -110,7 +111,7 @@ struct HttpTransport::Stream {
 };
 
 struct HttpTransport::Callbacks {
-  static MHD_Result admit(void* self, const sockaddr* address, socklen_t) {
+  static MHD_Result admit(void* self, const sockaddr* address, socklen_t /*length*/) {
     auto& transport = *static_cast<HttpTransport*>(self);
     const std::string text = addressText(address);
     const std::scoped_lock lock(transport.guard_);
@@ -155,15 +156,15 @@ struct HttpTransport::Callbacks {
     *context = nullptr;
   }
 
-  static MHD_Result access(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
-                           const char* upload, std::size_t* uploadSize, void** exchange) {
+  static MHD_Result access(void* self, MHD_Connection* connection, const char* url, const char* method,
+                           const char* /*version*/, const char* upload, std::size_t* uploadSize, void** exchange) {
     auto& transport = *static_cast<HttpTransport*>(self);
     if (*exchange == nullptr) return static_cast<MHD_Result>(transport.firstCall(connection, url, method, exchange));
     return static_cast<MHD_Result>(
         transport.takeBody(connection, *static_cast<Exchange*>(*exchange), upload, uploadSize));
   }
 
-  static void completed(void* self, MHD_Connection* handle, void** exchange, MHD_RequestTerminationCode) {
+  static void completed(void* self, MHD_Connection* handle, void** exchange, MHD_RequestTerminationCode /*why*/) {
     auto& transport = *static_cast<HttpTransport*>(self);
     auto* finished = static_cast<Exchange*>(*exchange);
     *exchange = nullptr;
@@ -179,7 +180,7 @@ struct HttpTransport::Callbacks {
     transport.changed_.notify_all();
   }
 
-  static ssize_t readEvents(void* state, uint64_t, char* buffer, std::size_t most) {
+  static ssize_t readEvents(void* state, uint64_t /*position*/, char* buffer, std::size_t most) {
     auto& stream = *static_cast<Stream*>(state);
     HttpTransport& transport = *stream.transport;
     if (stream.pending.empty()) {
@@ -195,7 +196,7 @@ struct HttpTransport::Callbacks {
       return 0;
     }
     const std::size_t count = std::min(most, stream.pending.size());
-    std::memcpy(buffer, stream.pending.data(), count);
+    std::copy_n(stream.pending.data(), count, buffer);
     stream.pending.erase(0, count);
     return static_cast<ssize_t>(count);
   }

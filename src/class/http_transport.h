@@ -30,7 +30,9 @@ struct TransportBounds {
   std::size_t connections = 1000;                         // at once, from everyone
   int headerSeconds = 10;  // a request's header must arrive within this, else 408 (a kept connection's too)
   int idleSeconds = 75;    // an answer the client does not take is dropped; longer than any request's time
-  int eventThreads = 4;
+  // A save flushes its file and its folder in the event thread that took it: enough threads for as many
+  // saves to flush side by side as a room sends at once.
+  int eventThreads = 16;
   int connectionQueue = 512;
 };
 

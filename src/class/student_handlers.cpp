@@ -60,7 +60,7 @@ HttpResponse StudentHandlers::siteFile(const HttpRequest& request) const {
   return response;
 }
 
-HttpResponse StudentHandlers::classInfo(const HttpRequest&) const {
+HttpResponse StudentHandlers::classInfo(const HttpRequest& /*request*/) const {
   return HttpResponse::text(kOk, R"({"classServer":1,"room":)" + roomSettingsJson(room_.settings()) + "}",
                             "application/json");
 }

@@ -44,8 +44,8 @@ class RoomEvents : public EventFeed {
     takeReport(event);
     takeRoom(event, room);
     const bool quiet = sent_ && !event.lessons.everything && event.lessons.lessons.empty() &&
-                       event.lessons.gone.empty() && !event.report && !event.notices && !event.folderThere &&
-                       !event.settings;
+                       event.lessons.gone.empty() && !event.report && !event.notices && !event.marks &&
+                       !event.folderThere && !event.settings;
     if (quiet && now - lastSent_ < kQuietEventInterval) return std::string{};
     const bool first = !sent_;
     sent_ = true;
@@ -71,6 +71,8 @@ class RoomEvents : public EventFeed {
   void takeRoom(RoomEvent& event, ClassRoom& room) {
     std::vector<std::string> notices = room.notices();
     if (!sent_ || notices != noticesSent_) event.notices = noticesSent_ = std::move(notices);
+    std::vector<StudentMark> marks = room.marks();
+    if (!sent_ || marks != marksSent_) event.marks = marksSent_ = std::move(marks);
     const bool there = room.folderThere();
     if (!sent_ || there != folderThereSent_) event.folderThere = folderThereSent_ = there;
     RoomSettings settings = room.settings();
@@ -84,6 +86,7 @@ class RoomEvents : public EventFeed {
   unsigned long long lessonsSent_ = 0;
   unsigned long long reportSent_ = 0;
   std::vector<std::string> noticesSent_;
+  std::vector<StudentMark> marksSent_;
   bool folderThereSent_ = true;
   RoomSettings settingsSent_;
 };

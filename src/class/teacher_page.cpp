@@ -211,6 +211,13 @@ std::string roomEvent(const RoomEvent& event) {
   if (event.figures) update["figures"] = *event.figures;
   if (event.tomorrow) update["tomorrow"] = *event.tomorrow;
   if (event.notices) update["notices"] = *event.notices;
+  if (event.marks) {
+    Json marks = Json::array();
+    for (const StudentMark& mark : *event.marks) {
+      marks.push_back({{"login", utf8Text(mark.login)}, {"section", utf8Text(mark.section)}, {"why", mark.why}});
+    }
+    update["marks"] = std::move(marks);
+  }
   if (event.folderThere) update["folderThere"] = *event.folderThere;
   if (event.settings) update["settings"] = Json::parse(roomSettingsJson(*event.settings));
   return "event: room\ndata: " + update.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n";

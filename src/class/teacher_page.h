@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "class/class_room.h"
 #include "class/live_board.h"
 #include "class/room_settings.h"
 #include "report/class_report.h"
@@ -36,6 +37,7 @@ struct RoomEvent {
   std::optional<std::vector<std::string>> figures;
   std::optional<std::vector<std::string>> tomorrow;
   std::optional<std::vector<std::string>> notices;
+  std::optional<std::vector<StudentMark>> marks;  // the students to look at: two machines, another machine
   std::optional<bool> folderThere;
   std::optional<RoomSettings> settings;
 };

@@ -41,6 +41,7 @@
   const lessons = new Map();  // id -> { lesson, tile }
   let serverOffsetMs = 0;     // the server's clock minus this one's
   let sections = {};          // "OPA" -> "7B"
+  let marks = new Map();      // "LOGIN\nSECTION" -> why the student is to be looked at
   let reportVersion = null;
   let reportShown = null;
   let reportTimer = null;
@@ -113,9 +114,12 @@
       : `On ${lesson.address}`;
     tile.querySelector(".why").textContent = whyText(lesson);
     tile.querySelector(".file").textContent = fileText(lesson);
+    // Two machines under way at once, as the board sees them, or a mark of the room's (the upload log's).
     const two = tile.querySelector(".two");
-    two.hidden = lesson.otherMachines.length === 0;
-    two.textContent = `Two machines: ${[lesson.address].concat(lesson.otherMachines).join(" and ")}`;
+    const mark = marks.get(`${lesson.login}\n${lesson.section}`);
+    two.hidden = lesson.otherMachines.length === 0 && mark === undefined;
+    two.textContent = lesson.otherMachines.length > 0
+      ? `Two machines: ${[lesson.address].concat(lesson.otherMachines).join(" and ")}` : `Look at: ${mark}`;
     const stop = tile.querySelector(".stop-one");
     stop.hidden = !["signing-in", "working", "struggling", "guessing", "idle"].includes(lesson.state);
     stop.setAttribute("aria-label", `Stop the lesson of ${lesson.login || lesson.address}`);
@@ -290,6 +294,10 @@
     if (update.figures) showFigures(update.figures);
     if (update.tomorrow) showTomorrow(update.tomorrow);
     if (update.notices) showNotices(update.notices);
+    if (update.marks) {
+      marks = new Map(update.marks.map((marked) => [`${marked.login}\n${marked.section}`, marked.why]));
+      for (const entry of lessons.values()) showTile(entry);
+    }
     if (update.settings) showSettings(update.settings);
     if ("folderThere" in update) folderMissing.hidden = update.folderThere;
     if (update.report !== undefined) {

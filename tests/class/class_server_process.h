@@ -35,6 +35,7 @@ class ClassServerProcess {
                                      "127.0.0.1", "--key-file", folder.string() + ".key"};
       words.insert(words.end(), more.begin(), more.end());
       std::vector<char*> line;
+      line.reserve(words.size() + 1);
       for (std::string& word : words) line.push_back(word.data());
       line.push_back(nullptr);
       ::execv(program.c_str(), line.data());

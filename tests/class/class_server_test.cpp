@@ -16,12 +16,14 @@
 
 #include "class/class_files.h"
 #include "class/class_server_process.h"
+#include "class/raw_connection.h"
 #include "harness/temporary_folder.h"
 #include "report/html_page.h"
 
 namespace {
 
 using manyfold::testing::ClassServerProcess;
+using manyfold::testing::connectFrom;
 using manyfold::testing::scoreFileBytes;
 using manyfold::testing::TemporaryFolder;
 
@@ -327,24 +329,6 @@ TEST(ClassServerStartTest, AFolderThatCannotTakeScoreFilesStopsTheStartWithItsRe
 }  // namespace
 
 namespace {
-
-// A raw connection to the server from `source` (another loopback address is another machine).
-int connectFrom(const char* source, int port) {
-  const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in from{};
-  from.sin_family = AF_INET;
-  ::inet_pton(AF_INET, source, &from.sin_addr);
-  ::bind(connection, reinterpret_cast<const sockaddr*>(&from), sizeof from);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(connection);
-    return -1;
-  }
-  return connection;
-}
 
 // Everything the server sends until it closes, for at most `seconds`.
 std::string readAnswer(int connection, int seconds) {

@@ -5,50 +5,36 @@
 // port: every file arrives and none is written twice.
 // Usage: node class_test.mjs CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
-import { at, parseKeyScript } from "../web/key_script.mjs";
 import {
-  check, ended, failures, kWaitMs, launchBrowser, runSteps, sleep, startServer as startClassServer, tileStates,
-  typeKeys, underWayCount, waitForAnyScreen, waitForScreen, waitUntil,
-} from "./class_pages.mjs";
+  ended, kWaitMs, launchChromium, openUpToTheStop, runSteps, sleep, startServer, student, tileStates, underWayCount,
+  waitUntil,
+} from "./class_page.mjs";
 
 const [classProgram, expectedProgram] = process.argv.slice(2);
-const here = path.dirname(fileURLToPath(import.meta.url));
-const keyScript = path.join(here, "..", "web", "first_item.keys");
 const shots = process.env.MANYFOLD_SHOTS;
 const kStudents = 30;
 const work = mkdtempSync(path.join(os.tmpdir(), "class-test-"));
 const folder = path.join(work, "class");
 execFileSync("mkdir", [folder]);
-const startServer = (port) => startClassServer(classProgram, folder, path.join(work, "teacher.key"), port);
 
-// --- the students' keys: the web test's first steps with a login of each student's own -----------------
-const baseKeys = readFileSync(keyScript, "latin1");
-function student(number) {
-  const login = `S${String(number).padStart(2, "0")}KID`;
-  const keys = baseKeys.replace("type BRENAX.03\\r", `type ${login}\\r`);
-  const keysFile = path.join(work, `${login}.keys`);
-  writeFileSync(keysFile, keys, "latin1");
-  const expected = execFileSync(expectedProgram, [keysFile]);
-  const nameEnd = expected.indexOf(10);
-  return { login, script: parseKeyScript(keys), name: expected.toString("latin1", 0, nameEnd), bytes: expected.subarray(nameEnd + 1) };
-}
+const failures = [];
+const check = (condition, message) => { if (!condition) failures.push(message); };
 
 // The score files of the folder (beside them the server keeps its lock and its upload log).
 const folderFiles = () => readdirSync(folder).filter((name) => name.endsWith(".KVX")).sort();
 const fileLanded = (pupil) => existsSync(path.join(folder, pupil.name));
 
-const browser = await launchBrowser();
+const browser = await launchChromium();
 
 let server = null;
 try {
-  server = await startServer(0);
+  server = await startServer(classProgram, folder, work, 0);
   const origin = `http://127.0.0.1:${server.port}`;
-  const pupils = Array.from({ length: kStudents }, (_, index) => student(index + 1));
+  const pupils = Array.from({ length: kStudents }, (_, index) => student(work, expectedProgram, index + 1));
   check(new Set(pupils.map((pupil) => pupil.name)).size === kStudents, "two students share a file name");
 
   // The teacher's page, watched for any policy refusal or script error.
@@ -63,23 +49,13 @@ try {
   // Every student signs in and gets to the stop, all at once.
   const pages = await Promise.all(pupils.map(async (pupil) => {
     const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-    const page = await context.newPage();
-    page.on("pageerror", (error) => console.log(`${pupil.login}: page error: ${error.message}`));
-    await page.goto(`${origin}/index.html?clock=${pupil.script.clock}`);
-    await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-    await page.click("#screen");
-    // With thirty pages starting at once the notice may have gone by the time the key comes (any key
-    // passes it, and the title takes only S), so the first step waits for the notice or the title.
-    const [passNotice, ...rest] = pupil.script.steps.slice(0, -1);
-    await waitForAnyScreen(page, [passNotice.conditions, [at(21, 2, "PRESS S TO START THE LESSON")]], "the notice or the title");
-    await typeKeys(page, passNotice.keys);
-    await runSteps(page, rest);
-    return page;
+    return openUpToTheStop(context, origin, pupil);
   }));
   const stopStep = pupils[0].script.steps.at(-1);
 
   // All thirty are under way on the teacher's page, each with its login.
-  await waitUntil(async () => (await underWayCount(teacher)) === kStudents, "thirty lessons under way on the teacher's page");
+  await waitUntil(async () => (await underWayCount(teacher)) === kStudents,
+                  "thirty lessons under way on the teacher's page");
   const listed = Object.keys(await tileStates(teacher));
   check(pupils.every((pupil) => listed.includes(pupil.login.slice(0, 8))), `the teacher's page lists ${listed.join(", ")}`);
   if (shots) await teacher.screenshot({ path: path.join(shots, "teacher-under-way.png"), fullPage: true });
@@ -106,7 +82,7 @@ try {
   await ended(server);
   await Promise.all(pages.slice(half).map((page) => runSteps(page, [stopStep])));
   await sleep(500);
-  server = await startServer(server.port);
+  server = await startServer(classProgram, folder, work, server.port);
   await waitUntil(() => pupils.every(fileLanded), "every student's file after the server started again");
   await Promise.all(pages.map((page) => page.waitForSelector("#status-line:has-text('Sent to the teacher')",
                                                             { timeout: kWaitMs }).catch(() => {})));

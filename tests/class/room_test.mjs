@@ -9,11 +9,10 @@ import { mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { at } from "../web/key_script.mjs";
 import {
-  check, ended, failures, kWaitMs, launchBrowser, sleep, startServer, tileStates, typeKeys, underWayCount,
-  waitForAnyScreen, waitForScreen, waitUntil,
-} from "./class_pages.mjs";
+  at, ended, kWaitMs, launchChromium, sleep, startServer, tileStates, typeKeys, underWayCount, waitForAnyScreen,
+  waitForScreen, waitUntil,
+} from "./class_page.mjs";
 
 const [classProgram] = process.argv.slice(2);
 const shots = process.env.MANYFOLD_SHOTS;
@@ -23,7 +22,9 @@ const kStopAllMs = 10000;
 const work = mkdtempSync(path.join(os.tmpdir(), "room-test-"));
 const folder = path.join(work, "class");
 mkdirSync(folder);
-const start = (port) => startServer(classProgram, folder, path.join(work, "teacher.key"), port);
+const start = (port) => startServer(classProgram, folder, work, port);
+const failures = [];
+const check = (condition, message) => { if (!condition) failures.push(message); };
 
 // The lesson's screens the students go through (the first item is BEACH: spelling ES, sound EZ).
 const kNotice = [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")];
@@ -106,7 +107,7 @@ async function halfwayThroughASentence(page) {
   await typeKeys(page, "GRA");
 }
 
-const browser = await launchBrowser();
+const browser = await launchChromium();
 let server = null;
 try {
   server = await start(0);

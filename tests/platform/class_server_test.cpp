@@ -95,7 +95,7 @@ int freePort() {
 // with `status` and the protocol's JSON, or with `body` when one is given (another web service).
 class TestServer {
  public:
-  explicit TestServer(int answer = 200, std::string body = {}) : status(answer) {
+  explicit TestServer(int answer = 200, const std::string& body = {}) : status(answer) {
     server_.Post("/class/api/scores", [this, body](const httplib::Request& request, httplib::Response& response) {
       const std::lock_guard lock(mutex_);
       bodies_.push_back(request.body);
