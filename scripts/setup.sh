@@ -35,8 +35,9 @@ lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
-# on an Xvfb display.
-bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils)
+# on an Xvfb display; the report's page loaded in chromium (with the tests' playwright-core, from npm) and its
+# memory measured by GNU time.
+bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils chromium time)
 
 packages=("${run_packages[@]}")
 needs_npm=false
@@ -48,7 +49,7 @@ for kind in "$@"; do
     test) packages+=("${test_packages[@]}"); needs_npm=true ;;
     lint) packages+=("${lint_packages[@]}" "${bench_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
-    bench) packages+=("${bench_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}"); needs_npm=true ;;
     *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench or package)" >&2; exit 2 ;;
   esac
 done

@@ -4,18 +4,26 @@
 
 namespace manyfold {
 
+namespace {
+ReportOptions reportOptions(const SectionNames& names) {
+  ReportOptions options;
+  options.sectionNames = names;
+  return options;
+}
+}  // namespace
+
 Result<std::unique_ptr<ClassServer>> ClassServer::open(ClassSetup setup) {
   Result<FolderLock> lock = FolderLock::take(setup.folder);
   if (!lock) return lock.status();
   const Result<FolderIdentity> identity = folderIdentity(setup.folder);
   if (!identity) return identity.status();
-  Result<UploadLog> log = UploadLog::open(setup.folder);
+  Result<UploadLogFile> log = UploadLogFile::open(setup.folder);
   if (!log) return log.status();
   return std::unique_ptr<ClassServer>(
       new ClassServer(std::move(setup), std::move(lock).value(), *identity, std::move(log).value()));
 }
 
-ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLog log)
+ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogFile log)
     : setup_(std::move(setup)),
       lock_(std::move(lock)),
       log_(std::move(log)),
@@ -23,7 +31,7 @@ ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity ident
       intake_(setup_.folder, keptRuns(setup_.folder), [this](const LessonOwner& owner, const std::string& address) {
         return room_.admitEarlierRun(owner, address, ClassRoom::Clock::now());
       }),
-      report_(std::make_unique<ReportKeeper>(setup_.folder, [this] {
+      report_(std::make_unique<ReportKeeper>(setup_.folder, reportOptions(setup_.sectionNames), [this] {
         const std::scoped_lock lock(transportGuard_);
         if (transport_) transport_->wakeStreams();
       })) {}

@@ -28,6 +28,7 @@ struct ClassSetup {
   std::string key;
   RoomLimits limits;
   TransportBounds bounds;
+  SectionNames sectionNames;  // the school's names of the sections, over the class folder's own file
 };
 
 class ClassServer {
@@ -48,11 +49,11 @@ class ClassServer {
   void stop();
 
  private:
-  ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLog log);
+  ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogFile log);
 
   ClassSetup setup_;
   FolderLock lock_;
-  UploadLog log_;
+  UploadLogFile log_;
   ClassRoom room_;
   ScoreIntake intake_;
   std::mutex transportGuard_;  // the report's thread wakes the teacher's streams through the transport

@@ -1,16 +1,55 @@
 // The worker waits for a change, gathers the changes that follow it for a short while, folds them in and
-// makes the report once for all of them.
+// makes the figures once for all of them. The upload log is read again with them, for the runs it tells of.
 #include "class/report_keeper.h"
+
+#include "report/class_folder.h"
+#include "report/report_text.h"
+#include "scorefile/lesson_save.h"
 
 namespace manyfold {
 
-ReportKeeper::ReportKeeper(std::filesystem::path folder, std::function<void()> made)
-    : model_(folder), made_(std::move(made)) {
-  model_.readAll();
-  makeReport();
+namespace {
+
+ClassModel firstModel(const std::filesystem::path& folder, const ReportOptions& options) {
+  Result<ClassModel> model = ClassModel::ofFolder(folder, folder.string(), options);
+  return model ? std::move(model).value() : ClassModel(folder.string(), options);
+}
+
+}  // namespace
+
+std::vector<std::string> classFigures(const ClassReport& report) {
+  const ClassSummary& summary = report.summary;
+  std::vector<std::string> figures = {counted(summary.students, "student", "students") + " in the folder"};
+  figures.push_back(counted(static_cast<long long>(studentsNeedingHelp(report).size()), "needs help", "need help"));
+  if (summary.spelling.judged + summary.pronunciation.judged + summary.sentence.judged > 0) {
+    figures.push_back("first try right: spelling " + percentText(summary.spelling) + ", sound " +
+                      percentText(summary.pronunciation) + ", sentence " + percentText(summary.sentence));
+  }
+  figures.push_back(counted(summary.itemsFinished, "item", "items") + " finished");
+  return figures;
+}
+
+std::vector<std::string> tomorrowsLessonLines(const ClassReport& report) {
+  std::vector<std::string> lines;
+  const TomorrowsLesson& tomorrow = report.tomorrow;
+  for (const FocusRule& rule : tomorrow.rules) lines.push_back(utf8Text(focusRuleText(rule)));
+  for (const FocusWord& word : tomorrow.words) lines.push_back(utf8Text(focusWordText(word)));
+  if (!tomorrow.improved.empty()) lines.push_back("Improved: " + utf8Text(changesText(tomorrow.improved)));
+  if (!tomorrow.fellBack.empty()) lines.push_back("Fell back: " + utf8Text(changesText(tomorrow.fellBack)));
+  return lines;
+}
+
+ReportKeeper::ReportKeeper(std::filesystem::path folder, ReportOptions options, std::function<void()> made)
+    : folder_(std::move(folder)),
+      options_(std::move(options)),
+      made_(std::move(made)),
+      model_(firstModel(folder_, options_)) {
+  model_.setMadeOn(reportDateToday());
+  sectionNames_ = model_.report().options.sectionNames;
+  makeSummary();
   worker_ = std::thread([this] { work(); });
   watch_ = std::make_unique<FolderWatch>(
-      std::move(folder), [this](const std::string& name) { fileChanged(name); },
+      folder_, [this](const std::string& name) { fileChanged(name); },
       [this] {
         const std::scoped_lock lock(guard_);
         everything_ = true;
@@ -34,14 +73,19 @@ void ReportKeeper::fileChanged(const std::string& name) {
   changed_.notify_one();
 }
 
-std::shared_ptr<const ClassReport> ReportKeeper::report() const {
+ReportKeeper::Summary ReportKeeper::summary() const {
   const std::scoped_lock lock(guard_);
-  return report_;
+  return summary_;
 }
 
-unsigned long long ReportKeeper::version() const {
-  const std::scoped_lock lock(guard_);
-  return version_;
+void ReportKeeper::catchUp() {
+  if (foldPending() && made_) made_();
+}
+
+void ReportKeeper::withReport(const std::function<void(const ClassReport&)>& use) {
+  const std::scoped_lock lock(modelGuard_);
+  model_.setMadeOn(reportDateToday());
+  use(model_.report());
 }
 
 void ReportKeeper::work() {
@@ -64,12 +108,7 @@ void ReportKeeper::work() {
   }
 }
 
-void ReportKeeper::catchUp() {
-  if (foldPending() && made_) made_();
-}
-
 bool ReportKeeper::foldPending() {
-  const std::scoped_lock folding(foldGuard_);
   std::unique_lock lock(guard_);
   if (!everything_ && pending_.empty()) return false;
   const bool everything = everything_;
@@ -77,20 +116,45 @@ bool ReportKeeper::foldPending() {
   pending_.clear();
   everything_ = false;
   lock.unlock();
-  if (everything) {
-    model_.readAll();
-  } else {
-    for (const std::string& name : names) model_.fileChanged(name);
+  {
+    const std::scoped_lock model(modelGuard_);
+    if (everything) {
+      model_ = firstModel(folder_, options_);
+    } else {
+      for (const std::string& name : names) readFile(name);
+      model_.setUploadLog(readUploadLog(folder_));
+    }
+    buffer_ = std::string();
   }
-  makeReport();
+  makeSummary();
   return true;
 }
 
-void ReportKeeper::makeReport() {
-  std::shared_ptr<const ClassReport> report = model_.report(reportDateToday());
+// A file that is gone, or cannot be read, leaves the model.
+void ReportKeeper::readFile(const std::string& name) {
+  const std::string earlierPrefix = std::string(kEarlierFolder) + "/";
+  const std::string inFolder = name.starts_with(earlierPrefix) ? name.substr(earlierPrefix.size()) : name;
+  if (inFolder.empty() || inFolder.find('/') != std::string::npos || !isScoreFileName(inFolder)) return;
+  unsigned owner = 0;
+  if (readScoreFileBytes(folder_ / name, buffer_, owner)) {
+    model_.removeFile(name);
+  } else {
+    model_.putFile(name, buffer_, accountName(owner));
+  }
+}
+
+void ReportKeeper::makeSummary() {
+  Summary made;
+  {
+    const std::scoped_lock model(modelGuard_);
+    model_.setMadeOn(reportDateToday());
+    const ClassReport& report = model_.report();
+    made.version = model_.version();
+    made.figures = classFigures(report);
+    made.tomorrow = tomorrowsLessonLines(report);
+  }
   const std::scoped_lock lock(guard_);
-  report_ = std::move(report);
-  ++version_;
+  summary_ = std::move(made);
 }
 
 }  // namespace manyfold

@@ -1,28 +1,30 @@
 #pragma once
 // The class report kept up to date in the background: the folder's watch (and the intake, at once) tells of
-// each changed file, a thread of its own reads it into the folder model and, once the changes have settled
-// for a moment, makes the report again and tells whoever waits for it (the teacher's event streams). No
-// request ever waits for a report to be made, and the folder is read whole only at the start.
+// each changed file, a thread of its own reads it into the class model (report/class_model.h) and, once the
+// changes have settled for a moment, makes the class's figures and tomorrow's lesson again and tells whoever
+// waits for them (the teacher's event streams). No request waits for a file to be folded, and the folder is
+// read whole only at the start and when the watch lost track of it.
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "class/folder_model.h"
 #include "class/folder_watch.h"
+#include "report/class_model.h"
 
 namespace manyfold {
 
 class ReportKeeper {
  public:
-  // Reads the folder and makes the first report before it returns; `made` is called (on the keeper's thread)
-  // after each report made since.
-  ReportKeeper(std::filesystem::path folder, std::function<void()> made);
+  // Reads the folder and makes the first figures before it returns; `made` is called (on the keeper's
+  // thread) after each change folded in since.
+  ReportKeeper(std::filesystem::path folder, ReportOptions options, std::function<void()> made);
   ~ReportKeeper();
   ReportKeeper(const ReportKeeper&) = delete;
   ReportKeeper& operator=(const ReportKeeper&) = delete;
@@ -30,36 +32,52 @@ class ReportKeeper {
   // The file `name` ("CBRENAX.KVX", "earlier/CBRENAX-2.KVX") changed.
   void fileChanged(const std::string& name);
 
-  // The last report made, and its number, which grows with each.
-  std::shared_ptr<const ClassReport> report() const;
-  unsigned long long version() const;
+  // What the teacher's page shows of the report above the students, as the last change left it.
+  struct Summary {
+    unsigned long long version = 0;  // grows with each change folded in
+    std::vector<std::string> figures;
+    std::vector<std::string> tomorrow;
+  };
+  Summary summary() const;
+
   // The changes told so far folded in now, on the caller's thread, for a page that must show them.
   void catchUp();
-  // The folded folder as it stands, for a report of one student.
-  ClassFolder classFolder() const { return model_.classFolder(); }
+  // Runs `use` with the report as the folder stands now (made first, when a change came since).
+  void withReport(const std::function<void(const ClassReport&)>& use);
 
-  // How long changes settle before the report is made again, and how long a stream of them may put it off.
+  const SectionNames& sectionNames() const { return sectionNames_; }
+
+  // How long changes settle before they are folded in, and how long a stream of them may put that off.
   static constexpr std::chrono::milliseconds kSettle{150};
   static constexpr std::chrono::milliseconds kLongestDelay{1000};
 
  private:
   void work();
-  // Folds in what is pending and makes the report; false when nothing was pending.
+  // Folds in what is pending and makes the summary again; false when nothing was pending.
   bool foldPending();
-  void makeReport();
+  void readFile(const std::string& name);
+  void makeSummary();
 
-  FolderModel model_;
+  std::filesystem::path folder_;
+  ReportOptions options_;
+  SectionNames sectionNames_;
   std::function<void()> made_;
-  std::mutex foldGuard_;  // one folding at a time, the worker's or a caller's
+  std::mutex modelGuard_;  // the model, which one thread at a time may use
+  ClassModel model_;
+  std::string buffer_;
   mutable std::mutex guard_;
   std::condition_variable changed_;
   std::set<std::string> pending_;
   bool everything_ = false;
   bool stopping_ = false;
-  std::shared_ptr<const ClassReport> report_;
-  unsigned long long version_ = 0;
+  Summary summary_;
   std::thread worker_;
   std::unique_ptr<FolderWatch> watch_;  // last: its thread calls into everything above
 };
+
+// The class's figures in a few words each: "29 students in the folder", "3 need help", "first try right: ...".
+std::vector<std::string> classFigures(const ClassReport& report);
+// Tomorrow's lesson in a few lines, as the report writes it.
+std::vector<std::string> tomorrowsLessonLines(const ClassReport& report);
 
 }  // namespace manyfold

@@ -12,6 +12,7 @@
 #include "class/qr_code.h"
 #include "class/score_archive.h"
 #include "report/html_page.h"
+#include "report/report_text.h"
 
 namespace manyfold {
 
@@ -57,15 +58,13 @@ class RoomEvents : public EventFeed {
 
  private:
   void takeReport(RoomEvent& event) {
-    const unsigned long long version = teacher_.report().version();
-    if (sent_ && version == reportSent_) return;
-    const std::shared_ptr<const ClassReport> report = teacher_.report().report();
-    event.report = version;
-    if (report) {
-      event.figures = classFigures(*report);
-      event.tomorrow = tomorrowsLesson(*report);
-    }
-    reportSent_ = version;
+    ReportKeeper::Summary summary = teacher_.report().summary();
+    if (sent_ && summary.version == reportSent_) return;
+    event.report = summary.version;
+    event.figures = std::move(summary.figures);
+    event.tomorrow = std::move(summary.tomorrow);
+    if (!sent_) event.sections = teacher_.report().sectionNames();
+    reportSent_ = summary.version;
   }
 
   void takeRoom(RoomEvent& event, ClassRoom& room) {
@@ -151,16 +150,18 @@ HttpResponse TeacherHandlers::settings(const HttpRequest& request) {
   return json(roomSettingsJson(*settings));
 }
 
-// The page is made again only for a report it has not been made for.
-HttpResponse TeacherHandlers::reportPage(const HttpRequest&) {
+// The class page of the report, made again only for a change it has not been made for; its students' names
+// lead to their own pages.
+HttpResponse TeacherHandlers::reportPage(const HttpRequest& /*request*/) {
   report_.catchUp();
-  const std::shared_ptr<const ClassReport> report = report_.report();
-  const unsigned long long version = report_.version();
+  const unsigned long long version = report_.summary().version;
   std::unique_lock lock(reportPageGuard_);
   if (reportPageVersion_ != version || reportPage_.empty()) {
-    std::ostringstream page;
-    writeHtmlPage(page, *report, {"report.js"});
-    reportPage_ = std::move(page).str();
+    report_.withReport([this](const ClassReport& report) {
+      std::ostringstream page;
+      writeHtmlPage(page, report, {"report.js", "student?id="});
+      reportPage_ = std::move(page).str();
+    });
     reportPageVersion_ = version;
   }
   HttpResponse response = withType(reportPage_, "text/html; charset=utf-8");
@@ -169,18 +170,29 @@ HttpResponse TeacherHandlers::reportPage(const HttpRequest&) {
   return response;
 }
 
-// One student's report, their printable page among it, made when asked for.
+// One student's printable page, made when asked for: by the report's page id (?id=), or by the student's
+// section and login (?section=OPA&login=NAME, the teacher's tiles).
 HttpResponse TeacherHandlers::studentPage(const HttpRequest& request) {
-  ReportOptions options;
-  options.section = request.queryValue("section");
-  options.student = request.queryValue("login");
-  if (options.student.empty()) return HttpResponse::error(kBadRequest, "name the student: ?section=OPA&login=NAME");
+  const std::string id = request.queryValue("id");
+  const std::string section = request.queryValue("section");
+  const std::string login = request.queryValue("login");
   report_.catchUp();
-  ClassReport report = classReport(report_.classFolder(), room_.folder().string(), options);
-  report.madeOn = reportDateToday();
-  std::ostringstream page;
-  writeHtmlPage(page, report, {"report.js"});
-  HttpResponse response = withType(std::move(page).str(), "text/html; charset=utf-8");
+  std::optional<std::string> page;
+  report_.withReport([&](const ClassReport& report) {
+    const Student* student = id.empty() ? nullptr : studentWithPageId(report, id);
+    for (const Student& one : report.students) {
+      if (student == nullptr && !login.empty() && utf8Text(one.latest.loginName) == login &&
+          utf8Text(one.latest.classSection) == section) {
+        student = &one;
+      }
+    }
+    if (student == nullptr) return;
+    std::ostringstream written;
+    writeStudentPage(written, report, *student);
+    page = std::move(written).str();
+  });
+  if (!page) return HttpResponse::error(kNotFound, "there is no such student in the class folder");
+  HttpResponse response = withType(std::move(*page), "text/html; charset=utf-8");
   response.setHeader("Content-Security-Policy", kReportFramePolicy);
   return response;
 }

@@ -1,8 +1,8 @@
-// The page's HTML (every text escaped), its events as JSON, and the few lines of figures and of tomorrow's
-// lesson that the page shows above the students.
+// The page's HTML (every text escaped) and its events as JSON.
 #include "class/teacher_page.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "report/report_text.h"
@@ -71,68 +71,6 @@ std::string settingsForm() {
     form += "</fieldset>\n";
   }
   return form + "</form>\n";
-}
-
-// A rule's first tries and name, for the rules the class missed most.
-struct MissedRule {
-  std::string name;
-  FirstTries tries;
-};
-
-std::string rulesMissedMost(const ClassReport& report) {
-  std::vector<MissedRule> missed;
-  for (const RuleGroup& group : report.rules) {
-    if (group.tries.judged > 0 && group.tries.missed() > 0) missed.push_back({ruleName(group), group.tries});
-  }
-  std::sort(missed.begin(), missed.end(), [](const MissedRule& one, const MissedRule& other) {
-    return static_cast<long long>(one.tries.right) * other.tries.judged <
-           static_cast<long long>(other.tries.right) * one.tries.judged;
-  });
-  std::string line;
-  for (std::size_t index = 0; index < std::min<std::size_t>(missed.size(), 2); ++index) {
-    line += (line.empty() ? "" : ", ") + missed[index].name + " " + percentText(missed[index].tries);
-  }
-  return line.empty() ? line : "Missed most: " + line;
-}
-
-std::string wordsMissedMost(const ClassReport& report) {
-  std::string line;
-  int words = 0;
-  for (const ItemRow& item : report.items) {
-    if (item.missed() == 0 || words == 5) continue;
-    line += (line.empty() ? "" : ", ") + utf8Text(item.singular);
-    ++words;
-  }
-  return line.empty() ? line : "Words missed most: " + line;
-}
-
-std::string studentsToTakeAside(const ClassReport& report) {
-  std::string line;
-  for (const Student* student : studentsNeedingHelp(report)) {
-    line += (line.empty() ? "" : ", ") + utf8Text(student->latest.loginName);
-  }
-  return line.empty() ? line : "Take aside: " + line;
-}
-
-// Who moved by 10 points or more of first-try accuracy since their lesson before.
-std::string changesSinceEarlier(const ClassReport& report) {
-  constexpr int kPoints = 10;
-  std::string up;
-  std::string down;
-  for (const Student& student : report.students) {
-    if (student.earlier.empty()) continue;
-    const auto now = percentOf(student.latest.overall());
-    const auto before = percentOf(student.earlier.back().overall());
-    if (!now || !before) continue;
-    const std::string named = utf8Text(student.latest.loginName) + " " + std::to_string(*before) + "% > " +
-                              std::to_string(*now) + "%";
-    if (*now - *before >= kPoints) up += (up.empty() ? "" : ", ") + named;
-    if (*before - *now >= kPoints) down += (down.empty() ? "" : ", ") + named;
-  }
-  std::string line;
-  if (!up.empty()) line += "Improved: " + up;
-  if (!down.empty()) line += (line.empty() ? "" : "; ") + std::string("fell back: ") + down;
-  return line;
 }
 
 }  // namespace
@@ -220,29 +158,16 @@ std::string roomEvent(const RoomEvent& event) {
   }
   if (event.folderThere) update["folderThere"] = *event.folderThere;
   if (event.settings) update["settings"] = Json::parse(roomSettingsJson(*event.settings));
+  if (event.sections) {
+    Json sections = Json::object();
+    for (std::size_t index = 0; index < kClassSections.size(); ++index) {
+      if (!event.sections->names[index].empty()) {
+        sections[std::string(kClassSections[index])] = utf8Text(event.sections->names[index]);
+      }
+    }
+    update["sections"] = std::move(sections);
+  }
   return "event: room\ndata: " + update.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n";
-}
-
-std::vector<std::string> classFigures(const ClassReport& report) {
-  const ClassSummary& summary = report.summary;
-  std::vector<std::string> figures = {counted(summary.students, "student", "students") + " in the folder"};
-  const auto needHelp = static_cast<long long>(studentsNeedingHelp(report).size());
-  figures.push_back(counted(needHelp, "needs help", "need help"));
-  if (summary.spelling.judged + summary.pronunciation.judged + summary.sentence.judged > 0) {
-    figures.push_back("first try right: spelling " + percentText(summary.spelling) + ", sound " +
-                      percentText(summary.pronunciation) + ", sentence " + percentText(summary.sentence));
-  }
-  figures.push_back(counted(summary.itemsFinished, "item", "items") + " finished");
-  return figures;
-}
-
-std::vector<std::string> tomorrowsLesson(const ClassReport& report) {
-  std::vector<std::string> lines;
-  for (std::string line : {rulesMissedMost(report), wordsMissedMost(report), studentsToTakeAside(report),
-                           changesSinceEarlier(report)}) {
-    if (!line.empty()) lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 }  // namespace manyfold

@@ -12,7 +12,7 @@
 #include "class/class_room.h"
 #include "class/live_board.h"
 #include "class/room_settings.h"
-#include "report/class_report.h"
+#include "report/section_names.h"
 
 namespace manyfold {
 
@@ -40,15 +40,10 @@ struct RoomEvent {
   std::optional<std::vector<StudentMark>> marks;  // the students to look at: two machines, another machine
   std::optional<bool> folderThere;
   std::optional<RoomSettings> settings;
+  std::optional<SectionNames> sections;  // the school's names of the sections, in the first event
 };
 
 // One server-sent event ("room") with the parts it carries, as JSON.
 std::string roomEvent(const RoomEvent& event);
-
-// The class's figures in a few words each: "29 students", "3 need help", "first try: spelling 81%, ...".
-std::vector<std::string> classFigures(const ClassReport& report);
-// Tomorrow's lesson in a few lines: the rules missed most, the words missed most, the students to take
-// aside, and who improved or fell back by 10 points or more since their earlier lesson.
-std::vector<std::string> tomorrowsLesson(const ClassReport& report);
 
 }  // namespace manyfold

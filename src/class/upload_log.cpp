@@ -42,7 +42,7 @@ std::string uploadLogJson(const UploadLogLine& line) {
   return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Result<UploadLog> UploadLog::open(const std::filesystem::path& folder) {
+Result<UploadLogFile> UploadLogFile::open(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / kUploadLogName;
   const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLogMode);
   if (file < 0) {
@@ -50,16 +50,16 @@ Result<UploadLog> UploadLog::open(const std::filesystem::path& folder) {
             "cannot open the upload log " + path.string() + ": " + std::strerror(errno)};
   }
   ::fchmod(file, kLogMode);  // whatever the umask made of it
-  return UploadLog(file);
+  return UploadLogFile(file);
 }
 
-UploadLog::UploadLog(UploadLog&& other) noexcept : file_(other.file_) { other.file_ = -1; }
+UploadLogFile::UploadLogFile(UploadLogFile&& other) noexcept : file_(other.file_) { other.file_ = -1; }
 
-UploadLog::~UploadLog() {
+UploadLogFile::~UploadLogFile() {
   if (file_ >= 0) ::close(file_);
 }
 
-Status UploadLog::append(const UploadLogLine& line) {
+Status UploadLogFile::append(const UploadLogLine& line) {
   const std::string text = uploadLogJson(line) + "\n";
   const ssize_t written = ::write(file_, text.data(), text.size());
   if (written != static_cast<ssize_t>(text.size())) {

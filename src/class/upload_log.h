@@ -7,11 +7,10 @@
 #include <map>
 #include <string>
 
+#include "report/upload_log.h"
 #include "seams/result.h"
 
 namespace manyfold {
-
-inline constexpr std::string_view kUploadLogName = "uploads.log";
 
 struct UploadLogLine {
   std::chrono::system_clock::time_point time;
@@ -32,20 +31,20 @@ std::string utcText(std::chrono::system_clock::time_point time);
 // The line's JSON, without its line end; empty fields other than run and status are left out.
 std::string uploadLogJson(const UploadLogLine& line);
 
-class UploadLog {
+class UploadLogFile {
  public:
   // Opens (or creates, mode 0640) DIR/uploads.log for appending; never through a link.
-  static Result<UploadLog> open(const std::filesystem::path& folder);
-  UploadLog(UploadLog&& other) noexcept;
-  UploadLog& operator=(UploadLog&&) = delete;
-  UploadLog(const UploadLog&) = delete;
-  ~UploadLog();
+  static Result<UploadLogFile> open(const std::filesystem::path& folder);
+  UploadLogFile(UploadLogFile&& other) noexcept;
+  UploadLogFile& operator=(UploadLogFile&&) = delete;
+  UploadLogFile(const UploadLogFile&) = delete;
+  ~UploadLogFile();
 
   // Appends the line in one write, so that lines never mix.
   Status append(const UploadLogLine& line);
 
  private:
-  explicit UploadLog(int file) : file_(file) {}
+  explicit UploadLogFile(int file) : file_(file) {}
   int file_ = -1;
 };
 

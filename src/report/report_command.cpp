@@ -30,11 +30,15 @@ constexpr std::string_view kUsage =
     "section and by plural class, a table of the students, a table of the items, hardest first, and a summary.\n"
     "A student is a login name with a class section: copies of a lesson count once, and a student's earlier\n"
     "lessons show as a trend beside the latest.\n"
-    "  --html FILE       also write the report as one web page with charts and a page per student, for A4\n"
+    "  --html FILE       also write the report as a web page with charts, and beside it FILE-students.html\n"
+    "                    with a printable A4 page for each student\n"
     "  --csv DIR         also write DIR/gradebook.csv, DIR/students.csv and DIR/items.csv, for a spreadsheet\n"
     "  --below N         a student needs help below N% right at the first try in a question type (default 60)\n"
     "  --sort ORDER      the students' order: class (the default), name, accuracy, score or reached\n"
-    "  --section X       only the class section X (OPC, or its last letter C)\n"
+    "  --section X       only the class section X (OPC, its last letter C, or its name)\n"
+    "  --section-name OPA=7B  the school's name of a section, shown beside it (again for each section);\n"
+    "                    FOLDER/section-names.conf, when there, names them the same way, a section a line\n"
+    "  --section-names FILE    the sections' names from FILE, a line such as OPA = 7B for each\n"
     "  --student LOGIN   only that student: their lessons, and every question they missed\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
@@ -99,6 +103,20 @@ bool takeValue(std::string_view option, const std::string& value, ReportRequest&
     request.options.order = *order;
   } else if (option == "--section") {
     request.options.section = value;
+  } else if (option == "--section-name") {
+    if (const Status named = nameSection(request.options.sectionNames, value); !named) {
+      errors << "manyfold-report: --section-name: " << named.message() << "\n";
+      return false;
+    }
+  } else if (option == "--section-names") {
+    Result<SectionNames> names = readSectionNamesFile(value);
+    if (!names) {
+      errors << "manyfold-report: --section-names: " << names.message() << "\n";
+      return false;
+    }
+    for (std::size_t index = 0; index < kClassSections.size(); ++index) {
+      if (!names->names[index].empty()) request.options.sectionNames.names[index] = names->names[index];
+    }
   } else {
     request.options.student = value;
   }
@@ -106,9 +124,10 @@ bool takeValue(std::string_view option, const std::string& value, ReportRequest&
 }
 
 Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& request, std::ostream& errors) {
-  constexpr std::string_view kValueOptions[] = {"--html", "--csv", "--below", "--sort", "--section", "--student"};
-  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder",    "a percentage", "an order",
-                                              "a class section",      "a login name"};
+  constexpr std::string_view kValueOptions[] = {"--html",    "--csv",          "--below",         "--sort",
+                                                "--section", "--section-name", "--section-names", "--student"};
+  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder", "a percentage", "an order",
+                                              "a class section",      "OPA=NAME", "a file",       "a login name"};
   bool folderGiven = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
@@ -135,6 +154,12 @@ Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& r
   return Parse::Run;
 }
 
+// "7b.html" gives "7b-students.html", beside it.
+std::filesystem::path studentPagesFile(const std::filesystem::path& page) {
+  const std::string extension = page.has_extension() ? page.extension().string() : ".html";
+  return page.parent_path() / (page.stem().string() + "-students" + extension);
+}
+
 // Writes the outputs asked for; false when one of them could not be written (the error output says why).
 bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::ostream& out, std::ostream& errors) {
   bool allWritten = true;
@@ -146,7 +171,12 @@ bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::
       out << "Written: " << path.string() << "\n";
     }
   };
-  if (request.htmlFile) write(*request.htmlFile, [&](std::ostream& page) { writeHtmlPage(page, report); });
+  if (request.htmlFile) {
+    const std::filesystem::path students = studentPagesFile(*request.htmlFile);
+    const HtmlOptions options{"", students.filename().string() + "#"};
+    write(*request.htmlFile, [&](std::ostream& page) { writeHtmlPage(page, report, options); });
+    write(students, [&](std::ostream& pages) { writeStudentPages(pages, report); });
+  }
   if (request.csvFolder) {
     std::error_code failure;
     std::filesystem::create_directory(*request.csvFolder, failure);
@@ -183,8 +213,11 @@ int runReport(const std::vector<std::string>& arguments, std::size_t terminalWid
     errors << "manyfold-report: " << utf8Text(skipped.fileName) << " is skipped: " << skipped.reason << "\n";
   }
   errors.flush();
-  out << (request.options.student.empty() ? terminalReport(report, terminalWidth)
-                                          : terminalStudentPages(report, terminalWidth));
+  if (request.options.student.empty()) {
+    writeTerminalReport(out, report, terminalWidth);
+  } else {
+    out << terminalStudentPages(report, terminalWidth);
+  }
   if (!writeOutputs(request, report, out, errors)) return kReportFailed;
   return report.skipped.empty() ? kReportDone : kReportSkippedFiles;
 }
