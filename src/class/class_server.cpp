@@ -28,9 +28,10 @@ ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity ident
       lock_(std::move(lock)),
       log_(std::move(log)),
       room_(setup_.folder, identity, setup_.limits),
-      intake_(setup_.folder, keptRuns(setup_.folder), [this](const LessonOwner& owner, const std::string& address) {
-        return room_.admitEarlierRun(owner, address, ClassRoom::Clock::now());
-      }),
+      intake_(setup_.folder, keptRuns(setup_.folder),
+              [this](const LessonOwner& owner, const std::string& address) {
+                return room_.admitEarlierRun(owner, address, ClassRoom::Clock::now());
+              }),
       report_(std::make_unique<ReportKeeper>(setup_.folder, reportOptions(setup_.sectionNames), [this] {
         const std::scoped_lock lock(transportGuard_);
         if (transport_) transport_->wakeStreams();

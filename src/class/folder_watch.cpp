@@ -30,7 +30,10 @@ std::filesystem::file_time_type folderTime(const std::filesystem::path& folder) 
 
 FolderWatch::FolderWatch(std::filesystem::path folder, Changed changed, LostTrack lostTrack,
                          std::chrono::milliseconds lookAgain)
-    : folder_(std::move(folder)), changed_(std::move(changed)), lostTrack_(std::move(lostTrack)), lookAgain_(lookAgain) {
+    : folder_(std::move(folder)),
+      changed_(std::move(changed)),
+      lostTrack_(std::move(lostTrack)),
+      lookAgain_(lookAgain) {
   inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify_ >= 0) {
     folderWatch_ = ::inotify_add_watch(inotify_, folder_.c_str(), kFolderEvents | IN_ONLYDIR);

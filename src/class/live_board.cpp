@@ -67,16 +67,21 @@ std::optional<std::string> flag(const Json& json, const char* name, bool& value)
   return std::nullopt;
 }
 
-std::optional<std::string> recentWrong(const Json& json, std::vector<int>& wrong) {
-  const auto found = json.find("recentWrong");
+bool isCount(const Json& count, long long largest) {
+  return count.is_number_integer() && count.get<long long>() >= 0 && count.get<long long>() <= largest;
+}
+
+std::optional<std::string> recentItems(const Json& json, std::vector<ItemTries>& items) {
+  const auto found = json.find("recentItems");
   if (found == json.end()) return std::nullopt;
-  const char* const reason = "\"recentWrong\" must be a list of at most 16 counts";
+  const char* const reason = "\"recentItems\" must be a list of at most 16 [item, new, again, all] counts";
   if (!found->is_array() || found->size() > kLongestHistory) return reason;
-  for (const Json& count : *found) {
-    if (!count.is_number_integer() || count.get<long long>() < 0 || count.get<long long>() > kLargestCount) {
-      return reason;
+  for (const Json& item : *found) {
+    if (!item.is_array() || item.size() != 4 || !isCount(item[0], kLastItem)) return reason;
+    for (std::size_t count = 1; count < 4; ++count) {
+      if (!isCount(item[count], kLargestCount)) return reason;
     }
-    wrong.push_back(count.get<int>());
+    items.push_back({item[0].get<int>(), item[1].get<int>(), item[2].get<int>(), item[3].get<int>()});
   }
   return std::nullopt;
 }
@@ -103,15 +108,15 @@ std::optional<std::string> readState(const Json& json, ProgressNote& note) {
   std::optional<long long> score;
   std::optional<long long> tries;
   std::optional<long long> wrongInRow;
-  for (const auto& problem : {text(json, "login", note.login), text(json, "section", note.section),
-                              wholeNumber(json, "item", 0, kLastItem, item),
-                              wholeNumber(json, "score", -kLargestCount, kLargestCount, score),
-                              wholeNumber(json, "tries", 0, kLargestCount, tries),
-                              wholeNumber(json, "wrongInRow", 0, kLargestCount, wrongInRow),
-                              wholeNumber(json, "keyAgoMs", 0, kLongestMs, note.keyAgoMs),
-                              wholeNumber(json, "sinceStartMs", 0, kLongestMs, note.sinceStartMs),
-                              wholeNumber(json, "sinceSignInMs", 0, kLongestMs, note.sinceSignInMs),
-                              recentWrong(json, note.wrongOnRecentItems), recentAnswers(json, note.recentAnswers)}) {
+  for (const auto& problem :
+       {text(json, "login", note.login), text(json, "section", note.section),
+        wholeNumber(json, "item", 0, kLastItem, item), wholeNumber(json, "score", -kLargestCount, kLargestCount, score),
+        wholeNumber(json, "tries", 0, kLargestCount, tries),
+        wholeNumber(json, "wrongInRow", 0, kLargestCount, wrongInRow),
+        wholeNumber(json, "keyAgoMs", 0, kLongestMs, note.keyAgoMs),
+        wholeNumber(json, "sinceStartMs", 0, kLongestMs, note.sinceStartMs),
+        wholeNumber(json, "sinceSignInMs", 0, kLongestMs, note.sinceSignInMs), recentItems(json, note.recentItems),
+        recentAnswers(json, note.recentAnswers)}) {
     if (problem) return problem;
   }
   note.item = static_cast<int>(item.value_or(0));
@@ -125,8 +130,8 @@ std::optional<std::string> readState(const Json& json, ProgressNote& note) {
 // and the last note are not in it: the page is told of them only through the states they change.
 auto shown(const LiveLesson& lesson) {
   return std::make_tuple(lesson.address, lesson.login, lesson.section, lesson.item, lesson.score, lesson.triesOnItem,
-                  lesson.wrongInRow, lesson.wrongOnItem, lesson.judgement, lesson.signedIn, lesson.savedName,
-                  lesson.otherMachines, lesson.facts.stopAsked, lesson.facts.stopped, lesson.facts.saved);
+                         lesson.wrongInRow, lesson.wrongOnItem, lesson.judgement, lesson.signedIn, lesson.savedName,
+                         lesson.otherMachines, lesson.facts.stopAsked, lesson.facts.stopped, lesson.facts.saved);
 }
 
 bool underWay(const LiveLesson& lesson) {
@@ -145,12 +150,12 @@ void takeState(LiveLesson& lesson, const ProgressNote& note, LiveBoard::Clock::t
   lesson.score = note.score;
   lesson.triesOnItem = note.triesOnItem;
   lesson.wrongInRow = note.wrongInRow;
-  lesson.wrongOnItem = note.wrongOnRecentItems.empty() ? 0 : note.wrongOnRecentItems.front();
+  lesson.wrongOnItem = note.recentItems.empty() ? 0 : note.recentItems.front().all;
   LiveFacts& facts = lesson.facts;
   facts.signedIn = !note.login.empty();
   facts.item = note.item;
   facts.wrongInRow = note.wrongInRow;
-  facts.wrongOnRecentItems = note.wrongOnRecentItems;
+  facts.recentItems = note.recentItems;
   facts.recentAnswers = note.recentAnswers;
   if (note.keyAgoMs) facts.lastKey = before(now, note.keyAgoMs);
   facts.closed = false;

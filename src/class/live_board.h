@@ -33,7 +33,7 @@ struct ProgressNote {
   long long score = 0;
   int triesOnItem = 0;
   int wrongInRow = 0;
-  std::vector<int> wrongOnRecentItems;
+  std::vector<ItemTries> recentItems;  // the item in hand first
   std::vector<RecentAnswer> recentAnswers;
   std::optional<long long> keyAgoMs;       // the last key, this long before the note
   std::optional<long long> sinceStartMs;   // the lesson's start-up, this long before
@@ -64,7 +64,7 @@ struct LiveLesson {
   LiveFacts facts;
   LiveJudgement judgement;
   std::optional<Clock::time_point> signedIn;
-  std::string savedName;  // the name its score file took in the class folder, once one came
+  std::string savedName;                   // the name its score file took in the class folder, once one came
   std::vector<std::string> otherMachines;  // where the same student is under way at the same time
   unsigned long long version = 0;
 };

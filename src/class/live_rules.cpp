@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "report/help_rules.h"
+
 namespace manyfold {
 
 namespace {
@@ -10,46 +12,51 @@ namespace {
 using namespace live_rules;
 using Clock = LiveFacts::Clock;
 
-std::string counted(int count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string secondsText(Clock::duration duration) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
   if (seconds < 120) return std::to_string(seconds) + " s";
   return std::to_string(seconds / 60) + " min";
 }
 
-// Items in a row, from the newest, that took many wrong tries; the item in hand counts once it has as many.
-int missedItemsInARow(const std::vector<int>& wrongOnRecentItems) {
-  auto item = wrongOnRecentItems.begin();
-  if (item != wrongOnRecentItems.end() && *item < kWrongOnAMissedItem) ++item;
-  const auto end = std::find_if(item, wrongOnRecentItems.end(), [](int wrong) { return wrong < kWrongOnAMissedItem; });
-  return static_cast<int>(end - item);
+// The items the notes tell of, the oldest first, as the report's rules take them.
+std::vector<ItemWrongTries> itemsOldestFirst(const LiveFacts& facts, std::size_t most) {
+  std::vector<ItemWrongTries> items;
+  const std::size_t count = std::min(most, facts.recentItems.size());
+  for (std::size_t index = count; index-- > 0;) {
+    const ItemTries& item = facts.recentItems[index];
+    items.push_back({item.item, item.fresh, item.repeated, ItemQuestion::Spelling, item.all});
+  }
+  return items;
 }
 
 std::optional<std::string> struggling(const LiveFacts& facts) {
-  const int onItem = facts.wrongOnRecentItems.empty() ? 0 : facts.wrongOnRecentItems.front();
-  if (onItem >= kWrongOnOneItem) return counted(onItem, "wrong try", "wrong tries") + " on item " + std::to_string(facts.item);
-  if (facts.wrongInRow >= kWrongInARow) return counted(facts.wrongInRow, "wrong answer", "wrong answers") + " in a row";
-  const int missed = missedItemsInARow(facts.wrongOnRecentItems);
-  if (missed >= kMissedItemsInARow) {
-    return std::to_string(kWrongOnAMissedItem) + " or more wrong tries on each of " + std::to_string(missed) +
-           " items in a row";
+  const std::optional<Struggle> struggle = struggleIn(itemsOldestFirst(facts, facts.recentItems.size()));
+  if (!struggle) return std::nullopt;
+  if (struggle->firstSlot == struggle->lastSlot) {
+    return std::to_string(struggle->wrongTries) + " wrong tries at item " + std::to_string(struggle->firstSlot);
   }
-  return std::nullopt;
+  return std::to_string(struggle->wrongTries) + " wrong tries at items " + std::to_string(struggle->firstSlot) +
+         " to " + std::to_string(struggle->lastSlot);
 }
 
-std::optional<std::string> guessing(const LiveFacts& facts) {
+// The same wrong answer again and again at one question, as the report tells guessing.
+std::optional<std::string> guessingByRepeats(const LiveFacts& facts) {
+  const std::optional<Guess> guess = guessIn(itemsOldestFirst(facts, kGuessingItems));
+  if (!guess) return std::nullopt;
+  return "the same wrong answer again " + std::to_string(guess->repeats) + " times at item " +
+         std::to_string(guess->slot);
+}
+
+// Answers faster than a word and its choices can be read, mostly wrong.
+std::optional<std::string> guessingByTime(const LiveFacts& facts) {
   const std::size_t kept = std::min<std::size_t>(facts.recentAnswers.size(), 8);
   if (kept < kGuessingAnswers) return std::nullopt;
   const auto first = facts.recentAnswers.end() - static_cast<std::ptrdiff_t>(kept);
   const auto fast = std::count_if(first, facts.recentAnswers.end(), [](const RecentAnswer& answer) {
     return answer.thoughtMs < kFasterThanReading.count();
   });
-  const auto wrong = std::count_if(first, facts.recentAnswers.end(), [](const RecentAnswer& answer) {
-    return !answer.right;
-  });
+  const auto wrong =
+      std::count_if(first, facts.recentAnswers.end(), [](const RecentAnswer& answer) { return !answer.right; });
   const auto count = static_cast<long>(kept);
   if (fast * 4 < count * kFastPerFour || wrong * 5 < count * kWrongPerFive) return std::nullopt;
   return std::to_string(wrong) + " of the last " + std::to_string(kept) + " answers wrong, " + std::to_string(fast) +
@@ -91,7 +98,8 @@ LiveJudgement judgeLesson(const LiveFacts& facts, Clock::time_point now) {
   if (auto why = left(facts, now)) return {LiveState::Left, *why};
   if (facts.stopAsked) return {LiveState::Stopping, {}};
   if (auto why = idle(facts, now)) return {LiveState::Idle, *why};
-  if (auto why = guessing(facts)) return {LiveState::Guessing, *why};
+  if (auto why = guessingByTime(facts)) return {LiveState::Guessing, *why};
+  if (auto why = guessingByRepeats(facts)) return {LiveState::Guessing, *why};
   if (auto why = struggling(facts)) return {LiveState::Struggling, *why};
   if (!facts.signedIn) return {LiveState::SigningIn, {}};
   return {LiveState::Working, {}};

@@ -1,8 +1,10 @@
 #pragma once
 // The rules of the teacher's live view, in one place: what a lesson's notes say of the student at the moment,
-// in words and as one of a few states (working, struggling, guessing, idle, left, and a stop's steps). The
-// numbers are the ones docs/class-server.md explains; the judging is a plain function of plain values, so a
-// table of cases holds every rule.
+// in words and as one of a few states (working, struggling, guessing, idle, left, and a stop's steps).
+// Struggling and guessing by the answers given are the class report's own rules (report/help_rules.h), over
+// the last few items the notes tell of; guessing by the time of the answers, idle and left are the live
+// view's alone. docs/needs-help.md and docs/class-server.md explain the numbers; the judging is a plain
+// function of plain values, so a table of cases holds every rule.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -14,13 +16,10 @@
 namespace manyfold {
 
 namespace live_rules {
-// Struggling: this many wrong tries on the item in hand, or in a row wherever they fall ...
-inline constexpr int kWrongOnOneItem = 5;
-inline constexpr int kWrongInARow = 5;
-// ... or items in a row that each took at least kWrongOnAMissedItem wrong tries.
-inline constexpr int kMissedItemsInARow = 3;
-inline constexpr int kWrongOnAMissedItem = 2;
-// Guessing: of the last answers (at least kGuessingAnswers of them, the last eight at most), three in four
+// Guessing by the answers given again looks at the item in hand and the one before it only: the live view
+// tells of now, the report of the whole lesson.
+inline constexpr std::size_t kGuessingItems = 2;
+// Guessing by time: of the last answers (at least kGuessingAnswers of them, the last eight at most), three in four
 // given faster than a word and its four choices can be read, and three in five wrong.
 inline constexpr std::size_t kGuessingAnswers = 6;
 inline constexpr std::chrono::milliseconds kFasterThanReading{1000};
@@ -46,9 +45,9 @@ struct LiveFacts {
   bool signedIn = false;
   int item = 0;
   int wrongInRow = 0;
-  std::vector<int> wrongOnRecentItems;  // the item in hand first
+  std::vector<ItemTries> recentItems;  // the item in hand first
   std::vector<RecentAnswer> recentAnswers;
-  Clock::time_point started;   // the lesson's start-up
+  Clock::time_point started;  // the lesson's start-up
   std::optional<Clock::time_point> lastKey;
   Clock::time_point lastHeard;
   bool closed = false;  // the page was closed while the lesson was under way

@@ -22,6 +22,7 @@ enum class KeyboardFlush { BeforeMarker, None };
 enum class AfterRight { ReturnAtOnce, ShowCorrect };
 
 struct CategoryQuestion {
+  ItemQuestion question;
   std::string NounItem::*shownWord;
   int NounItem::*itemClass;
   ScoreCheck scoreCheck;
@@ -40,6 +41,7 @@ struct CategoryQuestion {
 };
 
 const CategoryQuestion kSpellingQuestion{
+    .question = ItemQuestion::Spelling,
     .shownWord = &NounItem::singular,
     .itemClass = &NounItem::spellingCode,
     .scoreCheck = ScoreCheck::NegativeBackToZero,
@@ -58,6 +60,7 @@ const CategoryQuestion kSpellingQuestion{
 };
 
 const CategoryQuestion kPronunciationQuestion{
+    .question = ItemQuestion::Pronunciation,
     .shownWord = &NounItem::plural,
     .itemClass = &NounItem::soundCode,
     .scoreCheck = ScoreCheck::None,
@@ -138,7 +141,7 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
 // The animation comes before the point and the log, so a stop during it leaves the answer unscored.
 void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
   riseCategoryWord(lesson, question.classWords.at(static_cast<std::size_t>(stopped.choice - 1)), stopped.markerOffset);
-  scoreAnswer(lesson, Verdict::Right);
+  scoreAnswer(lesson, question.question, std::to_string(stopped.choice), Verdict::Right);
   appendToLog(lesson, kRightChoiceMark);
   if (question.afterRight == AfterRight::ShowCorrect) {
     lesson.screen.clearScreen();
@@ -147,10 +150,10 @@ void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const Choic
 }
 
 // The flashes and the bell come before the point is taken off and the verdict logged.
-void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
+void takeWrongPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
   flashWrong(lesson.screen, kCategoryWrongFlashes);
   lesson.screen.beep();
-  scoreAnswer(lesson, Verdict::Wrong);
+  scoreAnswer(lesson, question.question, std::to_string(stopped.choice), Verdict::Wrong);
   appendToLog(lesson, kWrongChoiceMark);
   if (question.pauseAfterWrong > 0) lesson.screen.pause(question.pauseAfterWrong);
   advanceTurn(lesson);
@@ -169,7 +172,7 @@ void askCategory(Lesson& lesson, const CategoryQuestion& question) {
       takeRightPath(lesson, question, stopped);
       return;
     }
-    takeWrongPath(lesson, question);
+    takeWrongPath(lesson, question, stopped);
   }
 }
 

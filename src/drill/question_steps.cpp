@@ -8,10 +8,10 @@ StudentEntry& studentWhoseTurnItIs(LessonState& state) { return state.roster.ent
 
 const NounItem& currentNoun(const LessonState& state) { return state.bank.slot(state.currentItem); }
 
-void scoreAnswer(Lesson& lesson, Verdict verdict) {
+void scoreAnswer(Lesson& lesson, ItemQuestion question, const std::string& given, Verdict verdict) {
   lesson.screen.pollingPoint();
   studentWhoseTurnItIs(lesson.state).score += verdict == Verdict::Right ? 1 : -1;
-  noteAnswer(lesson, verdict);
+  noteAnswer(lesson, question, given, verdict);
 }
 
 void appendToLog(Lesson& lesson, std::string_view text) {

@@ -29,9 +29,9 @@ std::string showSentenceAndRead(Lesson& lesson) {
 }
 
 // The bell, the point and "WRONG" come before the flashes and the hint.
-void takeWrongPath(Lesson& lesson) {
+void takeWrongPath(Lesson& lesson, const std::string& typed) {
   lesson.screen.beep();
-  scoreAnswer(lesson, Verdict::Wrong);
+  scoreAnswer(lesson, ItemQuestion::Sentence, typed, Verdict::Wrong);
   appendToLog(lesson, kWrongTypedMark);
   flashWrong(lesson.screen, kSentenceWrongFlashes);
   showHint(lesson);
@@ -43,7 +43,7 @@ void takeRightPath(Lesson& lesson) {
   const NounItem& item = currentNoun(lesson.state);
   screen.printAt(12, 10, item.answer);
   screen.printAt(15, 10, "CORRECT");
-  scoreAnswer(lesson, Verdict::Right);
+  scoreAnswer(lesson, ItemQuestion::Sentence, item.answer, Verdict::Right);
   appendToLog(lesson, kRightTypedMark);
   showLoginName(lesson, 5, 1);
   showScore(lesson);
@@ -75,7 +75,7 @@ void askSentence(Lesson& lesson) {
       takeRightPath(lesson);
       return;
     }
-    takeWrongPath(lesson);
+    takeWrongPath(lesson, typed);
   }
 }
 

@@ -33,11 +33,12 @@ void noteItemEnded(Lesson& lesson, int item);
 // Tells the lesson's listener, if any, that the lesson has stopped.
 void noteLessonStopped(Lesson& lesson);
 // The answers' history for the progress notes: an item begins; its question can be answered from now; the
-// key that answers it came now; the answer was judged `verdict` and counted (the listener is told).
+// key that answers it came now; the answer `given` to `question` was judged `verdict` and counted (the
+// listener is told).
 void noteItemBegun(Lesson& lesson);
 void noteAnswerable(Lesson& lesson);
 void noteAnswerGiven(Lesson& lesson);
-void noteAnswer(Lesson& lesson, Verdict verdict);
+void noteAnswer(Lesson& lesson, ItemQuestion question, const std::string& given, Verdict verdict);
 
 enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu };
 

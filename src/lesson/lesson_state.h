@@ -1,6 +1,8 @@
 #pragma once
 // Everything a run of the lesson keeps, in one value: start-up replaces it with a fresh one, so a restart
 // cannot keep anything of the run before by accident.
+#include <array>
+#include <string>
 #include <vector>
 
 #include "bank/item_bank.h"
@@ -19,8 +21,11 @@ struct AnswerHistory {
   Ticks answeredAt = 0;
   int triesOnItem = 0;
   int wrongInRow = 0;
-  std::vector<int> wrongOnRecentItems;      // the newest item first
+  std::vector<ItemTries> recentItems;       // the newest item first
   std::vector<RecentAnswer> recentAnswers;  // the newest last
+  // The item in hand's wrong answers so far and how often one was given again, per question.
+  std::array<std::vector<std::string>, 3> wrongGiven;
+  std::array<int, 3> repeatedAt{};
 };
 
 struct LessonState {

@@ -19,6 +19,20 @@ const StudentEntry* studentWithTheTurn(const LessonState& state) {
   return &state.roster.entry(turn);
 }
 
+// A wrong answer is new, or given again at the same question: as the class report counts them.
+void countWrongTry(AnswerHistory& answers, ItemQuestion question, const std::string& given) {
+  ItemTries& item = answers.recentItems.front();
+  const auto index = static_cast<std::size_t>(question);
+  std::vector<std::string>& wrong = answers.wrongGiven.at(index);
+  ++item.all;
+  if (std::find(wrong.begin(), wrong.end(), given) == wrong.end()) {
+    wrong.push_back(given);
+    ++item.fresh;
+    return;
+  }
+  item.repeated = std::max(item.repeated, ++answers.repeatedAt.at(index));
+}
+
 long long milliseconds(Ticks ticks) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::max<Ticks>(ticks, 0) * kTickDuration).count();
 }
@@ -42,28 +56,29 @@ void noteLessonStopped(Lesson& lesson) {
 void noteItemBegun(Lesson& lesson) {
   AnswerHistory& answers = lesson.state.answers;
   answers.triesOnItem = 0;
-  answers.wrongOnRecentItems.insert(answers.wrongOnRecentItems.begin(), 0);
-  if (answers.wrongOnRecentItems.size() > kRecentItems) answers.wrongOnRecentItems.pop_back();
+  answers.recentItems.insert(answers.recentItems.begin(), ItemTries{lesson.state.currentItem, 0, 0, 0});
+  if (answers.recentItems.size() > kRecentItems) answers.recentItems.pop_back();
+  answers.wrongGiven = {};
+  answers.repeatedAt = {};
 }
 
 void noteAnswerable(Lesson& lesson) { lesson.state.answers.answerableAt = lesson.screen.now(); }
 
 void noteAnswerGiven(Lesson& lesson) { lesson.state.answers.answeredAt = lesson.screen.now(); }
 
-void noteAnswer(Lesson& lesson, Verdict verdict) {
+void noteAnswer(Lesson& lesson, ItemQuestion question, const std::string& given, Verdict verdict) {
   AnswerHistory& answers = lesson.state.answers;
   const bool right = verdict == Verdict::Right;
   ++answers.triesOnItem;
   answers.wrongInRow = right ? 0 : answers.wrongInRow + 1;
-  if (answers.wrongOnRecentItems.empty()) answers.wrongOnRecentItems.push_back(0);
-  if (!right) ++answers.wrongOnRecentItems.front();
+  if (answers.recentItems.empty()) answers.recentItems.push_back({lesson.state.currentItem, 0, 0, 0});
+  if (!right) countWrongTry(answers, question, given);
   answers.recentAnswers.push_back({milliseconds(answers.answeredAt - answers.answerableAt), right});
   if (answers.recentAnswers.size() > kRecentAnswers) answers.recentAnswers.erase(answers.recentAnswers.begin());
   const StudentEntry* student = studentWithTheTurn(lesson.state);
   if (lesson.progress == nullptr || student == nullptr) return;
   lesson.progress->answered({student->loginName, student->classSection, lesson.state.currentItem, student->score,
-                             answers.triesOnItem, answers.wrongInRow, answers.wrongOnRecentItems,
-                             answers.recentAnswers});
+                             answers.triesOnItem, answers.wrongInRow, answers.recentItems, answers.recentAnswers});
 }
 
 }  // namespace manyfold

@@ -44,13 +44,16 @@ std::string progressNoteJson(const std::string& lessonId, const AnswerNote& stat
     json += ",\"login\":" + jsonText(state.loginName) + ",\"section\":" + jsonText(state.classSection) +
             ",\"item\":" + std::to_string(state.item) + ",\"score\":" + std::to_string(state.score) +
             ",\"tries\":" + std::to_string(state.triesOnItem) + ",\"wrongInRow\":" + std::to_string(state.wrongInRow);
-    std::string wrong;
-    for (const int count : state.wrongOnRecentItems) wrong += (wrong.empty() ? "" : ",") + std::to_string(count);
+    std::string items;
+    for (const ItemTries& item : state.recentItems) {
+      items += (items.empty() ? "[" : ",[") + std::to_string(item.item) + "," + std::to_string(item.fresh) + "," +
+               std::to_string(item.repeated) + "," + std::to_string(item.all) + "]";
+    }
     std::string answers;
     for (const RecentAnswer& answer : state.recentAnswers) {
       answers += (answers.empty() ? "[" : ",[") + std::to_string(answer.thoughtMs) + (answer.right ? ",1]" : ",0]");
     }
-    json += ",\"recentWrong\":[" + wrong + "],\"recentAnswers\":[" + answers + "]";
+    json += ",\"recentItems\":[" + items + "],\"recentAnswers\":[" + answers + "]";
   }
   if (keyAgoMs) json += ",\"keyAgoMs\":" + std::to_string(*keyAgoMs);
   json += ",\"sinceStartMs\":" + std::to_string(sinceStartMs);

@@ -16,6 +16,16 @@ struct RecentAnswer {
   friend bool operator==(const RecentAnswer&, const RecentAnswer&) = default;
 };
 
+// One item's wrong tries, counted as the class report counts a score file's: each a new wrong answer, or one
+// given again at the same question after the lesson said it was wrong.
+struct ItemTries {
+  int item = 0;
+  int fresh = 0;     // wrong answers not given at that question before
+  int repeated = 0;  // wrong answers given again at one question, the most of the item's three
+  int all = 0;       // every wrong try at the item
+  friend bool operator==(const ItemTries&, const ItemTries&) = default;
+};
+
 // What the lesson knows of the student's answers right after one of them was judged. The facts only: what
 // they mean for the teacher (struggling, guessing) is decided by whoever listens.
 struct AnswerNote {
@@ -25,8 +35,8 @@ struct AnswerNote {
   long long score = 0;  // after this answer, as the lesson counts it
   int triesOnItem = 0;  // answers to this item's questions so far, this one included
   int wrongInRow = 0;   // wrong answers in a row up to this one, across items; 0 when this one was right
-  // The wrong answers on this item so far, then on each item before it: the newest first, a few items.
-  std::vector<int> wrongOnRecentItems;
+  // The wrong tries at this item so far, then at each item before it: the newest first, a few items.
+  std::vector<ItemTries> recentItems;
   std::vector<RecentAnswer> recentAnswers;  // the last few answers, the newest last
   friend bool operator==(const AnswerNote&, const AnswerNote&) = default;
 };

@@ -27,7 +27,8 @@ TEST(LiveBoardTest, ANoteIsReadOnlyWhenEachFieldHasItsTypeAndBounds) {
            Case{"{" + lesson + R"(,"closed":true})", true},
            Case{"{" + lesson + R"(,"sinceStartMs":1200,"keyAgoMs":5})", true},
            Case{"{" + lesson + R"(,"login":"B","section":"OPC","item":3,"score":-2,"tries":4,"wrongInRow":2,)" +
-                    R"("recentWrong":[2,0,1],"recentAnswers":[[300,0],[2500,1]],"keyAgoMs":40,"sinceSignInMs":9000})",
+                    R"("recentItems":[[3,2,0,2],[2,0,0,0]],"recentAnswers":[[300,0],[2500,1]],"keyAgoMs":40,)" +
+                    R"("sinceSignInMs":9000})",
                 true},
            Case{R"({"lesson":"short","login":"B","section":"O","item":1,"score":1})", false},
            Case{R"({"lesson":"abcdefgh1234567/","login":"B","section":"O","item":1,"score":1})", false},
@@ -35,8 +36,9 @@ TEST(LiveBoardTest, ANoteIsReadOnlyWhenEachFieldHasItsTypeAndBounds) {
            Case{"{" + lesson + R"(,"login":"B","section":"OPC","item":-1,"score":7})", false},
            Case{"{" + lesson + R"(,"login":"B","section":"OPC","item":"12","score":7})", false},
            Case{"{" + lesson + R"(,"ended":"yes"})", false},
-           Case{"{" + lesson + R"(,"recentWrong":[1,-1]})", false},
-           Case{"{" + lesson + R"(,"recentWrong":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", false},
+           Case{"{" + lesson + R"(,"recentItems":[[1,-1,0,0]]})", false},
+           Case{"{" + lesson + R"(,"recentItems":[[1,0,0]]})", false},
+           Case{"{" + lesson + R"(,"recentItems":[[1001,0,0,0]]})", false},
            Case{"{" + lesson + R"(,"recentAnswers":[[300,2]]})", false},
            Case{"{" + lesson + R"(,"recentAnswers":[300,1]})", false},
            Case{"{" + lesson + R"(,"keyAgoMs":-5})", false},

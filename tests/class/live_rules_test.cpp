@@ -1,4 +1,5 @@
 // The live view's rules: each state's facts, the ones just short of it, and which state holds when several do.
+// Struggling and guessing by the answers given are the report's thresholds (report/help_rules.h).
 #include "class/live_rules.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ LiveFacts working() {
   LiveFacts facts;
   facts.signedIn = true;
   facts.item = 4;
-  facts.wrongOnRecentItems = {0, 1, 0, 0};
+  facts.recentItems = {{4, 0, 0, 0}, {3, 1, 0, 1}, {2, 0, 0, 0}, {1, 0, 0, 0}};
   facts.recentAnswers = std::vector<RecentAnswer>(8, {2500, true});
   facts.started = kStart;
   facts.lastKey = kStart + 5min;
@@ -45,24 +46,47 @@ TEST(LiveRulesTest, EachStateHoldsForItsFactsAndNotJustShortOfThem) {
   const Case cases[] = {
       {"working", [](LiveFacts&) {}, LiveState::Working, ""},
       {"not signed in yet", [](LiveFacts& f) { f.signedIn = false; }, LiveState::SigningIn, ""},
-      {"five wrong tries on the item", [](LiveFacts& f) { f.wrongOnRecentItems[0] = 5; }, LiveState::Struggling,
-       "5 wrong tries on item 4"},
-      {"four wrong tries on the item", [](LiveFacts& f) { f.wrongOnRecentItems[0] = 4; }, LiveState::Working, ""},
-      {"five wrong in a row", [](LiveFacts& f) { f.wrongInRow = 5; }, LiveState::Struggling,
-       "5 wrong answers in a row"},
-      {"three items in a row with two wrong each",
-       [](LiveFacts& f) { f.wrongOnRecentItems = {0, 2, 3, 2}; }, LiveState::Struggling,
-       "2 or more wrong tries on each of 3 items in a row"},
-      {"the item in hand counts once it has two", [](LiveFacts& f) { f.wrongOnRecentItems = {2, 2, 3, 0}; },
-       LiveState::Struggling, "2 or more wrong tries on each of 3 items in a row"},
-      {"two items in a row", [](LiveFacts& f) { f.wrongOnRecentItems = {0, 2, 3, 1}; }, LiveState::Working, ""},
+      {"six new wrong tries at the item",
+       [](LiveFacts& f) {
+         f.recentItems[0] = {4, 6, 0, 6};
+       },
+       LiveState::Struggling, "6 wrong tries at item 4"},
+      {"five new wrong tries at the item",
+       [](LiveFacts& f) {
+         f.recentItems[0] = {4, 5, 0, 5};
+       },
+       LiveState::Working, ""},
+      {"three new wrong tries at each of three items in a row",
+       [](LiveFacts& f) {
+         f.recentItems = {{4, 0, 0, 0}, {3, 3, 0, 3}, {2, 3, 0, 3}, {1, 4, 0, 4}};
+       },
+       LiveState::Struggling, "10 wrong tries at items 1 to 3"},
+      {"at two items in a row",
+       [](LiveFacts& f) {
+         f.recentItems = {{4, 0, 0, 0}, {3, 3, 0, 3}, {2, 3, 0, 3}};
+       },
+       LiveState::Working, ""},
+      {"the same wrong answer three times",
+       [](LiveFacts& f) {
+         f.recentItems[0] = {4, 1, 3, 4};
+       },
+       LiveState::Guessing, "the same wrong answer again 3 times at item 4"},
+      {"the same wrong answer twice",
+       [](LiveFacts& f) {
+         f.recentItems[0] = {4, 1, 2, 3};
+       },
+       LiveState::Working, ""},
+      {"a guess three items ago is not now",
+       [](LiveFacts& f) {
+         f.recentItems[2] = {2, 1, 5, 6};
+       },
+       LiveState::Working, ""},
       {"fast and mostly wrong", [](LiveFacts& f) { f.recentAnswers = answers(5, 1, 0, 2); }, LiveState::Guessing,
        "5 of the last 8 answers wrong, 6 of them given in under 1 s"},
       {"fast but mostly right", [](LiveFacts& f) { f.recentAnswers = answers(2, 6, 0, 0); }, LiveState::Working, ""},
       {"wrong but slow", [](LiveFacts& f) { f.recentAnswers = answers(2, 0, 6, 0); }, LiveState::Working, ""},
       {"too few answers to tell", [](LiveFacts& f) { f.recentAnswers = answers(5, 0, 0, 0); }, LiveState::Working, ""},
-      {"no key for a minute", [](LiveFacts& f) { f.lastKey = kStart + 4min + 2s; }, LiveState::Idle,
-       "no key for 60 s"},
+      {"no key for a minute", [](LiveFacts& f) { f.lastKey = kStart + 4min + 2s; }, LiveState::Idle, "no key for 60 s"},
       {"no key for 59 s", [](LiveFacts& f) { f.lastKey = kStart + 4min + 3s; }, LiveState::Working, ""},
       {"no key since the start", [](LiveFacts& f) { f.lastKey.reset(); }, LiveState::Idle, "no key for 5 min"},
       {"the page closed", [](LiveFacts& f) { f.closed = true; }, LiveState::Left,
@@ -71,26 +95,36 @@ TEST(LiveRulesTest, EachStateHoldsForItsFactsAndNotJustShortOfThem) {
        "nothing heard from it for 20 s"},
       {"asked to stop", [](LiveFacts& f) { f.stopAsked = kStart + 5min; }, LiveState::Stopping, ""},
       {"stopped", [](LiveFacts& f) { f.stopped = kStart + 5min; }, LiveState::Stopped, ""},
-      {"stopped, then its file", [](LiveFacts& f) {
+      {"stopped, then its file",
+       [](LiveFacts& f) {
          f.stopped = kStart + 5min;
          f.saved = kStart + 5min + 1s;
-       }, LiveState::Saved, ""},
-      {"a file, then a stop not yet saved", [](LiveFacts& f) {
+       },
+       LiveState::Saved, ""},
+      {"a file, then a stop not yet saved",
+       [](LiveFacts& f) {
          f.saved = kStart + 4min;
          f.stopped = kStart + 5min;
-       }, LiveState::Stopped, ""},
-      {"guessing outweighs struggling", [](LiveFacts& f) {
+       },
+       LiveState::Stopped, ""},
+      {"guessing outweighs struggling",
+       [](LiveFacts& f) {
          f.recentAnswers = answers(8, 0, 0, 0);
-         f.wrongInRow = 8;
-       }, LiveState::Guessing, "8 of the last 8 answers wrong, 8 of them given in under 1 s"},
-      {"idle outweighs struggling", [](LiveFacts& f) {
-         f.wrongOnRecentItems[0] = 7;
+         f.recentItems[0] = {4, 6, 0, 6};
+       },
+       LiveState::Guessing, "8 of the last 8 answers wrong, 8 of them given in under 1 s"},
+      {"idle outweighs struggling",
+       [](LiveFacts& f) {
+         f.recentItems[0] = {4, 7, 0, 7};
          f.lastKey = kStart;
-       }, LiveState::Idle, "no key for 5 min"},
-      {"a page gone silent while asked to stop has left", [](LiveFacts& f) {
+       },
+       LiveState::Idle, "no key for 5 min"},
+      {"a page gone silent while asked to stop has left",
+       [](LiveFacts& f) {
          f.stopAsked = kStart;
          f.lastHeard = kStart;
-       }, LiveState::Left, "nothing heard from it for 5 min"},
+       },
+       LiveState::Left, "nothing heard from it for 5 min"},
   };
   for (const Case& c : cases) {
     LiveFacts facts = working();

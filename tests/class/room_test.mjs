@@ -71,10 +71,11 @@ async function choose(page, legend, choice) {
   await page.keyboard.press("k");
 }
 
-// Five wrong answers on the first item, each after the marker walked two columns or more: struggling, not
-// guessing.
+// Every wrong answer at both of the first item's questions, each a new one and most after the marker walked
+// a column or more: six wrong tries at one item is struggling, not guessing.
 async function struggle(page) {
-  for (const choice of [3, 4, 3, 4, 3]) await choose(page, kSpelling, choice);
+  for (const choice of [2, 3, 4, 1]) await choose(page, kSpelling, choice);
+  for (const choice of [1, 2, 4]) await choose(page, kSound, choice);
 }
 
 // Keys as fast as they come: the marker stops where it starts, mostly on a wrong answer.

@@ -15,9 +15,13 @@ namespace {
 namespace script = manyfold::script;
 using script::Question;
 
-std::string listed(const std::vector<int>& numbers) {
+// "[2:1+0,1:3+1]": each recent item's new wrong tries and those given again.
+std::string listed(const std::vector<manyfold::ItemTries>& items) {
   std::string text;
-  for (const int number : numbers) text += (text.empty() ? "" : ",") + std::to_string(number);
+  for (const manyfold::ItemTries& item : items) {
+    text += (text.empty() ? "" : ",") + std::to_string(item.item) + ":" + std::to_string(item.fresh) + "+" +
+            std::to_string(item.repeated);
+  }
   return "[" + text + "]";
 }
 
@@ -35,7 +39,7 @@ class RecordedProgress : public manyfold::LessonProgress {
     answers.push_back(note);
     notes.push_back("answer on " + std::to_string(note.item) + " score " + std::to_string(note.score) + " tries " +
                     std::to_string(note.triesOnItem) + " in a row " + std::to_string(note.wrongInRow) + " wrong " +
-                    listed(note.wrongOnRecentItems));
+                    listed(note.recentItems));
   }
   void lessonStopped() override { notes.emplace_back("stopped"); }
 };
@@ -60,13 +64,13 @@ TEST(ProgressNotesTest, EachAnswerItemsEndAndTheStopAreNoted) {
   run.run();
   const std::vector<std::string> expected = {"started",
                                              "BRENAX.0 OPA item 0 score 0",
-                                             "answer on 1 score 1 tries 1 in a row 0 wrong [0]",
-                                             "answer on 1 score 2 tries 2 in a row 0 wrong [0]",
-                                             "answer on 1 score 3 tries 3 in a row 0 wrong [0]",
+                                             "answer on 1 score 1 tries 1 in a row 0 wrong [1:0+0]",
+                                             "answer on 1 score 2 tries 2 in a row 0 wrong [1:0+0]",
+                                             "answer on 1 score 3 tries 3 in a row 0 wrong [1:0+0]",
                                              "BRENAX.0 OPA item 1 score 3",
-                                             "answer on 2 score 4 tries 1 in a row 0 wrong [0,0]",
-                                             "answer on 2 score 5 tries 2 in a row 0 wrong [0,0]",
-                                             "answer on 2 score 6 tries 3 in a row 0 wrong [0,0]",
+                                             "answer on 2 score 4 tries 1 in a row 0 wrong [2:0+0,1:0+0]",
+                                             "answer on 2 score 5 tries 2 in a row 0 wrong [2:0+0,1:0+0]",
+                                             "answer on 2 score 6 tries 3 in a row 0 wrong [2:0+0,1:0+0]",
                                              "BRENAX.0 OPA item 2 score 6",
                                              "stopped"};
   EXPECT_EQ(progress.notes, expected);
@@ -74,8 +78,9 @@ TEST(ProgressNotesTest, EachAnswerItemsEndAndTheStopAreNoted) {
   EXPECT_EQ(progress.answers.back().classSection, "OPA");
 }
 
-// Wrong tries count on the item and in a row across questions; the time of each answer runs from the moment
-// its question could be answered (the marker walks a second per column at the medium speed).
+// Wrong tries count on the item, as new ones or as one given again at the same question, and in a row
+// across questions; the time of each answer runs from the moment its question could be answered (the marker
+// walks a second per column at the medium speed).
 TEST(ProgressNotesTest, WrongTriesAndTheTimeOfEachAnswerAreNoted) {
   manyfold::ScriptedLesson run;
   RecordedProgress progress;
@@ -89,6 +94,8 @@ TEST(ProgressNotesTest, WrongTriesAndTheTimeOfEachAnswerAreNoted) {
   script::chooseOnMarker(run.device, Question::Pronunciation, first.soundCode);
   script::typeSentenceAnswer(run.device, "NOT IT");
   script::continueFromHint(run.device);
+  script::typeSentenceAnswer(run.device, "NOT IT");
+  script::continueFromHint(run.device);
   script::typeSentenceAnswer(run.device, first.answer);
   script::closeSentence(run.device);
   script::continueFromScores(run.device);
@@ -100,29 +107,30 @@ TEST(ProgressNotesTest, WrongTriesAndTheTimeOfEachAnswerAreNoted) {
     long long score;
     int tries;
     int wrongInRow;
-    std::vector<int> wrongOnRecentItems;
+    std::vector<manyfold::ItemTries> recentItems;
     manyfold::RecentAnswer last;
   };
   const auto marker = [](int choice, bool right) { return manyfold::RecentAnswer{(choice - 1) * 1000LL, right}; };
   // The spelling screen sets a score below 0 back to 0 before each try.
   const std::vector<Expected> expected = {
-      {-1, 1, 1, {1}, marker(wrongChoice(first.spellingCode, 1), false)},
-      {-1, 2, 2, {2}, marker(wrongChoice(first.spellingCode, 2), false)},
-      {1, 3, 0, {2}, marker(first.spellingCode, true)},
-      {2, 4, 0, {2}, marker(first.soundCode, true)},
-      {1, 5, 1, {3}, {0, false}},
-      {2, 6, 0, {3}, {0, true}},
-      {3, 1, 0, {0, 3}, marker(second.spellingCode, true)},
+      {-1, 1, 1, {{1, 1, 0, 1}}, marker(wrongChoice(first.spellingCode, 1), false)},
+      {-1, 2, 2, {{1, 2, 0, 2}}, marker(wrongChoice(first.spellingCode, 2), false)},
+      {1, 3, 0, {{1, 2, 0, 2}}, marker(first.spellingCode, true)},
+      {2, 4, 0, {{1, 2, 0, 2}}, marker(first.soundCode, true)},
+      {1, 5, 1, {{1, 3, 0, 3}}, {0, false}},
+      {0, 6, 2, {{1, 3, 1, 4}}, {0, false}},
+      {1, 7, 0, {{1, 3, 1, 4}}, {0, true}},
+      {2, 1, 0, {{2, 0, 0, 0}, {1, 3, 1, 4}}, marker(second.spellingCode, true)},
   };
   ASSERT_EQ(progress.answers.size(), expected.size());
   for (std::size_t index = 0; index < expected.size(); ++index) {
     SCOPED_TRACE("answer " + std::to_string(index + 1));
     const manyfold::AnswerNote& note = progress.answers[index];
-    EXPECT_EQ(note.item, index < 6 ? 1 : 2);
+    EXPECT_EQ(note.item, index < 7 ? 1 : 2);
     EXPECT_EQ(note.score, expected[index].score);
     EXPECT_EQ(note.triesOnItem, expected[index].tries);
     EXPECT_EQ(note.wrongInRow, expected[index].wrongInRow);
-    EXPECT_EQ(note.wrongOnRecentItems, expected[index].wrongOnRecentItems);
+    EXPECT_EQ(note.recentItems, expected[index].recentItems);
     EXPECT_EQ(note.recentAnswers.size(), index + 1);
     EXPECT_EQ(note.recentAnswers.back(), expected[index].last);
   }
@@ -143,7 +151,7 @@ TEST(ProgressNotesTest, AStoppedLineIsNotAnAnswerAndTheHistoryStaysShort) {
   ASSERT_EQ(progress.answers.size(), 5U * 3 + 2);
   EXPECT_EQ(progress.answers.back().item, 6);
   EXPECT_EQ(progress.answers.back().recentAnswers.size(), 8U);
-  EXPECT_EQ(progress.answers.back().wrongOnRecentItems.size(), 5U);
+  EXPECT_EQ(progress.answers.back().recentItems.size(), 5U);
   EXPECT_EQ(progress.notes.back(), "stopped");
 }
 

@@ -44,7 +44,7 @@ TEST(ProgressSenderTest, EachNoteIsOneTheClassServerReadsWithTheLessonsStateThen
     sender.itemEnded("BRENAX.0", "OPC", 0, 0);
     ASSERT_TRUE(eventually([&] { return server.notes().size() == 2; }));
     sender.keyPressed();
-    sender.answered({"BRENAX.0", "OPC", 1, -1, 2, 2, {2, 0}, {{300, false}, {2500, false}}});
+    sender.answered({"BRENAX.0", "OPC", 1, -1, 2, 2, {{1, 1, 1, 2}, {0, 0, 0, 0}}, {{300, false}, {2500, false}}});
     ASSERT_TRUE(eventually([&] { return server.notes().size() == 3; }));
     sender.lessonStopped();
     ASSERT_TRUE(eventually([&] { return server.notes().size() == 4; }));
@@ -62,7 +62,7 @@ TEST(ProgressSenderTest, EachNoteIsOneTheClassServerReadsWithTheLessonsStateThen
   EXPECT_EQ(answer.score, -1);
   EXPECT_EQ(answer.triesOnItem, 2);
   EXPECT_EQ(answer.wrongInRow, 2);
-  EXPECT_EQ(answer.wrongOnRecentItems, (std::vector<int>{2, 0}));
+  EXPECT_EQ(answer.recentItems, (std::vector<manyfold::ItemTries>{{1, 1, 1, 2}, {0, 0, 0, 0}}));
   EXPECT_EQ(answer.recentAnswers, (std::vector<manyfold::RecentAnswer>{{300, false}, {2500, false}}));
   EXPECT_TRUE(answer.keyAgoMs);
   EXPECT_TRUE(notes[3].ended);

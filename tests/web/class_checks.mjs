@@ -42,7 +42,7 @@ export async function checkClassServerSending() {
   check(firstItem && firstItem.section === "OPC" && firstItem.item === 0 && firstItem.score === 0 && firstItem.sinceSignInMs >= 0,
         `the first item's note is ${JSON.stringify(firstItem)}`);
   const answer = notes.find((note) => note.tries === 1);
-  check(answer && answer.item === 1 && answer.recentAnswers.length === 1 && answer.recentWrong.length === 1 &&
+  check(answer && answer.item === 1 && answer.recentAnswers.length === 1 && answer.recentItems.length === 1 &&
         answer.keyAgoMs >= 0, `the answer's note is ${JSON.stringify(answer)}`);
   check(notes.filter((note) => note.ended === true).length === 1 && notes[notes.length - 1].ended === true,
         `the last note is ${JSON.stringify(notes[notes.length - 1])}`);

@@ -82,15 +82,18 @@ class PageProgress : public manyfold::LessonProgress {
  private:
   // Numbers only, so the JSON is written without a library.
   static std::string historyJson(const manyfold::AnswerNote& note) {
-    std::string wrong;
-    for (const int count : note.wrongOnRecentItems) wrong += (wrong.empty() ? "" : ",") + std::to_string(count);
+    std::string items;
+    for (const manyfold::ItemTries& item : note.recentItems) {
+      items += (items.empty() ? "[" : ",[") + std::to_string(item.item) + "," + std::to_string(item.fresh) + "," +
+               std::to_string(item.repeated) + "," + std::to_string(item.all) + "]";
+    }
     std::string answers;
     for (const manyfold::RecentAnswer& answer : note.recentAnswers) {
       answers += (answers.empty() ? "[" : ",[") + std::to_string(answer.thoughtMs) + (answer.right ? ",1]" : ",0]");
     }
     return "{\"item\":" + std::to_string(note.item) + ",\"score\":" + std::to_string(note.score) +
            ",\"tries\":" + std::to_string(note.triesOnItem) + ",\"wrongInRow\":" + std::to_string(note.wrongInRow) +
-           ",\"recentWrong\":[" + wrong + "],\"recentAnswers\":[" + answers + "]}";
+           ",\"recentItems\":[" + items + "],\"recentAnswers\":[" + answers + "]}";
   }
 };
 
