@@ -194,8 +194,9 @@ Module.pageFiles = (function () {
     const saved = await confirmedName(answer);
     if (saved !== null) {
       // Confirmed: the file is the teacher's now, unless a later save of it was kept meanwhile.
-      const name = storedText(key) !== null ? storedState(key).name : (unsentInMemory.get(key) || {}).name;
-      lastSavedAs = name !== undefined && saved !== name ? saved : "";
+      // The name the file gives itself in its first line, which the server takes unless another's file has it.
+      const ownName = text.slice(0, Math.max(0, text.search(/[ \r]/)));
+      lastSavedAs = saved !== ownName ? saved : "";
       if (storedText(key) === text) forget(key);
       if (unsentInMemory.has(key) && unsentInMemory.get(key).text === text) unsentInMemory.delete(key);
       lastSendConfirmed = true;
