@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "scorefile/upload_protocol.h"
 #include "seams/class_server.h"
 #include "seams/lesson_progress.h"
 
@@ -23,7 +24,7 @@ class ProgressSender : public LessonProgress {
   using Clock = std::chrono::steady_clock;
   // `newLessonId` makes each lesson's id (16 to 64 letters and digits).
   ProgressSender(ClassServer& server, std::function<std::string()> newLessonId,
-                 Clock::duration heartbeat = std::chrono::seconds(3));
+                 Clock::duration heartbeat = kProgressHeartbeat);
   ~ProgressSender() override;
   ProgressSender(const ProgressSender&) = delete;
   ProgressSender& operator=(const ProgressSender&) = delete;
