@@ -57,6 +57,7 @@ bench: build
 	./build-bench/manyfold_bench_report build-bench/manyfold-report
 	$(BUILD_WEB)
 	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
+	./build-bench/manyfold_bench_room build-bench/manyfold-class
 
 # The fuzz targets (libFuzzer with clang-14) in build-fuzz/, each run for FUZZ_SECONDS on its corpus.
 FUZZ_SECONDS ?= 60

@@ -44,7 +44,7 @@ ReportKeeper::ReportKeeper(std::filesystem::path folder, ReportOptions options, 
       options_(std::move(options)),
       made_(std::move(made)),
       model_(firstModel(folder_, options_)) {
-  model_.setMadeOn(reportDateToday());
+  followTheDay();
   sectionNames_ = model_.report().options.sectionNames;
   makeSummary();
   worker_ = std::thread([this] { work(); });
@@ -73,6 +73,14 @@ void ReportKeeper::fileChanged(const std::string& name) {
   changed_.notify_one();
 }
 
+void ReportKeeper::fileUploaded(const std::string& name, const LessonRun& run, const std::string& earlier) {
+  const std::scoped_lock lock(guard_);
+  uploads_.push_back({name, run, earlier});
+  pending_.insert(name);
+  if (!earlier.empty()) pending_.insert(earlier);
+  changed_.notify_one();
+}
+
 ReportKeeper::Summary ReportKeeper::summary() const {
   const std::scoped_lock lock(guard_);
   return summary_;
@@ -84,7 +92,7 @@ void ReportKeeper::catchUp() {
 
 void ReportKeeper::withReport(const std::function<void(const ClassReport&)>& use) {
   const std::scoped_lock lock(modelGuard_);
-  model_.setMadeOn(reportDateToday());
+  followTheDay();
   use(model_.report());
 }
 
@@ -113,16 +121,19 @@ bool ReportKeeper::foldPending() {
   if (!everything_ && pending_.empty()) return false;
   const bool everything = everything_;
   const std::set<std::string> names = std::move(pending_);
+  const std::vector<Upload> uploads = std::move(uploads_);
   pending_.clear();
+  uploads_.clear();
   everything_ = false;
   lock.unlock();
   {
     const std::scoped_lock model(modelGuard_);
     if (everything) {
       model_ = firstModel(folder_, options_);
+      madeOn_.clear();
     } else {
+      for (const Upload& upload : uploads) model_.noteUpload(upload.name, upload.run, upload.earlier);
       for (const std::string& name : names) readFile(name);
-      model_.setUploadLog(readUploadLog(folder_));
     }
     buffer_ = std::string();
   }
@@ -147,7 +158,7 @@ void ReportKeeper::makeSummary() {
   Summary made;
   {
     const std::scoped_lock model(modelGuard_);
-    model_.setMadeOn(reportDateToday());
+    followTheDay();
     const ClassReport& report = model_.report();
     made.version = model_.version();
     made.figures = classFigures(report);
@@ -155,6 +166,14 @@ void ReportKeeper::makeSummary() {
   }
   const std::scoped_lock lock(guard_);
   summary_ = std::move(made);
+}
+
+// The day the report prints, set again only when it changes (a change of it makes the report again).
+void ReportKeeper::followTheDay() {
+  std::string today = reportDateToday();
+  if (today == madeOn_) return;
+  madeOn_ = std::move(today);
+  model_.setMadeOn(madeOn_);
 }
 
 }  // namespace manyfold

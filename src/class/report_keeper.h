@@ -31,6 +31,9 @@ class ReportKeeper {
 
   // The file `name` ("CBRENAX.KVX", "earlier/CBRENAX-2.KVX") changed.
   void fileChanged(const std::string& name);
+  // An upload saved the file `name` as the upload log tells it (with `earlier`, the run it replaced moved
+  // there): the run goes with the file, as a reading of the log would give it.
+  void fileUploaded(const std::string& name, const LessonRun& run, const std::string& earlier);
 
   // What the teacher's page shows of the report above the students, as the last change left it.
   struct Summary {
@@ -57,6 +60,7 @@ class ReportKeeper {
   bool foldPending();
   void readFile(const std::string& name);
   void makeSummary();
+  void followTheDay();
 
   std::filesystem::path folder_;
   ReportOptions options_;
@@ -68,6 +72,13 @@ class ReportKeeper {
   mutable std::mutex guard_;
   std::condition_variable changed_;
   std::set<std::string> pending_;
+  struct Upload {
+    std::string name;
+    LessonRun run;
+    std::string earlier;
+  };
+  std::vector<Upload> uploads_;  // told before their files, in the order they came
+  std::string madeOn_;
   bool everything_ = false;
   bool stopping_ = false;
   Summary summary_;

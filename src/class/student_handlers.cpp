@@ -97,8 +97,10 @@ HttpResponse StudentHandlers::scores(const HttpRequest& request) {
   if (!saved->movedEarlier.empty())
     room_.replacedRun({saved->loginName, saved->classSection}, saved->replacedRun, line.address);
   room_.board().fileSaved(line.run, line.address, saved->loginName, saved->classSection, saved->name, now);
-  report_.fileChanged(saved->name);
-  if (!saved->movedEarlier.empty()) report_.fileChanged(saved->movedEarlier);
+  report_.fileUploaded(saved->name,
+                       {line.run, line.address, line.runSeen.empty() ? utcText(now) : line.runSeen, utcText(now),
+                        saved->loginName, saved->classSection},
+                       saved->movedEarlier);
   room_.changed();
   announce_();
   return HttpResponse::text(
