@@ -30,8 +30,8 @@ test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick
 test_packages+=(libreoffice-calc-nogui poppler-utils)
 # The class server's lossy room: network namespaces on a bridge, and packets dropped by nftables.
 test_packages+=(iproute2 nftables)
-# Style and lint (make lint), over the test build and the benchmarks.
-lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
+# Style and lint (make lint), over the test build and the benchmarks, and the pages' scripts.
+lint_packages=(clang-format clang-tidy eslint libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)

@@ -1,8 +1,8 @@
 // The teacher's page: the students as tiles kept up to date by the server's events (each event carries only
 // the lessons that changed), the stops, the class report on a tab of its own, the notices and the room's
 // settings. Every text is set through textContent, never as HTML.
-"use strict";
 (() => {
+  "use strict";
   const $ = (id) => document.getElementById(id);
   const tiles = $("tiles");
   const none = $("none");
