@@ -191,8 +191,8 @@ void row(const char* what, RoomRun run) {
   std::sort(run.shownMs.begin(), run.shownMs.end());
   const double median = run.shownMs.empty() ? 0 : run.shownMs[run.shownMs.size() / 2];
   const double longest = run.shownMs.empty() ? 0 : run.shownMs.back();
-  std::printf("%-58s on the page p50 %5.0f ms, at most %5.0f ms (goal: 2 s)  server CPU %5.1f ms an update%s\n",
-              what, median, longest, run.cpuMsPerUpdate,
+  std::printf("%-58s on the page p50 %5.0f ms, at most %5.0f ms (goal: 2 s)  server CPU %5.1f ms an update%s\n", what,
+              median, longest, run.cpuMsPerUpdate,
               run.missed > 0 ? ("  " + std::to_string(run.missed) + " never shown").c_str() : "");
 }
 

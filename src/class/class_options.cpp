@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 namespace manyfold {
@@ -82,6 +83,8 @@ ParsedClassLine parseClassLine(const std::vector<std::string>& arguments) {
         return wrong("--section-name: " + named.message());
       }
     } else if (name == "--section-names") {
+      std::error_code failure;
+      if (!std::filesystem::exists(*value, failure)) return wrong("--section-names: " + *value + " is not there");
       Result<SectionNames> names = readSectionNamesFile(*value);
       if (!names) return wrong("--section-names: " + names.message());
       for (std::size_t section = 0; section < kClassSections.size(); ++section) {

@@ -86,7 +86,8 @@ Result<bool> HttpClassServer::sendNote(std::string_view note) {
   if (!runId_.empty()) headers.emplace(std::string(kRunHeader), runId_);
   const httplib::Result result =
       client.Post(address_.basePath + "api/progress", headers, std::string(note), "application/json");
-  if (!result) return Status{ResultCode::Failed, "cannot reach the class server: " + httplib::to_string(result.error())};
+  if (!result)
+    return Status{ResultCode::Failed, "cannot reach the class server: " + httplib::to_string(result.error())};
   if (result->status == 204) return false;
   if (result->status != 200) return Status{ResultCode::Failed, answerReason(result->status, result->body)};
   const nlohmann::json answer = nlohmann::json::parse(result->body.substr(0, kMostAnswerBytes), nullptr, false);

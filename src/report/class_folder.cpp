@@ -97,7 +97,6 @@ std::optional<std::string> readScoreFileBytes(const std::filesystem::path& path,
   return std::nullopt;
 }
 
-
 std::string accountName(unsigned owner) {
   passwd entry{};
   passwd* found = nullptr;

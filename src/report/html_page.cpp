@@ -342,7 +342,8 @@ std::string scriptElement(const HtmlOptions& options) {
 void documentStart(std::ostream& out, const ClassReport& report, const std::string& title) {
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
-      << htmlText(title) << "</title>\n<style>\n" << kReportPageStyle << runningTitle(report) << "</style>\n</head>\n<body>\n";
+      << htmlText(title) << "</title>\n<style>\n"
+      << kReportPageStyle << runningTitle(report) << "</style>\n</head>\n<body>\n";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The class server that score files are sent to as well as saved: one send of one file's bytes, and what
-// came of it; and one progress note of the lesson, whose answer may carry the teacher's stop. The real one speaks HTTP (platform/); MemoryClassServer (beside this file) stands in for it in
-// tests.
+// came of it; and one progress note of the lesson, whose answer may carry the teacher's stop. The real one speaks HTTP
+// (platform/); MemoryClassServer (beside this file) stands in for it in tests.
 #include <string>
 #include <string_view>
 

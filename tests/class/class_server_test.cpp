@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "class/class_files.h"
@@ -188,6 +189,26 @@ TEST_F(ClassServerTest, TwoStudentsOfOneFileNameBothKeepTheirFiles) {
   EXPECT_NE(report->body.find("BRENAX.2"), std::string::npos);
 }
 
+// Each student's printable page is made when it is asked for; the zip is named after the folder and the day.
+TEST_F(ClassServerTest, AStudentsPageAndTheZipAreTheClasss) {
+  ASSERT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->status, 200);
+  const httplib::Result page = client_.Get(withKey("/teacher/student") + "&section=OPC&login=BRENAX.1");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("BRENAX.1"), std::string::npos);
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0U);
+  EXPECT_EQ(client_.Get(withKey("/teacher/student") + "&section=OPC&login=NOBODY")->status, 404);
+  const httplib::Result report = client_.Get(withKey("/teacher/report"));
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->body.find("student?id="), std::string::npos) << "the class page leads to each student's page";
+  const httplib::Result archive = client_.Get(withKey("/teacher/scores.zip"));
+  ASSERT_TRUE(archive);
+  const std::string disposition = archive->get_header_value("Content-Disposition");
+  EXPECT_TRUE(std::regex_match(disposition,
+                               std::regex("attachment; filename=\"[A-Za-z0-9._-]+-[0-9]{4}-[0-9]{2}-[0-9]{2}\\.zip\"")))
+      << disposition;
+}
+
 TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
   httplib::Client notes("127.0.0.1", server_.port());
   const std::string note = R"({"lesson":"lesson-0123456789ab","login":"BRENAX.0","section":"OPC","item":12,"score":7})";
@@ -220,12 +241,15 @@ TEST_F(ClassServerTest, TheTeachersStopReachesTheLessonAndOnlyThePageMayAskForIt
   for (const Refused& refused : {
            Refused{"without the key", "/teacher/stop", {}, "application/json", 403},
            Refused{"not as JSON", withKey("/teacher/stop"), {}, "text/plain", 415},
-           Refused{"from another site", withKey("/teacher/stop"), {{"Sec-Fetch-Site", "cross-site"}},
-                   "application/json", 403},
+           Refused{"from another site",
+                   withKey("/teacher/stop"),
+                   {{"Sec-Fetch-Site", "cross-site"}},
+                   "application/json",
+                   403},
            Refused{"not a stop", withKey("/teacher/stop"), {}, "application/json", 400},
        }) {
-    const httplib::Result answer = client_.Post(refused.path, refused.headers,
-                                                refused.status == 400 ? std::string("{}") : all, refused.type);
+    const httplib::Result answer =
+        client_.Post(refused.path, refused.headers, refused.status == 400 ? std::string("{}") : all, refused.type);
     ASSERT_TRUE(answer) << refused.why;
     EXPECT_EQ(answer->status, refused.status) << refused.why;
   }

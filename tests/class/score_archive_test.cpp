@@ -84,10 +84,10 @@ TEST(ScoreArchiveTest, TheZipIsNamedAfterTheFolderAndTheDay) {
     const char* folder;
     const char* name;
   };
-  for (const Case& c : {Case{"/home/teacher/class/7b", "7b-2026-12-30.zip"},
-                        Case{"/home/teacher/class/7b/", "7b-2026-12-30.zip"},
-                        Case{"/srv/Class 7 \"B\"", "Class_7__B_-2026-12-30.zip"},
-                        Case{"/", "scores-2026-12-30.zip"}, Case{"/srv/..", "scores-2026-12-30.zip"}}) {
+  for (const Case& c :
+       {Case{"/home/teacher/class/7b", "7b-2026-12-30.zip"}, Case{"/home/teacher/class/7b/", "7b-2026-12-30.zip"},
+        Case{"/srv/Class 7 \"B\"", "Class_7__B_-2026-12-30.zip"}, Case{"/", "scores-2026-12-30.zip"},
+        Case{"/srv/..", "scores-2026-12-30.zip"}}) {
     EXPECT_EQ(manyfold::archiveName(c.folder, "2026-12-30"), c.name) << c.folder;
   }
 }
