@@ -21,9 +21,11 @@ Result<RoomSettings> readRoomSettings(std::string_view json) {
     return Status{ResultCode::Refused, "the room's settings are a JSON object of at most 1 KiB"};
   }
   RoomSettings settings;
-  for (const auto& [name, value] : object.items()) {
-    const auto setting = std::find_if(kRoomSettings.begin(), kRoomSettings.end(),
-                                      [&name](const RoomSetting& known) { return known.name == name; });
+  for (const auto& item : object.items()) {
+    const std::string& name = item.key();
+    const nlohmann::json& value = item.value();
+    const auto* const setting = std::find_if(kRoomSettings.begin(), kRoomSettings.end(),
+                                             [&name](const RoomSetting& known) { return known.name == name; });
     if (setting == kRoomSettings.end()) return Status{ResultCode::Refused, "there is no room setting \"" + name + "\""};
     if (!value.is_string() || (!value.get<std::string>().empty() && !oneOf(*setting, value.get<std::string>()))) {
       return Status{ResultCode::Refused, "\"" + name + "\" takes one of its values, or \"\""};

@@ -131,7 +131,8 @@ HttpResponse TeacherHandlers::stop(const HttpRequest& request) {
   const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
   const auto now = Clock::now();
   int reached = 0;
-  if (body.is_object() && body.value("all", false) == true) {
+  const auto all = body.is_object() ? body.find("all") : body.end();
+  if (all != body.end() && all->is_boolean() && all->get<bool>()) {
     reached = room_.board().askAllToStop(now);
     room_.notice("the teacher stopped every lesson (" + std::to_string(reached) + ")", now);
   } else if (body.is_object() && body.contains("lesson") && body["lesson"].is_string()) {

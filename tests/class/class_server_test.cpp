@@ -248,8 +248,8 @@ TEST_F(ClassServerTest, TheTeachersStopReachesTheLessonAndOnlyThePageMayAskForIt
                    403},
            Refused{"not a stop", withKey("/teacher/stop"), {}, "application/json", 400},
        }) {
-    const httplib::Result answer =
-        client_.Post(refused.path, refused.headers, refused.status == 400 ? std::string("{}") : all, refused.type);
+    const httplib::Result answer = client_.Post(
+        refused.path, refused.headers, refused.status == 400 ? std::string(R"({"all":"yes"})") : all, refused.type);
     ASSERT_TRUE(answer) << refused.why;
     EXPECT_EQ(answer->status, refused.status) << refused.why;
   }
