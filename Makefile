@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Where `make install` puts the program; DESTDIR, if given, goes in front of it.
 PREFIX ?= /usr/local
 
-.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz
+.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz speech
 
 # The browser build (emcmake) in build-emscripten/, its page in build-web/. Emscripten's optimizer finds its
 # JavaScript parser, Debian's node-acorn, through NODE_PATH.
@@ -13,10 +13,13 @@ BUILD_WEB = $(WEB_ENV) emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE
               -DMANYFOLD_WEB_SITE=$(CURDIR)/build-web >/dev/null && \
             $(WEB_ENV) cmake --build build-emscripten -j $(JOBS)
 
-# The package is built with the paths it installs to (/usr), in build-package/; the .deb lands in build/.
+# The package is built with the paths it installs to (/usr), in build-package/; the .deb lands in build/. Its
+# files and archives carry the release's date (debian/changelog's), so the same sources make the same .deb.
+RELEASE_EPOCH = $$(sed -n 's/^ -- .*>  //p;T;q' debian/changelog | xargs -I{} date -d {} +%s)
 BUILD_PACKAGE = cmake -S . -B build-package --preset package >/dev/null && \
                 cmake --build build-package -j $(JOBS) && \
                 rm -f build/manyfold_*.deb && \
+                export SOURCE_DATE_EPOCH=$(RELEASE_EPOCH) && \
                 cd build-package && cpack -G DEB -B $(CURDIR)/build >/dev/null && \
                 rm -rf $(CURDIR)/build/_CPack_Packages && ls $(CURDIR)/build/manyfold_*.deb
 
@@ -47,7 +50,8 @@ lint:
 	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_BENCH=ON >/dev/null
 	bash scripts/lint.sh build-lint $(JOBS)
 
-# The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind.
+# The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind,
+# the page's first frame with and without its recorded words, and the class server.
 bench: build
 	@bash scripts/setup.sh bench web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMANYFOLD_BENCH=ON >/dev/null
@@ -56,6 +60,7 @@ bench: build
 	./build-bench/manyfold_bench_table --program build/manyfold
 	./build-bench/manyfold_bench_report build-bench/manyfold-report
 	$(BUILD_WEB)
+	node bench/page_speech_frame.mjs build-web
 	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
 	./build-bench/manyfold_bench_room build-bench/manyfold-class
 
@@ -66,6 +71,12 @@ fuzz:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz --preset fuzz >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target manyfold_fuzz_targets
 	bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# The recorded words made afresh from today's bank into speech/clips/ (committed; make test checks them), after
+# a change of the bank or of speech/lexicon.scm.
+speech: build
+	@bash scripts/setup.sh speech
+	cmake --build build --target speech_clips
 
 web:
 	@bash scripts/setup.sh web

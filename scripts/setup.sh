@@ -2,7 +2,7 @@
 # Installs the Debian packages that one kind of work needs, and only those missing. With no argument (what
 # `make run` and `make build` run): what building and running the program need, and nothing else. Each other
 # target of the Makefile names its own extra list: `setup.sh test`, `setup.sh web bench` ...
-# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|package]...   (--list prints the packages, one a
+# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|package|speech]...   (--list prints the packages, one a
 #        line, and installs nothing)
 set -euo pipefail
 
@@ -12,16 +12,18 @@ if [ "${1:-}" = --list ]; then
   shift
 fi
 
-# Building and running: the compiler, SDL2 for the window, ncurses for the terminal, inih for the settings;
-# for the class server libmicrohttpd, nettle, libqrencode, libzip, zlib and nlohmann-json; cpp-httplib for the
-# lesson's sending to a class server.
+# Building and running: the compiler, SDL2 for the window and opusfile for its spoken words, ncurses for the
+# terminal, inih for the settings; for the class server libmicrohttpd, nettle, libqrencode, libzip, zlib and
+# nlohmann-json; cpp-httplib for the lesson's sending to a class server; gettext's msgfmt for the messages'
+# catalogues.
 run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libinih-dev
               libcpp-httplib-dev libmicrohttpd-dev nettle-dev libqrencode-dev libzip-dev zlib1g-dev
-              nlohmann-json3-dev)
+              nlohmann-json3-dev gettext libopusfile-dev)
 # The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
 web_packages=(emscripten node-acorn)
-# The package (make package, make install): the man pages from --help, the .deb's dependencies and checks.
-package_packages=(help2man dpkg-dev fakeroot file lintian man-db)
+# The package (make package, make install): the man pages from --help, the .deb's dependencies and checks,
+# the source package's build (debhelper), the software centre's check (appstream) and the service's (systemd).
+package_packages=(help2man dpkg-dev fakeroot file lintian man-db debhelper appstream systemd libxml2-utils imagemagick)
 # The tests (make test): GoogleTest, the real program under tmux and Xvfb, the page in chromium (npm, which
 # fetches playwright-core), and the package test; make test builds the page and the package, so it needs theirs too.
 test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick locales chromium python3
@@ -30,13 +32,17 @@ test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick
 test_packages+=(libreoffice-calc-nogui poppler-utils)
 # The class server's lossy room: network namespaces on a bridge, and packets dropped by nftables.
 test_packages+=(iproute2 nftables)
+# The recorded words (make speech, and their check in make test): Festival and its voice speak the bank,
+# opus-tools encode and decode, sox measures.
+speech_packages=(festival festvox-us-slt-hts opus-tools sox python3)
+test_packages+=("${speech_packages[@]}")
 # Style and lint (make lint), over the test build and the benchmarks, and the pages' scripts.
 lint_packages=(clang-format clang-tidy eslint libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
-# on an Xvfb display; the report's page loaded in chromium (with the tests' playwright-core, from npm) and its
-# memory measured by GNU time.
+# on an Xvfb display; the page's first frame and the report's page in chromium (with the tests'
+# playwright-core, from npm) and the report's memory measured by GNU time.
 bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils chromium time)
 
 packages=("${run_packages[@]}")
@@ -50,7 +56,8 @@ for kind in "$@"; do
     lint) packages+=("${lint_packages[@]}" "${bench_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}"); needs_npm=true ;;
-    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench or package)" >&2; exit 2 ;;
+    speech) packages+=("${speech_packages[@]}") ;;
+    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench, package or speech)" >&2; exit 2 ;;
   esac
 done
 
@@ -73,11 +80,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-# The browser test's npm package: the exact version of package-lock.json, checked against its hash; it runs
-# no install scripts and downloads no browser.
+# The translation tests run the programs with LANG=de_DE.UTF-8, which `locales` can make.
+if [[ " $* " == *" test "* ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+fi
+
+# The browser tests' npm packages (playwright-core, axe-core): the exact versions of package-lock.json, checked
+# against their hashes; it runs no install scripts and downloads no browser.
 if $needs_npm; then
   web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-  if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
+  if [ ! -d "$web_tests/node_modules/playwright-core" ] || [ ! -d "$web_tests/node_modules/axe-core" ]; then
     npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error
   fi
 fi

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <string_view>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
-const char* const kClassUsage =
+const char* const kClassUsage = translatable(
     "Usage: manyfold-class --folder DIR [--port N] [--bind ADDR] [--key-file FILE] [--new-key]\n"
     "The class server: serves the browser lesson to the machines of the room, saves the score file of every\n"
     "lesson they send into DIR, and shows the teacher the class report, live.\n"
@@ -26,10 +28,12 @@ const char* const kClassUsage =
     "  --section-name OPA=7B  the school's name of a class section, shown beside it (again for each section);\n"
     "                 DIR/section-names.conf, when there, names them the same way, a section a line\n"
     "  --section-names FILE   the sections' names from FILE, a line such as OPA = 7B for each\n"
+    "  --service      serve as the system's service does (manyfold-class.service): the folder, port, address,\n"
+    "                 account and teachers' group from the [class-server] group of /etc/manyfold.conf\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "It prints the address for the students and the teacher's address with its key, and runs until Ctrl+C.\n"
-    "It is plain HTTP, for the school's own network.\n";
+    "It is plain HTTP, for the school's own network.\n");
 
 namespace {
 

@@ -48,6 +48,7 @@ ClassRoutes::ClassRoutes(StudentHandlers& students, TeacherHandlers& teacher) {
       {"GET", "/manyfold.js", false, none, site},
       {"GET", "/manyfold.wasm", false, none, site},
       {"GET", "/manyfold.wasm.js", false, none, site},
+      {"GET", "/manyfold-speech.bin", false, none, site},
   };
 }
 

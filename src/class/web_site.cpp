@@ -19,11 +19,12 @@ struct SiteEntry {
   std::string_view contentType;
 };
 
-constexpr std::array<SiteEntry, 4> kSiteFiles{{
+constexpr std::array<SiteEntry, 5> kSiteFiles{{
     {"index.html", "text/html; charset=utf-8"},
     {"manyfold.js", "text/javascript; charset=utf-8"},
     {"manyfold.wasm", "application/wasm"},
     {"manyfold.wasm.js", "text/javascript; charset=utf-8"},
+    {"manyfold-speech.bin", "application/octet-stream"},  // the recorded words, fetched when the lesson speaks
 }};
 
 constexpr int kGzipWindowBits = 15 + 16;  // deflate's largest window, in the gzip wrapping
@@ -173,7 +174,7 @@ LoadedSite loadWebSite(const std::filesystem::path& folder) {
 std::filesystem::path siteFolderFor(const std::filesystem::path& program, const std::filesystem::path& builtSite) {
   std::filesystem::path installed = program.parent_path().parent_path() / "share" / "manyfold" / "web";
   std::error_code missing;
-  if (std::filesystem::is_regular_file(installed / "index.html", missing)) return installed;
+  if (builtSite.empty() || std::filesystem::is_regular_file(installed / "index.html", missing)) return installed;
   return builtSite;
 }
 

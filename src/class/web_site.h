@@ -1,6 +1,6 @@
 #pragma once
-// The browser lesson's four files, read once at start and compressed once, so that thirty tablets loading
-// the page at the same moment cost the server no more than copying bytes.
+// The browser lesson's files (the page, its code and its recorded words), read once at start and compressed once, so
+// that thirty tablets loading the page at the same moment cost the server no more than copying bytes.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ struct LoadedSite {
   std::string problem;
 };
 
-// Reads and compresses the four files of `folder`; a missing or unreadable one is the problem.
+// Reads and compresses the lesson's files of `folder`; a missing or unreadable one is the problem.
 LoadedSite loadWebSite(const std::filesystem::path& folder);
 
 // The policy for a page whose inline <script> and <style> blocks are those of `html`.
@@ -47,7 +47,7 @@ std::string gzipBytes(std::string_view bytes);
 bool acceptsGzip(std::string_view acceptEncoding);
 
 // Where the program finds the page: share/manyfold/web beside the bin/ folder it was installed in, else
-// the build's page folder given at build time.
+// the build's page folder given at build time (none in a package's build).
 std::filesystem::path siteFolderFor(const std::filesystem::path& program, const std::filesystem::path& builtSite);
 
 }  // namespace manyfold

@@ -92,6 +92,12 @@ void ScreenServices::beep() {
   screen_.newLine();
 }
 
+// The front end shows the screen that goes with the words at the next wait, within the same tick.
+void ScreenServices::speak(ClipId clip) {
+  pollingPoint();
+  device_.playClip(clip);
+}
+
 void ScreenServices::drawPath(std::string_view commands) {
   pollingPoint();
   for (const PathCommand& command : parsePath(commands)) {

@@ -9,6 +9,7 @@
 #include "screen/device.h"
 #include "screen/keys.h"
 #include "screen/outside_input.h"
+#include "screen/spoken_clip.h"
 #include "screen/teacher_key.h"
 #include "screen/ticks.h"
 #include "screen/type_ahead.h"
@@ -37,6 +38,8 @@ class ScreenServices {
   void printNumber(long long number, Newline newline = Newline::Yes);
   // The bell, then a newline.
   void beep();
+  // Plays the recorded clip and goes on at once.
+  void speak(ClipId clip);
   void drawPath(std::string_view commands);
 
   // Never waits: the next key, or nothing.

@@ -1,4 +1,4 @@
-// The lesson's files as the server keeps them: only the four files are found, the gzip form unpacks to the
+// The lesson's files as the server keeps them: only the lesson's files are found, the gzip form unpacks to the
 // file, and Accept-Encoding is read as browsers write it.
 #include "class/web_site.h"
 
@@ -25,9 +25,10 @@ std::string gunzip(const std::string& packed) {
   return result == Z_STREAM_END ? plain : "(not gzip)";
 }
 
-TEST(WebSiteTest, OnlyTheFourFilesAreServedEachWithItsGzipForm) {
+TEST(WebSiteTest, OnlyTheLessonsFilesAreServedEachWithItsGzipForm) {
   const manyfold::testing::TemporaryFolder folder("site");
-  for (const char* name : {"index.html", "manyfold.js", "manyfold.wasm", "manyfold.wasm.js", "secret.KVX"}) {
+  for (const char* name :
+       {"index.html", "manyfold.js", "manyfold.wasm", "manyfold.wasm.js", "manyfold-speech.bin", "secret.KVX"}) {
     std::ofstream(folder.path() / name) << "contents of " << name << std::string(500, 'x');
   }
   const manyfold::LoadedSite loaded = manyfold::loadWebSite(folder.path());
@@ -38,8 +39,9 @@ TEST(WebSiteTest, OnlyTheFourFilesAreServedEachWithItsGzipForm) {
   };
   for (const Case& c :
        {Case{"/", "index.html"}, Case{"/index.html", "index.html"}, Case{"/manyfold.wasm", "manyfold.wasm"},
-        Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/secret.KVX", ""}, Case{"/../index.html", ""},
-        Case{"index.html", ""}, Case{"//index.html", ""}, Case{"/index.html/", ""}}) {
+        Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/manyfold-speech.bin", "manyfold-speech.bin"},
+        Case{"/secret.KVX", ""}, Case{"/../index.html", ""}, Case{"index.html", ""}, Case{"//index.html", ""},
+        Case{"/index.html/", ""}}) {
     const manyfold::SiteFile* file = loaded.site->find(c.path);
     EXPECT_EQ(file ? file->name : "", c.file) << c.path;
     if (file) {
@@ -66,6 +68,23 @@ TEST(WebSiteTest, AcceptEncodingIsReadWithItsWeights) {
         Case{"gzip;q=0", false}, Case{"gzip; q=0.000", false}, Case{"x-gzip", true}, Case{"gzipped", false}}) {
     EXPECT_EQ(manyfold::acceptsGzip(c.header), c.gzip) << c.header;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The installed page beside the program's bin/ wins; else the build's page; a package's build names none.
+TEST(WebSiteTest, ThePageIsFoundBesideTheProgramElseInTheBuildAndAPackageKnowsOnlyTheInstalledPlace) {
+  manyfold::testing::TemporaryFolder scratch("manyfold-site");
+  const std::filesystem::path installed = scratch.path() / "usr" / "share" / "manyfold" / "web";
+  const std::filesystem::path program = scratch.path() / "usr" / "bin" / "manyfold-class";
+  const std::filesystem::path built = scratch.path() / "build-web";
+  EXPECT_EQ(manyfold::siteFolderFor(program, built), built);
+  EXPECT_EQ(manyfold::siteFolderFor(program, ""), installed);
+  std::filesystem::create_directories(installed);
+  std::ofstream(installed / "index.html") << "<html>";
+  EXPECT_EQ(manyfold::siteFolderFor(program, built), installed);
 }
 
 }  // namespace

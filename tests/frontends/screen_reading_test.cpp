@@ -30,10 +30,14 @@ TEST(MarkerWord, IsTheWordUnderTheMarkersXs) {
     std::optional<std::string> word;
   };
   const Case cases[] = {
-      {2, script::kSpellingLegend, "ES"}, {12, script::kSpellingLegend, "S"},
-      {22, script::kSpellingLegend, "IES"}, {32, script::kSpellingLegend, "OTHER"},  // OTHER sticks out past it
-      {2, script::kSoundLegend, "S"},     {12, script::kSoundLegend, "Z"},
-      {22, script::kSoundLegend, "EZ"},   {32, script::kSoundLegend, "OTHER"},
+      {2, script::kSpellingLegend, "ES"},
+      {12, script::kSpellingLegend, "S"},
+      {22, script::kSpellingLegend, "IES"},
+      {32, script::kSpellingLegend, "OTHER"},  // OTHER sticks out past it
+      {2, script::kSoundLegend, "S"},
+      {12, script::kSoundLegend, "Z"},
+      {22, script::kSoundLegend, "EZ"},
+      {32, script::kSoundLegend, "OTHER"},
       {2, "", std::nullopt},  // a login name of X's with nothing under it is no marker
   };
   for (const Case& c : cases) {
@@ -158,10 +162,12 @@ TEST(ScreenReadingLesson, AStudentWhoHearsOnlyWhatIsSaidAnswersAWholeItem) {
   run.device.when(hearing([&] { return endsWith(lastSaid(), "3. FAST\n?"); })).type("2\r");
   // The question: the word, then the marker's word at every step; a key when it is the one wanted.
   std::size_t spellingAsked = 0;
-  run.device.when(hearing([&] {
-    spellingAsked = announcements.size();
-    return heardSince(0, item.singular) && lastLine() == wrongSpelling;
-  })).type("k");
+  run.device
+      .when(hearing([&] {
+        spellingAsked = announcements.size();
+        return heardSince(0, item.singular) && lastLine() == wrongSpelling;
+      }))
+      .type("k");
   run.device.when(hearing([&] { return heardSince(spellingAsked, "WRONG") && lastLine() == spelling; })).type("k");
   run.device.when(hearing([&] { return heardSince(0, item.plural) && lastLine() == sound; })).type("k");
   run.device.when(hearing([&] { return heardSince(0, item.sentence) && endsWith(lastSaid(), "SENTENCE.\n?"); }))
@@ -190,9 +196,11 @@ TEST(ScreenReadingLesson, AStudentWhoHearsOnlyWhatIsSaidAnswersAWholeItem) {
   EXPECT_EQ(count("WRONG"), 1) << "once for the one wrong try, not at each flash:\n" << all;
   EXPECT_EQ(count("CORRECT"), 2) << "the pronunciation's and the sentence's verdicts:\n" << all;
   EXPECT_EQ(count(item.answer), 2) << "the plural under the pronunciation, and the right answer:\n" << all;
-  EXPECT_EQ(std::count_if(saidLines.begin(), saidLines.end(), [](const std::string& line) { return line.starts_with("? "); }),
-            0)
-      << "a typed line:\n" << all;
+  EXPECT_EQ(
+      std::count_if(saidLines.begin(), saidLines.end(), [](const std::string& line) { return line.starts_with("? "); }),
+      0)
+      << "a typed line:\n"
+      << all;
   EXPECT_NE(all.find("BRENAX.0 SCORE: 3"), std::string::npos) << "the score after the item:\n" << all;
 }
 

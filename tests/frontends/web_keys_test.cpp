@@ -101,9 +101,9 @@ TEST(WebKeysTest, EveryPrintableAsciiCharacterIsTyped) {
 
 TEST(WebKeysTest, TheQueuesNumbersCarryEachInputAndSayWhatIsLeftToTheBrowser) {
   const PageKeyMeaning inputs[] = {
-      {InputEvent::stopAtOnce(), true},
-      {kTeacher, true},     {character('\r'), true}, {character(' '), true},           {character('~'), true},
-      {extended(59), true}, {extended(134), true},   {repeated(character('s')), true}, {repeated(extended(80)), true},
+      {InputEvent::stopAtOnce(), true}, {kTeacher, true},     {character('\r'), true}, {character(' '), true},
+      {character('~'), true},           {extended(59), true}, {extended(134), true},   {repeated(character('s')), true},
+      {repeated(extended(80)), true},
   };
   for (const PageKeyMeaning& meaning : inputs) {
     const int code = pageKeyCode(meaning);

@@ -129,8 +129,8 @@ TEST(StopAtOnce, TheEndedLineIsStoredOrDroppedAsAnEnterWouldLeaveIt) {
     d.stopAtOnce();
   });
   const NounItem item = script::lessonItem(1);
-  EXPECT_EQ(atSentence.firstLogLine, script::logSeed(1) + numberText(item.spellingCode) + " RIGHT//" +
-                                         numberText(item.soundCode) + " RIGHT//");
+  EXPECT_EQ(atSentence.firstLogLine,
+            script::logSeed(1) + numberText(item.spellingCode) + " RIGHT//" + numberText(item.soundCode) + " RIGHT//");
   EXPECT_EQ(atSentence.roster.entry(1).score, 2) << "the typed answer is not judged";
 }
 

@@ -329,8 +329,11 @@ TEST_F(ScreenServicesTest, TheFrontEndKnowsWhileTypedKeysAreRead) {
   EXPECT_THROW(services.inputLine(""), LessonInterrupt);
   note();
   using Calls = std::vector<bool>;
-  EXPECT_EQ(heard, (std::vector<Calls>{{}, {true, false}, {true, false, true, false}, {true, false, true, false},
-                                        {true, false, true, false, true, false}}));
+  EXPECT_EQ(heard, (std::vector<Calls>{{},
+                                       {true, false},
+                                       {true, false, true, false},
+                                       {true, false, true, false},
+                                       {true, false, true, false, true, false}}));
 }
 
 }  // namespace

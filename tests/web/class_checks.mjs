@@ -59,7 +59,7 @@ export async function checkTheTeachersStop() {
   const script = readKeyScript();
   const page = await startedPage(`${origin}/class/index.html?clock=${script.clock}`);
   check(await page.evaluate(() => Module.page.setting("marker")) === "by-hand", "the room's marker is not the page's");
-  check(await page.evaluate(() => Module.page.setting("motion")) === null, "a setting the room leaves is set");
+  check(await page.evaluate(() => Module.page.setting("motion")) === "", "a setting the room leaves is set");
   const login = script.steps.findIndex((step) => step.kind === "type" && step.keys === "BRENAX.03\r");
   await runSteps(page, script.steps.slice(0, login));
   await waitForScreen(page, script.steps[login].conditions, "the login's prompt");

@@ -1,6 +1,6 @@
 // The lesson on every device a classroom has: a phone and a tablet through taps alone, a key held down, the
 // flashes measured on the page, the keys after a click on the black bars, a reload mid-lesson, the start
-// again, and the first frame on a slow machine.
+// again, and the first frame on a slow machine. What screen readers find is accessibility_checks.mjs's.
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -217,23 +217,6 @@ export async function checkStartAgainDropsKeys() {
   await page.waitForTimeout(500);
   const rows = await screenRows(page);
   check(rows[10].startsWith("CAPS LOCK ON, THEN PRESS ANY KEY."), `a key of the ended lesson went on: ${rows.join("\n")}`);
-  await page.context().close();
-}
-
-// A screen reader finds the canvas by its role and label, and hears the screen's text in a polite live region.
-export async function checkScreenReaders() {
-  const page = await startedPage(`${origin}/index.html`);
-  const canvas = await page.evaluate(() => {
-    const element = document.getElementById("screen");
-    return `${element.getAttribute("role")}: ${element.getAttribute("aria-label")}`;
-  });
-  check(canvas === "img: The lesson's screen", `the canvas is "${canvas}" for a screen reader`);
-  const region = page.locator("#screen-text");
-  check((await region.getAttribute("aria-live")) === "polite", "the screen's text region is not a polite live region");
-  check((await region.textContent()).includes("CAPS LOCK ON, THEN PRESS ANY KEY."), "the live region lacks the prompt");
-  await typeKeys(page, "x");
-  await waitForScreen(page, [at(21, 2, "PRESS S TO START THE LESSON")], "the title");
-  check((await region.textContent()).includes("PRESS S TO START THE LESSON"), "the live region lacks the title's prompt");
   await page.context().close();
 }
 

@@ -1,10 +1,10 @@
 // The page's side of the browser front end: the canvas and its place, the keys from the keyboard, from the
-// on-page keyboard, from taps and from the Teacher button, the focus notice, the on-page keyboard while a line
-// is typed, the bell's sound, the notice at the end of a lesson, and the save when the tab closes. The C++
-// side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back and
-// decides nothing about the lesson. The score files are page_files.js's, what screen readers find
-// page_reading.js's, the class server's room (progress notes, the teacher's stop,
-// the room's settings) page_room.js's.
+// on-page keyboard, from taps and from the Teacher button, the focus notice, the on-page keyboard while typed
+// keys are read, the bell's sound and the recorded words, the notice at the end of a lesson, the save when the
+// tab closes, and the page's settings. The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it;
+// it turns events into calls back and decides nothing about the lesson. The score files are page_files.js's,
+// what screen readers find page_reading.js's, the class server's room (progress notes, the teacher's
+// stop, the room's settings) page_room.js's.
 Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
@@ -16,6 +16,7 @@ Module.page = (function () {
   const loading = document.getElementById("loading");
   const focusNotice = document.getElementById("focus-notice");
   const fallbackText = document.getElementById("screen-fallback");
+  const screenAsText = document.getElementById("screen-text");
   const ending = document.getElementById("ending");
   const endingText = document.getElementById("ending-text");
   const startAgain = document.getElementById("start-again");
@@ -43,6 +44,16 @@ Module.page = (function () {
   let sound = null;
   let askBeforeLeaving = false;
   let closingSave = 0;
+
+  // --- the page's settings ------------------------------------------------------------------------------
+  // Every setting of the page is read here, by its name: from the page's address (?speech=after), else from
+  // the class server's settings for the room (the teacher's page sets those for every page it serves), else
+  // none ("").
+  const addressSettings = new URLSearchParams(location.search);
+  function setting(name) {
+    const fromRoom = room.setting(name);
+    return addressSettings.get(name) || (fromRoom === undefined ? "" : fromRoom);
+  }
 
   // --- the screen -------------------------------------------------------------------------------------
   // The stage less the focus ring's room, in real pixels.
@@ -96,15 +107,6 @@ Module.page = (function () {
     giveKeysToLesson();
   }
   room.onStop(stopAtOnce);
-
-  // A page setting: the address's parameter, else the room's (the teacher's page sets those for every page
-  // of a class server), else null.
-  function setting(name) {
-    const own = new URLSearchParams(location.search).get(name);
-    if (own !== null) return own;
-    const fromRoom = room.setting(name);
-    return fromRoom === undefined ? null : fromRoom;
-  }
 
   const lessonFocus = (element) => element === null || element === canvas || element === document.body ||
                                    element === document.documentElement;
@@ -185,9 +187,9 @@ Module.page = (function () {
     giveKeysToLesson();
   });
 
-  // The keyboard shows only while the lesson reads a typed line, so that the picture is as large as the page
-  // at every other moment: on a device whose pointer is a finger always then, elsewhere once the switch asks
-  // for it.
+  // The keyboard shows only while the lesson reads typed keys (a line, or the letter a screen asks for), so
+  // that the picture is as large as the page at every other moment: on a device whose pointer is a finger
+  // always then, elsewhere once the switch asks for it.
   const touchDevice = window.matchMedia("(any-pointer: coarse)").matches || navigator.maxTouchPoints > 0;
   let lineTyped = false;
   let keyboardWanted = touchDevice;
@@ -242,7 +244,7 @@ Module.page = (function () {
   // A click alone (a tap, a screen reader's action) is not a hold, and does nothing.
   teacher.addEventListener("click", (event) => event.preventDefault());
 
-  // Reduced motion, from the browser, the page's address or the room, keeps the Teacher button's fill from
+  // Reduced motion, from the browser, the page's setting or the room's, keeps the Teacher button's fill from
   // growing.
   function followMotionSetting() {
     document.documentElement.classList.toggle("reduced-motion", setting("motion") === "reduced");
@@ -271,12 +273,97 @@ Module.page = (function () {
     source.start();
   }
 
+  // --- the recorded words -------------------------------------------------------------------------------
+  // Loaded only when the lesson speaks, and only once its first frame is drawn: one bundle, a chain of Ogg
+  // Opus streams, one a clip. Served over http(s) it is fetched; a page opened from a folder, which may not
+  // fetch the files beside it, takes it from a script. A clip is decoded when it is to be played. Like the bell,
+  // the words sound only once a key or a tap has let the page make sound.
+  const kSpeechBundle = "manyfold-speech.bin";
+  const kSpeechScript = "manyfold-speech.js";
+  let speechWanted = false;
+  let speechBundle = null;  // a promise of { bytes, streams }
+  const decodedClips = new Map();
+  let speaking = null;
+  let clipsAsked = 0;  // a clip that is still being decoded when a later one is asked for stays silent
+
+  function bundleFromScript() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = kSpeechScript;
+      script.onload = () => {
+        const text = atob(Module.speechBundle);
+        delete Module.speechBundle;
+        const bytes = new Uint8Array(text.length);
+        for (let index = 0; index < text.length; ++index) bytes[index] = text.charCodeAt(index);
+        resolve(bytes);
+      };
+      script.onerror = reject;
+      document.head.appendChild(script);
+    });
+  }
+
+  // Where each clip's stream lies: a stream begins at an Ogg page marked as its first.
+  function oggStreams(bytes) {
+    const streams = [];
+    let at = 0;
+    while (at + 27 <= bytes.length && bytes[at] === 0x4f && bytes[at + 1] === 0x67 && bytes[at + 2] === 0x67 &&
+           bytes[at + 3] === 0x53) {
+      const segments = bytes[at + 26];
+      let end = at + 27 + segments;
+      for (let segment = 0; segment < segments; ++segment) end += bytes[at + 27 + segment];
+      if (end > bytes.length) break;
+      if ((bytes[at + 5] & 2) !== 0) streams.push({ start: at, end });
+      if (streams.length > 0) streams[streams.length - 1].end = end;
+      at = end;
+    }
+    return streams;
+  }
+
+  function loadSpeechBundle() {
+    if (!speechWanted || speechBundle) return;
+    const bytes = location.protocol === "file:" ? bundleFromScript()
+      : fetch(kSpeechBundle).then((answer) => answer.ok ? answer.arrayBuffer() : Promise.reject(answer.status))
+        .then((buffer) => new Uint8Array(buffer));
+    speechBundle = bytes.then((loaded) => ({ bytes: loaded, streams: oggStreams(loaded) })).catch(() => null);
+  }
+
+  // The few clips of the item at hand stay decoded (a word may be spoken three times); older ones go, so
+  // that a whole lesson's clips never fill a small machine's memory.
+  const kDecodedClipsKept = 4;
+  function decodedClip(index) {
+    if (!decodedClips.has(index)) {
+      if (decodedClips.size >= kDecodedClipsKept) decodedClips.delete(decodedClips.keys().next().value);
+      decodedClips.set(index, speechBundle.then((bundle) => {
+        const stream = bundle && bundle.streams[index];
+        if (!stream) return null;
+        return sound.decodeAudioData(bundle.bytes.slice(stream.start, stream.end).buffer);
+      }).catch(() => null));
+    }
+    return decodedClips.get(index);
+  }
+
+  // A clip takes the place of one still playing.
+  function playClip(index) {
+    if (!speechBundle || !sound || sound.state === "none") return;
+    const asked = ++clipsAsked;
+    decodedClip(index).then((buffer) => {
+      if (!buffer || asked !== clipsAsked) return;
+      if (speaking) speaking.stop();
+      speaking = sound.createBufferSource();
+      speaking.buffer = buffer;
+      speaking.connect(sound.destination);
+      speaking.start();
+    });
+  }
+
   // --- the end of a lesson, and leaving -----------------------------------------------------------------
-  // The ended lesson's screen goes, so that the notice stands over nothing.
+  // The ended lesson's screen goes, and its rows for screen readers with it, so that the notice stands over
+  // nothing.
   function showEnding(notice) {
     endingText.textContent = notice;
     ending.hidden = false;
     stage.classList.add("ended");
+    screenAsText.hidden = true;
     files.showKeptList(true);
     startAgain.focus();
     showFocus();
@@ -284,6 +371,7 @@ Module.page = (function () {
       startAgain.onclick = () => {
         ending.hidden = true;
         stage.classList.remove("ended");
+        screenAsText.hidden = false;
         // Keys pressed while the notice showed belong to the ended lesson, not to the next one.
         keys.length = 0;
         giveKeysToLesson();
@@ -324,7 +412,11 @@ Module.page = (function () {
         framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
         drawFrame();
       }
-      if (!loading.hidden) performance.mark("manyfold: first frame");
+      if (!loading.hidden) {
+        performance.mark("manyfold: first frame");
+        // The words load once the first frame is on its way to the glass.
+        setTimeout(loadSpeechBundle, 0);
+      }
       loading.hidden = true;
       fallbackText.textContent = text;
       reading.showRows(readableRows.split("\n"));
@@ -367,6 +459,13 @@ Module.page = (function () {
       return sound && sound.state !== "none" ? sound.sampleRate : 0;
     },
     playSound,
+    // The lesson will speak: the words load after the first frame.
+    wantSpeech() {
+      speechWanted = true;
+      if (loading.hidden) loadSpeechBundle();
+    },
+    playClip,
+    setting,
     showCapsLockNotice: reading.showCapsLockNotice,
     showTypingInput(typing) {
       lineTyped = typing;

@@ -21,8 +21,11 @@ Module.pageReading = (function () {
     });
   }
 
-  // Each announcement replaces the one before, as a new paragraph a line, so that the same words said twice
-  // in a row (the marker on the same choice a round later) are said again.
+  // Each announcement is a new element of the live region, a paragraph a line, so that the same words said
+  // again (the marker on the same choice a round later) are said again, and so that two frames shown in one
+  // turn of the browser's loop (a screen, then its marker at once) are both said. The oldest go once enough
+  // have come after them, long after a screen reader has taken them.
+  const kKeptAnnouncements = 12;
   function announce(text) {
     if (text === "") return;
     const said = document.createElement("div");
@@ -31,7 +34,8 @@ Module.pageReading = (function () {
       paragraph.textContent = line;
       said.appendChild(paragraph);
     }
-    spoken.replaceChildren(said);
+    spoken.appendChild(said);
+    while (spoken.childElementCount > kKeptAnnouncements) spoken.firstElementChild.remove();
   }
 
   // The status is always there and only its text comes and goes, as screen readers hear a status change.

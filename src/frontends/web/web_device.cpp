@@ -1,5 +1,5 @@
 // The browser front end's side in C++: frames to the canvas, the page's queue of keys to input events,
-// the bell's samples to Web Audio. Each call below is one step of the page's script (page.js), which
+// the bell's samples and the clips to Web Audio. Each call below is one step of the page's script (page.js), which
 // shows what it is given and queues the keys it is given; nothing here decides anything about the lesson.
 #include "frontends/web/web_device.h"
 
@@ -33,6 +33,7 @@ EM_JS(int, pageSoundRate, (), { return Module.page.soundRate(); });
 EM_JS(void, playPageSound, (const std::int16_t* samples, int count), {
   Module.page.playSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
+EM_JS(void, playPageClip, (int index), { Module.page.playClip(index); });
 EM_JS(void, setPageLeaveQuestion, (int ask), { Module.page.askBeforeLeaving(ask !== 0); });
 EM_JS(void, showPageCapsLockNotice, (int shown), { Module.page.showCapsLockNotice(shown !== 0); });
 EM_JS(void, showPageTypingInput, (int typing), { Module.page.showTypingInput(typing !== 0); });
@@ -107,6 +108,9 @@ void WebDevice::ringBell() {
   }
   playPageSound(bellSamples_.data(), static_cast<int>(bellSamples_.size()));
 }
+
+// The page plays the clip of the bundle it loaded, once it may make sound.
+void WebDevice::playClip(ClipId clip) { playPageClip(clipIndex(clip)); }
 
 // Beside the screen on the page.
 void WebDevice::showCapsLockNotice(bool shown) { showPageCapsLockNotice(shown ? 1 : 0); }

@@ -1,7 +1,7 @@
 #pragma once
 // The browser front end: the 320x200 picture on the page's canvas with its rows read out for screen readers,
-// the page's keys, the bell through Web Audio, the on-page keyboard while a line is typed, and waits that hand
-// the browser its thread back until the deadline or the next key.
+// the page's keys, the bell and the recorded words through Web Audio, the on-page keyboard while typed keys
+// are read, and waits that hand the browser its thread back until the deadline or the next key.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +25,7 @@ class WebDevice final : public Device {
   void ringBell() override;
   void showCapsLockNotice(bool shown) override;
   void showTypingInput(bool typing) override;
+  void playClip(ClipId clip) override;
 
  private:
   void updateLeaveQuestion();

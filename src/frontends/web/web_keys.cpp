@@ -15,7 +15,10 @@ struct CharacterEntry {
 // Keys with a name of their own that the core reads as characters ("Esc" is the older name of Escape). Tab
 // is not one: the lesson has no use for it, and on a page it moves the focus to the page's buttons and back.
 constexpr CharacterEntry kControlCharacters[] = {
-    {"Enter", kEnter}, {"Backspace", kBackspace}, {"Escape", kEscape}, {"Esc", kEscape},
+    {"Enter", kEnter},
+    {"Backspace", kBackspace},
+    {"Escape", kEscape},
+    {"Esc", kEscape},
 };
 
 struct ScanCodeEntry {
