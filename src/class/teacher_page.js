@@ -53,7 +53,8 @@
     const seconds = Math.max(0, Math.round(ms / 1000));
     return seconds < 120 ? `${seconds} s` : `${Math.floor(seconds / 60)} min`;
   }
-  const sectionText = (section) => (sections[section] ? `${section} · ${sections[section]}` : section);
+  // A section by the school's name for it, when it has one ("7B"), else as sign-in took it ("OPA").
+  const sectionText = (section) => sections[section] || section;
   const element = (tag, className, text) => {
     const made = document.createElement(tag);
     if (className) made.className = className;
@@ -68,9 +69,9 @@
     const name = element("a");
     name.target = "_blank";
     name.rel = "noopener";
-    who.append(name, " ", element("span", "section"));
+    who.append(name);
     const state = element("p", "state");
-    state.append(element("span", "mark"), element("span", "words"));
+    state.append(element("span", "mark"), element("span", "words"), element("span", "when"));
     const stop = element("button", "stop-one", "Stop");
     stop.type = "button";
     tile.append(who, state, element("p", "where"), element("p", "why"), element("p", "file"), element("p", "two"), stop);
@@ -82,15 +83,22 @@
   function whyText(lesson) {
     if (lesson.state === "idle") return `No key for ${duration(serverNow() - lesson.lastKey)}`;
     if (lesson.state === "left" && !lesson.closed) return `Nothing heard for ${duration(serverNow() - lesson.lastHeard)}`;
-    if (lesson.state === "stopping") return `Asked to stop at ${clock(lesson.stopAsked)}`;
-    if (lesson.state === "stopped") return `Stopped at ${clock(lesson.stopped)}; its file is on its way`;
+    if (lesson.state === "stopped") return "its file is on its way";
+    if (lesson.state === "saved") return `${lesson.savedName}, stopped at ${clock(lesson.stopped)}`;
     return lesson.reason || "";
   }
 
-  function fileText(lesson) {
-    if (lesson.saved) return `${lesson.savedName} saved at ${clock(lesson.saved)}`;
-    if (lesson.stopped && lesson.state !== "stopped") return `Stopped at ${clock(lesson.stopped)}`;
+  // When the stop's steps came: asked, stopped, its file saved.
+  function stateTime(lesson) {
+    if (lesson.state === "stopping") return ` ${clock(lesson.stopAsked)}`;
+    if (lesson.state === "stopped") return ` ${clock(lesson.stopped)}`;
+    if (lesson.state === "saved") return ` ${clock(lesson.saved)}`;
     return "";
+  }
+
+  // A file that came without a stop (a closed tab's): its name and time.
+  function fileText(lesson) {
+    return lesson.saved && lesson.state !== "saved" ? `${lesson.savedName} saved at ${clock(lesson.saved)}` : "";
   }
 
   function showTile(entry) {
@@ -106,14 +114,17 @@
     } else {
       name.removeAttribute("href");
     }
-    tile.querySelector(".section").textContent = sectionText(lesson.section || "");
     tile.querySelector(".mark").textContent = state.mark;
     tile.querySelector(".words").textContent = state.words;
+    tile.querySelector(".when").textContent = stateTime(lesson);
     tile.querySelector(".where").textContent = lesson.login && lesson.signedIn !== null
-      ? `Item ${Math.max(lesson.item, 1)} · score ${lesson.score}`
+      ? `${sectionText(lesson.section)} · item ${Math.max(lesson.item, 1)} · score ${lesson.score}`
       : `On ${lesson.address}`;
-    tile.querySelector(".why").textContent = whyText(lesson);
-    tile.querySelector(".file").textContent = fileText(lesson);
+    for (const [part, text] of [[".why", whyText(lesson)], [".file", fileText(lesson)]]) {
+      const line = tile.querySelector(part);
+      line.textContent = text;
+      line.title = text;  // the whole of a line cut short
+    }
     // Two machines under way at once, as the board sees them, or a mark of the room's (the upload log's).
     const two = tile.querySelector(".two");
     const mark = marks.get(`${lesson.login}\n${lesson.section}`);
@@ -123,7 +134,7 @@
     const stop = tile.querySelector(".stop-one");
     stop.hidden = !["signing-in", "working", "struggling", "guessing", "idle"].includes(lesson.state);
     stop.setAttribute("aria-label", `Stop the lesson of ${lesson.login || lesson.address}`);
-    tile.setAttribute("aria-label", `${lesson.login || "Signing in"}: ${state.words}`);
+    tile.setAttribute("aria-label", `${lesson.login || "Signing in"} of ${sectionText(lesson.section || "")}: ${state.words}`);
   }
 
   const orderOf = (lesson) => [lesson.signedIn === null ? 1 : 0, lesson.signedIn || 0, lesson.started, lesson.id];
