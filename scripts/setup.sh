@@ -41,8 +41,8 @@ lint_packages=(clang-format clang-tidy eslint libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
-# on an Xvfb display; the page's first frame and the report's page in chromium (with the tests'
-# playwright-core, from npm) and the report's memory measured by GNU time.
+# on an Xvfb display; the page's first frame and the report's page in chromium (npm, which fetches
+# playwright-core); the report's memory measured by GNU time.
 bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils chromium time)
 
 packages=("${run_packages[@]}")

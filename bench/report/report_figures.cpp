@@ -197,19 +197,25 @@ void memoryFigures(const std::string& reportProgram, const std::vector<int>& cou
 }  // namespace manyfold::bench
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--write-class") {
-    manyfold::bench::writeClass(argv[3], std::stoi(argv[2]));
+  try {
+    if (argc == 4 && std::string(argv[1]) == "--write-class") {
+      manyfold::bench::writeClass(argv[3], std::stoi(argv[2]));
+      return 0;
+    }
+    if (argc < 2) {
+      std::cerr << "Usage: manyfold_bench_report REPORT_PROGRAM [--quick]\n"
+                   "       manyfold_bench_report --write-class COUNT FOLDER\n";
+      return 2;
+    }
+    const bool quick = argc > 2 && std::string(argv[2]) == "--quick";
+    const std::string report = std::filesystem::absolute(argv[1]).string();
+    std::cout << "\n| figure | manyfold | baseline | ratio | goal | meets it |\n|---|---|---|---|---|---|\n";
+    manyfold::bench::pageFigures(report);
+    manyfold::bench::memoryFigures(report,
+                                   quick ? std::vector<int>{1000, 20000} : std::vector<int>{1000, 20000, 100000});
     return 0;
+  } catch (const std::exception& failure) {
+    std::cerr << "manyfold_bench_report: " << failure.what() << "\n";
+    return 1;
   }
-  if (argc < 2) {
-    std::cerr << "Usage: manyfold_bench_report REPORT_PROGRAM [--quick]\n"
-                 "       manyfold_bench_report --write-class COUNT FOLDER\n";
-    return 2;
-  }
-  const bool quick = argc > 2 && std::string(argv[2]) == "--quick";
-  const std::string report = std::filesystem::absolute(argv[1]).string();
-  std::cout << "\n| figure | manyfold | baseline | ratio | goal | meets it |\n|---|---|---|---|---|---|\n";
-  manyfold::bench::pageFigures(report);
-  manyfold::bench::memoryFigures(report, quick ? std::vector<int>{1000, 20000} : std::vector<int>{1000, 20000, 100000});
-  return 0;
 }

@@ -51,7 +51,8 @@ ReadResult<std::vector<std::string>> scoreFileNames(const std::filesystem::path&
   return {std::move(names), ""};
 }
 
-// The lessons with a run the upload log tells of, where two of them were under way at once on two machines.
+// Whether two of the student's lessons, of two runs the upload log tells apart, were under way at the same
+// time on two machines.
 bool usedOnTwoMachines(const StudentLessons& student) {
   for (std::size_t first = 0; first < student.lessons.size(); ++first) {
     const std::shared_ptr<const LessonRun>& one = student.lessons[first].run;

@@ -172,7 +172,7 @@ void ClassModel::refold(const Login& login) {
 }
 
 ClassModel::Lesson ClassModel::putIn(const StudentKey& key, Student student, std::uint64_t changed) {
-  const Lesson lesson{student.latest.classSection, student.latest.date};
+  Lesson lesson{student.latest.classSection, student.latest.date};
   lessons_[lesson].emplace(student.latest.itemsReached, key);
   students_[key] = {std::move(student), changed};
   goneAt_.erase(key);
@@ -180,7 +180,7 @@ ClassModel::Lesson ClassModel::putIn(const StudentKey& key, Student student, std
 }
 
 ClassModel::Lesson ClassModel::takeOut(const StudentKey& key, const Student& student) {
-  const Lesson lesson{student.latest.classSection, student.latest.date};
+  Lesson lesson{student.latest.classSection, student.latest.date};
   items_.uncount(unpackedAnswers(student.answers, bank_));
   std::multimap<int, StudentKey>& students = lessons_.at(lesson);
   auto [from, to] = students.equal_range(student.latest.itemsReached);
@@ -204,8 +204,10 @@ ClassModel::Lesson ClassModel::takeOut(const StudentKey& key, const Student& stu
 void ClassModel::markBehindIn(const Lesson& lesson, const std::vector<StudentKey>& putIn) {
   const std::multimap<int, StudentKey>& students = lessons_.at(lesson);
   const int count = static_cast<int>(students.size());
+  const int lowerMiddle = (count - 1) / 2;
+  const int upperMiddle = count / 2;
   const double median =
-      (std::next(students.begin(), (count - 1) / 2)->first + std::next(students.begin(), count / 2)->first) / 2.0;
+      (std::next(students.begin(), lowerMiddle)->first + std::next(students.begin(), upperMiddle)->first) / 2.0;
   std::set<StudentKey> looked(putIn.begin(), putIn.end());
   looked.insert(behindIn_[lesson].begin(), behindIn_[lesson].end());
   for (auto at = students.begin(); at != students.end() && at->first * 100.0 < median * kBehindPercentOfMedian; ++at) {

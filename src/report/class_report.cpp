@@ -49,7 +49,7 @@ std::string guessReason(const Guess& guess, const ItemBank& bank) {
   std::string reason = "guessing: " + counted(guess.wrongTries, "wrong try", "wrong tries") + " at item " +
                        itemName(bank, guess.slot) + ", a wrong " + questionName(guess.question) +
                        " answer given again " + counted(guess.repeats, "time", "times");
-  if (guess.items > 1) reason += "; so at " + std::to_string(guess.items) + " items";
+  if (guess.items > 1) reason += " (and so at " + counted(guess.items - 1, "more item", "more items") + ")";
   return reason;
 }
 

@@ -27,6 +27,15 @@ std::string percentField(const FirstTries& tries) {
   return percent ? std::to_string(*percent) : "";
 }
 
+// "S x4, IES x1": the tallies as the table has always had them, without the pages' count of students.
+std::string countsText(const std::vector<Tally>& tallies) {
+  std::string text;
+  for (const Tally& tally : tallies) {
+    text += (text.empty() ? "" : ", ") + shownAnswer(tally.text) + " x" + std::to_string(tally.count);
+  }
+  return text;
+}
+
 std::string joined(const std::vector<std::string>& texts) {
   std::string text;
   for (const std::string& part : texts) text += (text.empty() ? "" : "; ") + part;
@@ -136,9 +145,9 @@ void writeItemsCsv(std::ostream& out, const ClassReport& report) {
     writeQuestion(fields, item.spelling);
     writeQuestion(fields, item.pronunciation);
     writeQuestion(fields, item.sentence);
-    fields.push_back(csvField(talliesText(item.wrongSpellings)));
-    fields.push_back(csvField(talliesText(item.wrongSounds)));
-    fields.push_back(csvField(talliesText(item.wrongWords)));
+    fields.push_back(csvField(countsText(item.wrongSpellings)));
+    fields.push_back(csvField(countsText(item.wrongSounds)));
+    fields.push_back(csvField(countsText(item.wrongWords)));
     fields.push_back(number(item.moreWrongWords));
     writeRow(out, fields);
   }

@@ -316,6 +316,9 @@ std::optional<bool> sameRun(const FoldedLesson& first, const FoldedLesson& secon
   const auto& fewer = first.scores.size() <= second.scores.size() ? first.scores : second.scores;
   const auto& more = first.scores.size() <= second.scores.size() ? second.scores : first.scores;
   if (!std::equal(fewer.begin(), fewer.end(), more.begin())) return std::nullopt;
+  // The same answers and scores hold each other whole (the same file twice, a copy): the save's rule says so
+  // without the files' text, and keeps the one there first.
+  if (first.scores == second.scores && first.answers == second.answers) return true;
   const StoredComparison comparison =
       compareStored(lessonText(first, bank), lessonText(second, bank), {second.row.loginName, second.row.classSection});
   if (comparison.relation != StoredRelation::SameLesson) return std::nullopt;

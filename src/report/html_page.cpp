@@ -23,6 +23,21 @@ extern const std::string_view kReportPageScript;
 
 namespace {
 
+// The page's headings, in one place for when they are translated.
+constexpr const char* kTomorrowHeading = "Tomorrow's lesson";
+constexpr const char* kNeedsHelpHeading = "Needs help";
+constexpr const char* kBehindHeading = "Behind";
+constexpr const char* kCheckHeading = "Logins and files to check";
+constexpr const char* kQuestionTypesHeading = "Right at the first try, by question";
+constexpr const char* kSectionsHeading = "By class section";
+constexpr const char* kSpreadHeading = "How accurate the students are";
+constexpr const char* kHardestHeading = "The hardest items";
+constexpr const char* kStudentsHeading = "Students";
+constexpr const char* kRulesHeading = "By plural class";
+constexpr const char* kItemsHeading = "Items, hardest first";
+constexpr const char* kMissedHeading =
+    "Missed at the first try in the latest lesson: what was answered &rarr; the right answer";
+
 // A CSS string inside the page's style element: every character that could end the string or the element
 // written as a CSS escape ("\\3c " for "<").
 std::string cssString(const std::string& text) {
@@ -86,7 +101,7 @@ std::string anchorPart(const std::string& text) {
 }
 
 std::string studentName(const Student& student, const HtmlOptions& options) {
-  const std::string name = htmlText(shownStudent(student));
+  std::string name = htmlText(shownStudent(student));
   if (options.studentPageUrl.empty()) return name;
   return "<a href=\"" + htmlText(options.studentPageUrl + studentPageId(student)) + "\">" + name + "</a>";
 }
@@ -105,7 +120,7 @@ std::string listItems(const std::vector<std::string>& texts) {
 
 std::string tomorrowPart(const ClassReport& report) {
   const TomorrowsLesson& tomorrow = report.tomorrow;
-  std::string html = "<section class=\"tomorrow\">\n<h2>Tomorrow's lesson</h2>\n";
+  std::string html = "<section class=\"tomorrow\">\n<h2>" + std::string(kTomorrowHeading) + "</h2>\n";
   if (report.students.empty()) return html + "<p>No student's lesson yet.</p>\n</section>\n";
   if (tomorrow.rules.empty()) {
     html += "<p>Every plural class " + std::to_string(kRevisitBelowPercent) + "% or more right at the first try.</p>\n";
@@ -143,7 +158,8 @@ void writeWhyList(std::ostream& out, const ClassReport& report, const HtmlOption
 }
 
 void writeNeedsHelp(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
-  out << "<h2>Needs help</h2>\n<p class=\"note\">" << htmlText(needsHelpRule(report.options.belowPercent)) << "</p>\n";
+  out << "<h2>" << kNeedsHelpHeading << "</h2>\n<p class=\"note\">"
+      << htmlText(needsHelpRule(report.options.belowPercent)) << "</p>\n";
   writeWhyList(out, report, options, studentsNeedingHelp(report), [](const Student& student) {
     std::string reasons;
     for (const std::string& reason : student.helpReasons) reasons += (reasons.empty() ? "" : "; ") + htmlText(reason);
@@ -152,7 +168,7 @@ void writeNeedsHelp(std::ostream& out, const ClassReport& report, const HtmlOpti
 }
 
 void writeBehind(std::ostream& out, const ClassReport& report, const HtmlOptions& options) {
-  out << "<h2>Behind</h2>\n<p class=\"note\">" << htmlText(behindRule()) << "</p>\n";
+  out << "<h2>" << kBehindHeading << "</h2>\n<p class=\"note\">" << htmlText(behindRule()) << "</p>\n";
   writeWhyList(out, report, options, studentsBehind(report),
                [&](const Student& student) { return htmlText(behindText(student, report.options.sectionNames)); });
 }
@@ -165,7 +181,7 @@ std::string filesToCheckPart(const ClassReport& report) {
     for (const std::string& note : student.fileNotes) notes.push_back(shownStudent(student) + ": " + note);
   }
   if (notes.empty()) return "";
-  std::string html = "<h2>Logins and files to check</h2>\n<ul class=\"check\">\n";
+  std::string html = "<h2>" + std::string(kCheckHeading) + "</h2>\n<ul class=\"check\">\n";
   for (const std::string& note : notes) html += "<li>" + htmlText(note) + "</li>\n";
   return html + "</ul>\n";
 }
@@ -176,7 +192,7 @@ std::string questionTypesPart(const ClassReport& report) {
                                       {"sound", "right", summary.pronunciation.right, summary.pronunciation.judged},
                                       {"sentence", "right", summary.sentence.right, summary.sentence.judged}};
   if (summary.students == 0) return "";
-  return "<h2>Right at the first try, by question</h2>\n<figure>\n" +
+  return "<h2>" + std::string(kQuestionTypesHeading) + "</h2>\n<figure>\n" +
          shareChart(bars, "The share of first tries right, by question") +
          "<figcaption>All students' latest lessons.</figcaption>\n</figure>\n";
 }
@@ -191,7 +207,7 @@ std::string sectionsPart(const ClassReport& report) {
             numberCell(shareText(section.spelling)) + numberCell(shareText(section.pronunciation)) +
             numberCell(shareText(section.sentence)) + "</tr>\n";
   }
-  return "<h2>By class section</h2>\n" +
+  return "<h2>" + std::string(kSectionsHeading) + "</h2>\n" +
          table(
              "<tr><th>Class</th><th class=\"number\">Students</th><th class=\"number\">Need help</th>"
              "<th class=\"number\">Mean score</th><th class=\"number\">Spelling right</th>"
@@ -243,7 +259,7 @@ std::string rulesPart(const ClassReport& report) {
     rows += "<tr>" + cell(htmlText(ruleName(group))) + numberCell(std::to_string(group.items)) +
             numberCell(shareText(group.tries)) + cell(hardestList(group)) + "</tr>\n";
   }
-  return "<h2>By plural class</h2>\n" +
+  return "<h2>" + std::string(kRulesHeading) + "</h2>\n" +
          figure(shareChart(bars, "The share of first tries right, by plural class"),
                 "The class's first tries at the spelling (for a spelling class) or the sound (for a sound class) "
                 "of the items of each class.",
@@ -269,7 +285,8 @@ std::string itemsTable(const ClassReport& report) {
             numberCell(missedText(item.sentence)) + cell(tallyList(item.wrongSpellings)) +
             cell(tallyList(item.wrongSounds)) + cell(tallyList(item.wrongWords, item.moreWrongWords)) + "</tr>\n";
   }
-  return "<h2>Items, hardest first</h2>\n<p class=\"note\">Missed: students who missed the question at the first "
+  return "<h2>" + std::string(kItemsHeading) +
+         "</h2>\n<p class=\"note\">Missed: students who missed the question at the first "
          "try, of those who answered it. Wrong answers, most often first.</p>\n" +
          table(headings, rows, "items");
 }
@@ -318,7 +335,7 @@ std::string studentPage(const ClassReport& report, const Student& student) {
             cell(cells[0]) + cell(cells[1]) + cell(cells[2]) + "</tr>\n";
     first = next;
   }
-  return html + "<h3>Missed at the first try in the latest lesson: what was answered &rarr; the right answer</h3>\n" +
+  return html + "<h3>" + std::string(kMissedHeading) + "</h3>\n" +
          table("<tr><th class=\"number\">#</th><th>Item</th><th>Spelling</th><th>Sound</th><th>Sentence</th></tr>\n",
                rows) +
          "</section>\n";
@@ -375,16 +392,17 @@ void writeHtmlPage(std::ostream& out, const ClassReport& report, const HtmlOptio
   writeNeedsHelp(out, report, options);
   writeBehind(out, report, options);
   out << filesToCheckPart(report) << questionTypesPart(report) << sectionsPart(report);
-  out << "<h2>How accurate the students are</h2>\n"
+  out << "<h2>" << kSpreadHeading << "</h2>\n"
       << figure(accuracySpreadChart(report.spread),
                 "How many students answered each share of their first tries right, in their latest lesson.",
                 "No student answered a question.");
-  out << "<h2>The hardest items</h2>\n"
+  out << "<h2>" << kHardestHeading << "</h2>\n"
       << figure(hardestItemsChart(report.items),
                 "The share of first tries missed (spelling, sound and sentence together) for the " +
                     std::to_string(std::min(report.items.size(), kItemsInChart)) + " hardest items.",
                 "No student reached an item.");
-  out << "<h2 class=\"tables\">Students</h2>\n<p class=\"note\">The latest lesson of each; click a heading to sort. "
+  out << "<h2 class=\"tables\">" << kStudentsHeading
+      << "</h2>\n<p class=\"note\">The latest lesson of each; click a heading to sort. "
          "Lessons: the mark of each lesson, the latest last. "
       << htmlText(markAndScoreNote()) << "</p>\n";
   // The long tables are laid out only as they come into view, so that a large class's page opens at once.

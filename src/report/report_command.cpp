@@ -4,7 +4,9 @@
 #include "report/report_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -27,27 +29,28 @@ constexpr int kDefaultWidth = 80;
 constexpr std::string_view kUsage = translatable(
     "Usage: manyfold-report [OPTION]... [FOLDER]\n"
     "The class report: reads every score file (a name ending in .KVX) in FOLDER, the current folder when none\n"
-    "is given, and in its subfolder earlier/, and prints who needs help, the class's accuracy by question, by\n"
-    "section and by plural class, a table of the students, a table of the items, hardest first, and a summary.\n"
-    "A student is a login name with a class section: copies of a lesson count once, and a student's earlier\n"
-    "lessons show as a trend beside the latest.\n"
+    "is given, and in its subfolder earlier/, and prints what tomorrow's lesson might go over, who needs help\n"
+    "and who is behind, the class's accuracy by question, by section and by plural class, a table of the\n"
+    "students, a table of the items, hardest first, and a summary. A student is a login name with a class\n"
+    "section: the saves of one run of the lesson count once, and a student's earlier lessons show as a trend\n"
+    "beside the latest.\n"
     "  --html FILE       also write the report as a web page with charts, and beside it FILE-students.html\n"
-    "                    with a printable A4 page for each student\n"
+    "                    with a page for each student, for A4\n"
     "  --csv DIR         also write DIR/gradebook.csv, DIR/students.csv and DIR/items.csv, for a spreadsheet\n"
     "  --below N         a student needs help below N% right at the first try in a question type (default 60)\n"
     "  --sort ORDER      the students' order: class (the default), name, accuracy, score or reached\n"
     "  --section X       only the class section X (OPC, its last letter C, or its name)\n"
-    "  --section-name OPA=7B  the school's name of a section, shown beside it (again for each section);\n"
-    "                    FOLDER/section-names.conf, when there, names them the same way, a section a line\n"
-    "  --section-names FILE    the sections' names from FILE, a line such as OPA = 7B for each\n"
+    "  --section-name S=NAME  the school's name of the section S, shown for it (OPA=7B; once for each)\n"
+    "  --section-names FILE   the sections' names from FILE, a line such as OPA = 7B for each; the folder's\n"
+    "                    section-names.conf, when it has one, names them the same way\n"
     "  --student LOGIN   only that student: their lessons, and every question they missed\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "The score files are only read, never changed; an output that is a symbolic link or has a score file's name\n"
     "is refused.\n"
-    "Exit status: 0 every score file was read; 1 the report was made, but some files were skipped (each is\n"
-    "named on the error output with the reason); 2 no report: a wrong command line, a folder that cannot be\n"
-    "read, or a page or table that could not be written.\n");
+    "Exit status: 0 every file was read; 1 the report was made, but some files were skipped (each is named on\n"
+    "the error output with the reason); 2 no report: a wrong command line, a folder that cannot be read, or a\n"
+    "page or table that could not be written.\n");
 
 struct ReportRequest {
   std::filesystem::path folder = ".";
@@ -161,6 +164,23 @@ std::filesystem::path studentPagesFile(const std::filesystem::path& page) {
   return page.parent_path() / (page.stem().string() + "-students" + extension);
 }
 
+// A file's name as a relative address: every byte but letters, digits and "-._~" written as %XX, so that a
+// name with a blank, "#" or "?" still names the file.
+std::string addressOf(const std::string& name) {
+  std::string address;
+  for (const char character : name) {
+    const auto code = static_cast<unsigned char>(character);
+    if (std::isalnum(code) != 0 || std::string_view("-._~").find(character) != std::string_view::npos) {
+      address += character;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", code);
+      address += escaped;
+    }
+  }
+  return address;
+}
+
 // Writes the outputs asked for; false when one of them could not be written (the error output says why).
 bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::ostream& out, std::ostream& errors) {
   bool allWritten = true;
@@ -174,7 +194,7 @@ bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::
   };
   if (request.htmlFile) {
     const std::filesystem::path students = studentPagesFile(*request.htmlFile);
-    const HtmlOptions options{"", students.filename().string() + "#"};
+    const HtmlOptions options{"", addressOf(students.filename().string()) + "#"};
     write(*request.htmlFile, [&](std::ostream& page) { writeHtmlPage(page, report, options); });
     write(students, [&](std::ostream& pages) { writeStudentPages(pages, report); });
   }

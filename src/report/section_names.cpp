@@ -1,6 +1,7 @@
 // Section names from settings and files: each setting checked whole before it names anything.
 #include "report/section_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 
@@ -8,7 +9,7 @@ namespace manyfold {
 
 namespace {
 
-constexpr std::size_t kFileLimit = 64 * 1024;
+constexpr std::size_t kFileLimit = std::size_t{64} * 1024;
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -28,10 +29,7 @@ std::size_t sectionIndex(std::string_view section) {
 }  // namespace
 
 bool SectionNames::empty() const {
-  for (const std::string& name : names) {
-    if (!name.empty()) return false;
-  }
-  return true;
+  return std::ranges::all_of(names, [](const std::string& name) { return name.empty(); });
 }
 
 Status nameSection(SectionNames& names, std::string_view setting) {

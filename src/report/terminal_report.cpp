@@ -15,6 +15,16 @@ namespace manyfold {
 
 namespace {
 
+// The report's headings, in one place for when they are translated.
+constexpr const char* kTomorrowHeading = "Tomorrow's lesson";
+constexpr const char* kNeedsHelpHeading = "Needs help";
+constexpr const char* kBehindHeading = "Behind";
+constexpr const char* kCheckHeading = "Logins and files to check";
+constexpr const char* kSectionsHeading = "By class section";
+constexpr const char* kStudentsHeading = "Students";
+constexpr const char* kRulesHeading = "By plural class";
+constexpr const char* kItemsHeading = "Items, hardest first";
+
 // The report's bytes as UTF-8, line by line, so that the line ends stay what they are.
 std::string utf8Lines(const std::string& text) {
   std::string converted;
@@ -91,7 +101,7 @@ void entryLines(TextOut& out, const std::string& text) {
 
 void tomorrowPart(TextOut& out, const ClassReport& report) {
   const TomorrowsLesson& tomorrow = report.tomorrow;
-  out << "\nTomorrow's lesson\n";
+  out << "\n" << kTomorrowHeading << "\n";
   if (report.students.empty()) {
     out << "No student's lesson yet.\n";
     return;
@@ -133,7 +143,7 @@ void whyList(TextOut& out, const ClassReport& report, const std::vector<const St
 }
 
 void needsHelpPart(TextOut& out, const ClassReport& report) {
-  out << "\nNeeds help\n";
+  out << "\n" << kNeedsHelpHeading << "\n";
   out.wrapped(needsHelpRule(report.options.belowPercent));
   whyList(out, report, studentsNeedingHelp(report), Overflow::WrapList, [](const Student& student) {
     std::string reasons;
@@ -143,7 +153,7 @@ void needsHelpPart(TextOut& out, const ClassReport& report) {
 }
 
 void behindPart(TextOut& out, const ClassReport& report) {
-  out << "\nBehind\n";
+  out << "\n" << kBehindHeading << "\n";
   out.wrapped(behindRule());
   whyList(out, report, studentsBehind(report), Overflow::Wrap,
           [&](const Student& student) { return behindText(student, report.options.sectionNames); });
@@ -157,7 +167,7 @@ void filesToCheckPart(TextOut& out, const ClassReport& report) {
     for (const std::string& note : student.fileNotes) notes.push_back(shownStudent(student) + ": " + note);
   }
   if (notes.empty()) return;
-  out << "\nLogins and files to check\n";
+  out << "\n" << kCheckHeading << "\n";
   for (const std::string& note : notes) entryLines(out, cellText(note));
 }
 
@@ -177,7 +187,7 @@ void sectionsPart(TextOut& out, const ClassReport& report) {
                     std::to_string(section.scoreTotal / std::max(section.students, 1)), percentText(section.spelling),
                     percentText(section.pronunciation), percentText(section.sentence)});
   }
-  out << "\nBy class section\n";
+  out << "\n" << kSectionsHeading << "\n";
   out.wrapped("Mean score of the latest lessons; Spell%, Sound%, Sent.%: right at the first try.");
   out << textTable({{"Class"},
                     {"Students", Align::Right},
@@ -212,7 +222,7 @@ void studentsPart(TextOut& out, const ClassReport& report) {
   ColumnMeasure measure(columns);
   for (const Student& student : report.students) measure.measure(studentCells(student, report.options.sectionNames));
   const std::vector<std::size_t> widths = measure.fitted(out.width());
-  out << "\nStudents, " + orderWords(report.options.order) + "\n";
+  out << "\n" << kStudentsHeading << ", " + orderWords(report.options.order) + "\n";
   out.wrapped(
       "The latest lesson of each. Items: items reached. Spell%, Sound%, Sent.%: questions right at the first try "
       "by type. Trend: the mark of each lesson, the latest last.");
@@ -238,7 +248,7 @@ void rulesPart(TextOut& out, const ClassReport& report) {
     if (group.items == 0) continue;
     rows.push_back({ruleName(group), std::to_string(group.items), shareText(group.tries), hardestText(group)});
   }
-  out << "\nBy plural class\n";
+  out << "\n" << kRulesHeading << "\n";
   out.wrapped(
       "Right: the class's first tries at the spelling (or sound) of the items of each class. "
       "Hardest: students who missed it, of those who answered.");
@@ -273,7 +283,7 @@ void itemsPart(TextOut& out, const ClassReport& report) {
                     triesText(item.sentence)});
   }
   const std::vector<std::string> lines = tableRows(columns, rows, out.width());
-  out << "\nItems, hardest first\n";
+  out << "\n" << kItemsHeading << "\n";
   out.wrapped(
       "Classes: the plural's spelling / sound class. Stud.: students who reached the item. Spell, Sound, Sent.: "
       "students who missed the question at the first try / students who answered it. Below each item: the wrong "
@@ -318,6 +328,7 @@ void studentPage(TextOut& out, const ClassReport& report, const Student& student
   out << "\nMissed at the first try in the latest lesson: " +
              (missed.empty() ? std::string("none") : std::to_string(missed.size())) + "\n";
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(missed.size());
   for (const MissedQuestion& question : missed) {
     rows.push_back({std::to_string(question.slot), question.singular, questionName(question.question),
                     cellText(compactAnswers(question.answered)), question.right});
@@ -334,20 +345,20 @@ void studentPage(TextOut& out, const ClassReport& report, const Student& student
 
 }  // namespace
 
-void writeTerminalReport(std::ostream& stream, const ClassReport& report, std::size_t width) {
-  TextOut out(stream, width);
-  titleLines(out, report);
-  tomorrowPart(out, report);
-  needsHelpPart(out, report);
-  behindPart(out, report);
-  filesToCheckPart(out, report);
-  classTotalsPart(out, report);
-  sectionsPart(out, report);
-  studentsPart(out, report);
-  rulesPart(out, report);
-  itemsPart(out, report);
-  out << "\n";
-  out.wrapped(summaryText(report.summary));
+void writeTerminalReport(std::ostream& out, const ClassReport& report, std::size_t width) {
+  TextOut text(out, width);
+  titleLines(text, report);
+  tomorrowPart(text, report);
+  needsHelpPart(text, report);
+  behindPart(text, report);
+  filesToCheckPart(text, report);
+  classTotalsPart(text, report);
+  sectionsPart(text, report);
+  studentsPart(text, report);
+  rulesPart(text, report);
+  itemsPart(text, report);
+  text << "\n";
+  text.wrapped(summaryText(report.summary));
 }
 
 std::string terminalReport(const ClassReport& report, std::size_t width) {

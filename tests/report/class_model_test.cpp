@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> keysOf(const std::vector<Student>& students) {
   std::vector<std::string> keys;
+  keys.reserve(students.size());
   for (const Student& student : students) {
     keys.push_back(student.latest.classSection + " " + student.latest.loginName +
                    (student.machine.empty() ? "" : " " + student.machine));

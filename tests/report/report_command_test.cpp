@@ -143,11 +143,15 @@ TEST_F(ReportCommandTest, FilesThatAreNotScoreFilesAreNamedWithTheReasonAndTheOt
 }
 
 TEST_F(ReportCommandTest, ThePageAndTheCsvTablesAreWrittenWhereAsked) {
-  const fs::path page = scratch.path() / "class.html";
+  const fs::path page = scratch.path() / "class #2.html";
   const fs::path tables = scratch.path() / "tables";
   const ReportRun run = report({"--html=" + page.string(), "--csv", tables.string(), folder.string()});
   EXPECT_EQ(run.status, kReportDone) << run.errors;
   EXPECT_NE(contentsOf(page).find("<h1>Class report</h1>"), std::string::npos);
+  // The students' pages beside it, each student's name on the class page a link to their page there.
+  const fs::path students = scratch.path() / "class #2-students.html";
+  EXPECT_NE(contentsOf(students).find("<section class=\"student-page\" id=\"OPA-ANNA\">"), std::string::npos);
+  EXPECT_NE(contentsOf(page).find("<a href=\"class%20%232-students.html#OPA-ANNA\">ANNA</a>"), std::string::npos);
   EXPECT_TRUE(contentsOf(tables / "gradebook.csv").starts_with("\xEF\xBB\xBFlogin name,"));
   EXPECT_TRUE(contentsOf(tables / "students.csv").starts_with("\xEF\xBB\xBFlogin name,"));
   EXPECT_TRUE(contentsOf(tables / "items.csv").starts_with("\xEF\xBB\xBFitem,singular,"));
@@ -226,7 +230,7 @@ TEST_F(ReportCommandTest, HelpTellsTheExitStatus) {
   for (const char* help : {"--help", "-h"}) {
     const ReportRun run = report({help});
     EXPECT_EQ(run.status, kReportDone);
-    EXPECT_NE(run.out.find("Exit status: 0 every score file was read; 1 "), std::string::npos);
+    EXPECT_NE(run.out.find("Exit status: 0 every file was read; 1 "), std::string::npos);
   }
   EXPECT_EQ(report({"--version"}).out.rfind("manyfold-report ", 0), 0u);
 }
