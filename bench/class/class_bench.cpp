@@ -89,7 +89,10 @@ Latencies runSpread(int port, int count, Sources sources, Work work) {
           sockaddr_in from{};
           from.sin_family = AF_INET;
           ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-          ::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+          // Unbound, the connection would come from this computer, which no limit counts: say so.
+          if (::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+            std::perror(("manyfold_bench_class: cannot send from " + source).c_str());
+          }
         });
       }
       client.set_keep_alive(true);

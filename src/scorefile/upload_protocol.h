@@ -26,11 +26,11 @@ struct UploadStatus {
 
 inline constexpr std::array<UploadStatus, 11> kUploadStatuses{{
     {200, UploadOutcome::Confirmed, "saved; the answer {\"saved\": NAME} names the file in the class folder"},
-    {400, UploadOutcome::Never, "not a score file"},
+    {400, UploadOutcome::Never, "a request the server cannot read as one (an older server: not a score file)"},
     {408, UploadOutcome::Again, "the request did not arrive in time"},
     {413, UploadOutcome::Never, "larger than a score file can be"},
     {415, UploadOutcome::Never, "not sent as application/octet-stream"},
-    {422, UploadOutcome::Never, "a score file that no lesson writes (its lines, its header, its student)"},
+    {422, UploadOutcome::Never, "not a score file, or one that no lesson writes (its lines, its header, its student)"},
     {429, UploadOutcome::Again, "too many uploads from this machine, or earlier runs of this student, for now"},
     {431, UploadOutcome::Again, "the request's header is too large"},
     {500, UploadOutcome::Again, "the server failed"},

@@ -12,7 +12,6 @@ import { at, parseKeyScript } from "../web/key_script.mjs";
 const require = createRequire(import.meta.url);
 const { chromium } = require("playwright-core");
 
-export { at };
 export const kWaitMs = 90000;
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
