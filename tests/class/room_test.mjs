@@ -9,8 +9,9 @@ import { mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import { at } from "../web/key_script.mjs";
 import {
-  at, ended, kWaitMs, launchChromium, sleep, startServer, tileStates, typeKeys, underWayCount, waitForAnyScreen,
+  ended, kWaitMs, launchChromium, sleep, startServer, tileStates, typeKeys, underWayCount, waitForAnyScreen,
   waitForScreen, waitUntil,
 } from "./class_page.mjs";
 
