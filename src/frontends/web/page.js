@@ -473,7 +473,6 @@ Module.page = (function () {
     },
     keepScoreFile: files.keepScoreFile,
     showEnding,
-    setting,
     lessonStarted() {
       files.lessonStarted();
       room.lessonStarted();
