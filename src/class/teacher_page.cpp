@@ -120,8 +120,8 @@ std::string teacherPage(const std::string& folderName, const std::vector<std::st
       "<section id=\"notices-panel\" role=\"tabpanel\" aria-labelledby=\"tab-notices\" hidden>\n"
       "<ul id=\"notices\"></ul>\n<p id=\"notices-none\">Nothing so far.</p>\n</section>\n"
       "<section id=\"settings-panel\" role=\"tabpanel\" aria-labelledby=\"tab-settings\" hidden>\n"
-      "<p class=\"hint\">For every lesson page of this room: each lesson that starts from now on takes them, as if "
-      "its address had them.</p>\n" +
+      "<p class=\"hint\">For every lesson page of this room, as if its address had them: a page takes them when it "
+      "opens the lesson, and when it starts again after the lesson's end.</p>\n" +
       settingsForm() +
       "<p id=\"settings-saved\" class=\"hint\" role=\"status\"></p>\n</section>\n</main>\n"
       "<dialog id=\"qr-dialog\" aria-labelledby=\"qr-title\"><h2 id=\"qr-title\">Students open</h2>"

@@ -284,7 +284,7 @@
     for (const field of settingsForm.querySelectorAll("input[type=radio]:checked")) chosen[field.name] = field.value;
     try {
       showSettings(await post("teacher/settings", chosen));
-      settingsSaved.textContent = `Kept at ${new Date().toLocaleTimeString()}: lessons that start from now on take them.`;
+      settingsSaved.textContent = `Kept at ${new Date().toLocaleTimeString()}: pages take them as they open or start again.`;
     } catch (error) {
       settingsSaved.textContent = `Not kept (${error.message}); try again.`;
     }

@@ -29,9 +29,9 @@ Module.pageRoom = (function () {
 
   // Whether a class server served the page, and its room's settings; asked at load and at every lesson's
   // start, so a setting the teacher changed reaches the next lesson.
-  async function askTheRoom() {
+  async function askTheRoom(again = false) {
     if (location.protocol !== "http:" && location.protocol !== "https:") return;
-    if (Date.now() - askedAt < kHeartbeatMs) return;
+    if (!again && Date.now() - askedAt < kHeartbeatMs) return;
     askedAt = Date.now();
     try {
       const answer = await fetch("api/class", { cache: "no-store" });
@@ -73,8 +73,18 @@ Module.pageRoom = (function () {
     heartbeat = setInterval(() => send({}), kHeartbeatMs);
   }
 
+  // A lesson starts: the room's settings as they are now, waited for a short while at most.
+  const kLongestSettingsWaitMs = 1500;
+  let lessonsStarted = 0;
+  async function freshSettings() {
+    const again = lessonsStarted++ > 0;  // the first lesson takes the answer the page's load asked for
+    const asked = roomKnown.then(() => (classServer && again ? askTheRoom(true) : undefined));
+    await Promise.race([asked, new Promise((resolve) => setTimeout(resolve, kLongestSettingsWaitMs))]);
+  }
+
   return {
     runId,
+    freshSettings,
     // The page's way of stopping its lesson, as the Teacher button does.
     onStop(stop) {
       stopAtOnce = stop;

@@ -47,6 +47,9 @@ EM_JS(void, tellPageAnswered, (const char* login, const char* section, const cha
 });
 EM_JS(void, tellPageLessonEnded, (), { Module.page.lessonEnded(); });
 EM_JS(void, tellPageLessonStarted, (), { Module.page.lessonStarted(); });
+// Resolves once a class server that served the page has said what its room's settings are now (at once for a
+// page that no class server served, and after a short while at most).
+EM_ASYNC_JS(void, waitForTheRoomsSettings, (), { await Module.pageRoom.freshSettings(); });
 // The page keeps `save` (0: none) and, when the tab closes or reloads, calls manyfoldSaveBeforeClosing with it.
 EM_JS(void, givePageClosingSave, (void* save), { Module.page.closingSave(save); });
 EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToString(address)); });
@@ -163,12 +166,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldSaveBeforeClosing(void* save) {
   if (save != nullptr) (*static_cast<ClosingSave*>(save))();
 }
 
-int main() {
-  const std::optional<std::string> programMenu = manyfold::programMenuAddress(taken(pageParameter("menu")));
-  const std::optional<manyfold::LocalTime> stillTime = pageStillTime();
+// The page's speech setting as it stands when a lesson starts (the room's may have changed since the last).
+manyfold::SpeechMode speechSetting() {
+  waitForTheRoomsSettings();
   const manyfold::SpeechMode speech =
       manyfold::speechModeNamed(taken(pageParameter("speech"))).value_or(manyfold::SpeechMode::Off);
   if (speech != manyfold::SpeechMode::Off) tellPageSpeechWanted();
+  return speech;
+}
+
+int main() {
+  const std::optional<std::string> programMenu = manyfold::programMenuAddress(taken(pageParameter("menu")));
+  const std::optional<manyfold::LocalTime> stillTime = pageStillTime();
   manyfold::SystemClock systemClock;
   manyfold::FixedClock stillClock;
   if (stillTime) stillClock.time = *stillTime;
@@ -176,7 +185,7 @@ int main() {
   manyfold::BrowserFolder folder;
   PageProgramMenu programs(programMenu);
   while (true) {
-    if (runOneLesson(clock, folder, programs, speech) == manyfold::LessonEnd::ProgramMenu) {
+    if (runOneLesson(clock, folder, programs, speechSetting()) == manyfold::LessonEnd::ProgramMenu) {
       openPageAddress(programMenu->c_str());
       return 0;
     }
