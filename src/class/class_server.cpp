@@ -17,13 +17,13 @@ Result<std::unique_ptr<ClassServer>> ClassServer::open(ClassSetup setup) {
   if (!lock) return lock.status();
   const Result<FolderIdentity> identity = folderIdentity(setup.folder);
   if (!identity) return identity.status();
-  Result<UploadLogFile> log = UploadLogFile::open(setup.folder);
+  Result<UploadLogWriter> log = UploadLogWriter::open(setup.folder);
   if (!log) return log.status();
   return std::unique_ptr<ClassServer>(
       new ClassServer(std::move(setup), std::move(lock).value(), *identity, std::move(log).value()));
 }
 
-ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogFile log)
+ClassServer::ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogWriter log)
     : setup_(std::move(setup)),
       lock_(std::move(lock)),
       log_(std::move(log)),

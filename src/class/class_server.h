@@ -49,11 +49,11 @@ class ClassServer {
   void stop();
 
  private:
-  ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogFile log);
+  ClassServer(ClassSetup setup, FolderLock lock, FolderIdentity identity, UploadLogWriter log);
 
   ClassSetup setup_;
   FolderLock lock_;
-  UploadLogFile log_;
+  UploadLogWriter log_;
   ClassRoom room_;
   ScoreIntake intake_;
   std::mutex transportGuard_;  // the report's thread wakes the teacher's streams through the transport

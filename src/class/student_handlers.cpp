@@ -34,7 +34,7 @@ std::string requestRun(const HttpRequest& request) {
   return isRunId(run) ? run : std::string{};
 }
 
-StudentHandlers::StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogFile& log,
+StudentHandlers::StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogWriter& log,
                                  ReportKeeper& report, std::function<void()> announce)
     : site_(site), room_(room), intake_(intake), log_(log), report_(report), announce_(std::move(announce)) {}
 

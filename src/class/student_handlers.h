@@ -15,7 +15,7 @@ namespace manyfold {
 
 class StudentHandlers {
  public:
-  StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogFile& log, ReportKeeper& report,
+  StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogWriter& log, ReportKeeper& report,
                   std::function<void()> announce);
 
   // GET / and the lesson's four files: gzip when asked for, 304 for a copy the browser has.
@@ -34,7 +34,7 @@ class StudentHandlers {
   const WebSite& site_;
   ClassRoom& room_;
   ScoreIntake& intake_;
-  UploadLogFile& log_;
+  UploadLogWriter& log_;
   ReportKeeper& report_;
   std::function<void()> announce_;
 };

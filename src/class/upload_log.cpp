@@ -8,14 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace manyfold {
 
 namespace {
 constexpr mode_t kLogMode = 0640;
-constexpr std::size_t kLongestLogLine = 16384;
 }  // namespace
 
 std::string utcText(std::chrono::system_clock::time_point time) {
@@ -42,7 +40,7 @@ std::string uploadLogJson(const UploadLogLine& line) {
   return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Result<UploadLogFile> UploadLogFile::open(const std::filesystem::path& folder) {
+Result<UploadLogWriter> UploadLogWriter::open(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / kUploadLogName;
   const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLogMode);
   if (file < 0) {
@@ -50,16 +48,16 @@ Result<UploadLogFile> UploadLogFile::open(const std::filesystem::path& folder) {
             "cannot open the upload log " + path.string() + ": " + std::strerror(errno)};
   }
   ::fchmod(file, kLogMode);  // whatever the umask made of it
-  return UploadLogFile(file);
+  return UploadLogWriter(file);
 }
 
-UploadLogFile::UploadLogFile(UploadLogFile&& other) noexcept : file_(other.file_) { other.file_ = -1; }
+UploadLogWriter::UploadLogWriter(UploadLogWriter&& other) noexcept : file_(other.file_) { other.file_ = -1; }
 
-UploadLogFile::~UploadLogFile() {
+UploadLogWriter::~UploadLogWriter() {
   if (file_ >= 0) ::close(file_);
 }
 
-Status UploadLogFile::append(const UploadLogLine& line) {
+Status UploadLogWriter::append(const UploadLogLine& line) {
   const std::string text = uploadLogJson(line) + "\n";
   const ssize_t written = ::write(file_, text.data(), text.size());
   if (written != static_cast<ssize_t>(text.size())) {
@@ -70,18 +68,7 @@ Status UploadLogFile::append(const UploadLogLine& line) {
 
 std::map<std::string, std::string> keptRuns(const std::filesystem::path& folder) {
   std::map<std::string, std::string> runs;
-  std::ifstream log(folder / kUploadLogName);
-  std::string text;
-  while (std::getline(log, text)) {
-    if (text.size() > kLongestLogLine) continue;
-    const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
-    if (!line.is_object() || line.value("status", 0) != 200) continue;
-    const std::string file = line.value("file", "");
-    const std::string run = line.value("run", "");
-    if (file.empty()) continue;
-    if (const std::string earlier = line.value("earlier", ""); !earlier.empty()) runs[earlier] = runs[file];
-    runs[file] = run;
-  }
+  for (const auto& [file, run] : readUploadLog(folder).runOfFile) runs.emplace(file, run.runId);
   return runs;
 }
 

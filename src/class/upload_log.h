@@ -1,7 +1,8 @@
 #pragma once
 // The upload log: uploads.log in the class folder, one JSON line per upload and per refusal, appended by the
 // class server, so that the teacher (and the report) can tell who sent what and when. It never holds the
-// teacher's key. Read back at start, it gives each kept file's run id.
+// teacher's key. Read back at start with the report's reader (report/upload_log.h), it gives each kept
+// file's run id.
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -31,20 +32,20 @@ std::string utcText(std::chrono::system_clock::time_point time);
 // The line's JSON, without its line end; empty fields other than run and status are left out.
 std::string uploadLogJson(const UploadLogLine& line);
 
-class UploadLogFile {
+class UploadLogWriter {
  public:
   // Opens (or creates, mode 0640) DIR/uploads.log for appending; never through a link.
-  static Result<UploadLogFile> open(const std::filesystem::path& folder);
-  UploadLogFile(UploadLogFile&& other) noexcept;
-  UploadLogFile& operator=(UploadLogFile&&) = delete;
-  UploadLogFile(const UploadLogFile&) = delete;
-  ~UploadLogFile();
+  static Result<UploadLogWriter> open(const std::filesystem::path& folder);
+  UploadLogWriter(UploadLogWriter&& other) noexcept;
+  UploadLogWriter& operator=(UploadLogWriter&&) = delete;
+  UploadLogWriter(const UploadLogWriter&) = delete;
+  ~UploadLogWriter();
 
   // Appends the line in one write, so that lines never mix.
   Status append(const UploadLogLine& line);
 
  private:
-  explicit UploadLogFile(int file) : file_(file) {}
+  explicit UploadLogWriter(int file) : file_(file) {}
   int file_ = -1;
 };
 
