@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
     manyfold::StreamErrorReport errorReport(reports);
     manyfold::Lesson lesson{screen, clock, lessonFolder, programs, errorReport, {}};
     lesson.speech = manyfold::speechOf(settings);
+    lesson.accommodations = manyfold::accommodationsOf(settings);
     if (sending) {
       lesson.progress = &sending->notes;
       screen.setOutsideInput(&sending->teachersStop);

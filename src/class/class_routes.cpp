@@ -49,6 +49,10 @@ ClassRoutes::ClassRoutes(StudentHandlers& students, TeacherHandlers& teacher) {
       {"GET", "/manyfold.wasm", false, none, site},
       {"GET", "/manyfold.wasm.js", false, none, site},
       {"GET", "/manyfold-speech.bin", false, none, site},
+      {"GET", "/service_worker.js", false, none, site},
+      {"GET", "/manifest.webmanifest", false, none, site},
+      {"GET", "/icon-192.png", false, none, site},
+      {"GET", "/icon-512.png", false, none, site},
   };
 }
 

@@ -2,6 +2,7 @@
 // Everything a run of the lesson keeps, in one value: start-up replaces it with a fresh one, so a restart
 // cannot keep anything of the run before by accident.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ struct AnswerHistory {
   std::array<int, 3> repeatedAt{};
 };
 
+// Where a lesson resumed after a reload of its page takes up the item that was interrupted (lesson/resume.h):
+// the question it stood in, and an answer given there whose verdict the interruption cut off.
+struct ResumePoint {
+  int item = 0;
+  bool itemBegun = false;  // false: the item starts afresh, its log line empty
+  ItemQuestion question = ItemQuestion::Spelling;
+  std::optional<int> unjudgedChoice;        // the marker was stopped on this choice
+  std::optional<std::string> unjudgedLine;  // this sentence answer was typed
+  bool hintFirst = false;                   // a wrong sentence answer was judged: its hint comes first
+  friend bool operator==(const ResumePoint&, const ResumePoint&) = default;
+};
+
 struct LessonState {
   ItemBank bank;
   Roster roster;
@@ -40,6 +53,8 @@ struct LessonState {
   // first when it does not.
   bool savedSinceStop = false;
   AnswerHistory answers;
+  // Set only for a lesson resumed after a reload; the item loop takes it up and clears it.
+  std::optional<ResumePoint> resumeAt;
 };
 
 }  // namespace manyfold

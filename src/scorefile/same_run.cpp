@@ -29,12 +29,17 @@ std::string_view lineOf(const ReadSave& save, std::size_t index) {
   return index < save.lines.size() ? save.lines[index] : std::string_view{};
 }
 
+// Whether `later`'s summaries hold `earlier`'s. Of two saves known to be of one run, a file of one save may be
+// the closing save of a lesson that a reload of its page resumed: the resumed lesson goes on from before that
+// save, so its saves hold the same student's one group with a later score instead of the closing save's.
+bool summariesExtend(const ScoreFileHeader& later, const ScoreFileHeader& earlier, bool knownSameRun) {
+  if (knownSameRun && earlier.scores.size() == 1) return true;
+  return later.namesSummary.starts_with(earlier.namesSummary) && later.scoresSummary.starts_with(earlier.scoresSummary);
+}
+
 // Whether `later` is `earlier` with only more appended: to both summaries and to the ends of log lines.
-bool extends(const ReadSave& later, const ReadSave& earlier) {
-  if (!later.header.namesSummary.starts_with(earlier.header.namesSummary) ||
-      !later.header.scoresSummary.starts_with(earlier.header.scoresSummary)) {
-    return false;
-  }
+bool extends(const ReadSave& later, const ReadSave& earlier, bool knownSameRun) {
+  if (!summariesExtend(later.header, earlier.header, knownSameRun)) return false;
   for (std::size_t index = 1; index < earlier.lines.size(); ++index) {
     if (!lineOf(later, index).starts_with(earlier.lines[index])) return false;
   }
@@ -53,8 +58,9 @@ RunRelation relateSaves(std::string_view firstRun, std::string_view firstBytes, 
   const std::optional<ReadSave> first = readSave(firstBytes);
   const std::optional<ReadSave> second = readSave(secondBytes);
   if (!first || !second) return RunRelation::OtherRuns;
-  if (extends(*first, *second)) return RunRelation::FirstHoldsSecond;
-  if (extends(*second, *first)) return RunRelation::SecondHoldsFirst;
+  const bool knownSameRun = !firstRun.empty() && firstRun == secondRun;
+  if (extends(*first, *second, knownSameRun)) return RunRelation::FirstHoldsSecond;
+  if (extends(*second, *first, knownSameRun)) return RunRelation::SecondHoldsFirst;
   return RunRelation::OtherRuns;
 }
 

@@ -51,7 +51,7 @@ class ScreenServices {
   void waitForCharacter(char wanted);
   // Up to `ticks` ticks with one poll in each; the first key ends the dwell and is returned.
   std::optional<Key> dwell(Ticks ticks);
-  // `ticks` ticks, but never less than kShortestPause: a pause that waits at all lasts 0.165 s or more.
+  // `ticks` ticks, polling for the teacher key in each.
   void pause(Ticks ticks);
   // The front end's tick now, for a lesson that times its student's answers.
   Ticks now() { return device_.now(); }

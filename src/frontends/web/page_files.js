@@ -23,8 +23,11 @@ Module.pageFiles = (function () {
   const classServerKnown = askForClassServer();
   let classServer = false;
   let lessonId = null;
-  // This load of the page is one run: its id goes with every save it keeps and every note it sends.
-  const runId = newRunId();
+  // This load of the page is one run: its id goes with every save it keeps and every note it sends. A lesson
+  // that a reload resumed goes on in the run of the kept file it resumes.
+  let runId = newRunId();
+  let continuedLesson = null;  // the lesson id of a kept file whose lesson a reload resumed
+  let lastSavedKey = null;
   let leaving = false;  // while the tab closes: no download, and the sends outlive the page
   let resendTimer = null;
   let resendDelayMs = kFirstResendMs;
@@ -151,6 +154,7 @@ Module.pageFiles = (function () {
     const key = keyForSave(name);
     const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now(), run: runId };
     const kept = store(key, text, state);
+    lastSavedKey = kept ? key : null;
     if (!kept) unsentInMemory.set(key, { name, text, run: runId });
     if (classServer) {
       sendScoreFile(key, text, runId);
@@ -328,7 +332,7 @@ Module.pageFiles = (function () {
   }
 
   function lessonProgress(login, section, item) {
-    if (item === 0) lessonId = newLessonId();
+    if (item === 0 && lessonId === null) lessonId = newLessonId();
   }
 
   // `save` runs the lesson's closing save; whatever it keeps is neither downloaded nor waited for.
@@ -349,15 +353,31 @@ Module.pageFiles = (function () {
 
   return {
     // This page load's run, which the progress notes carry too (page_room.js).
-    runId,
+    get runId() {
+      return runId;
+    },
     keepScoreFile,
     showKeptList,
     lessonProgress,
     whileLeaving,
-    // A new lesson has no id until its first item; the list is hidden while it is under way.
+    // A new lesson has no id until its first item, a resumed one has its kept file's; the list is hidden while
+    // it is under way.
     lessonStarted() {
-      lessonId = null;
+      lessonId = continuedLesson;
+      continuedLesson = null;
       showKeptList(false);
+    },
+    // For resuming a lesson (page_resume.js): the key the last save was kept under (null when storage did not
+    // keep it), a kept file's text and state, and the state of the kept file whose lesson the next start
+    // continues.
+    keyOfLastSave: () => lastSavedKey,
+    keptFile(key) {
+      const text = storedText(key);
+      return text === null ? null : { text, state: storedState(key) };
+    },
+    continueLesson(state) {
+      continuedLesson = typeof state.lesson === "string" ? state.lesson : null;
+      if (typeof state.run === "string" && /^[0-9a-f]{32}$/.test(state.run)) runId = state.run;
     },
   };
 })();

@@ -7,7 +7,8 @@ Module.pageRoom = (function () {
   "use strict";
   // A note every 3 seconds while nothing else is said (upload_protocol.h's kProgressHeartbeat).
   const kHeartbeatMs = 3000;
-  const runId = (Module.pageFiles && Module.pageFiles.runId) || newId();
+  const ownRun = newId();  // for a page without page_files.js, as in a test of this script alone
+  const runId = () => (Module.pageFiles && Module.pageFiles.runId) || ownRun;
   let classServer = false;
   let room = {};
   let lessonId = null;
@@ -58,7 +59,7 @@ Module.pageRoom = (function () {
     if (!classServer || lessonId === null) return;
     const lesson = lessonId;
     fetch("api/progress", { method: "POST", body: noteBody(extra), keepalive: true,
-                            headers: { "Content-Type": "application/json", "X-Manyfold-Run": runId } })
+                            headers: { "Content-Type": "application/json", "X-Manyfold-Run": runId() } })
       .then((answer) => (answer.status === 200 ? answer.json() : null))
       .then((answer) => {
         if (!answer || answer.stop !== true || lesson !== lessonId || lessonEnded || stopCarriedOut) return;
@@ -83,7 +84,6 @@ Module.pageRoom = (function () {
   }
 
   return {
-    runId,
     freshSettings,
     // The page's way of stopping its lesson, as the Teacher button does.
     onStop(stop) {
