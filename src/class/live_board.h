@@ -92,7 +92,8 @@ class LiveBoard {
   // Judges every lesson again at `now` (idle and silence come with time alone); forgets long-silent ones.
   void refresh(Clock::time_point now);
 
-  // Every lesson, in the order the students signed in (those still signing in last).
+  // Every lesson in its login's order, as a class list goes (those still signing in last), so that a tile
+  // keeps its place and the teacher finds a student where the name says.
   std::vector<LiveLesson> lessons() const;
   LiveChanges changesSince(unsigned long long version) const;
   unsigned long long version() const;

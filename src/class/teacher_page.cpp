@@ -112,7 +112,7 @@ std::string teacherPage(const std::string& folderName, const std::vector<std::st
       "aria-selected=\"false\" tabindex=\"-1\">Room settings</button>\n"
       "<a href=\"teacher/scores.zip\">Download every score file (zip)</a>\n</nav>\n<main>\n"
       "<section id=\"room\" role=\"tabpanel\" aria-labelledby=\"tab-room\">\n<ol id=\"tiles\" class=\"tiles\" "
-      "aria-label=\"The students, in the order they signed in\"></ol>\n"
+      "aria-label=\"The students, by login\"></ol>\n"
       "<p id=\"none\">No lesson is under way. Each page that opens the students' address shows here.</p>\n"
       "</section>\n"
       "<section id=\"report-panel\" role=\"tabpanel\" aria-labelledby=\"tab-report\" hidden>"

@@ -137,7 +137,8 @@
     tile.setAttribute("aria-label", `${lesson.login || "Signing in"} of ${sectionText(lesson.section || "")}: ${state.words}`);
   }
 
-  const orderOf = (lesson) => [lesson.signedIn === null ? 1 : 0, lesson.signedIn || 0, lesson.started, lesson.id];
+  // The login's order, as a class list goes (those still signing in last): a tile keeps its place.
+  const orderOf = (lesson) => [lesson.login ? 0 : 1, lesson.login, lesson.section, lesson.started, lesson.id];
   function before(one, other) {
     const a = orderOf(one);
     const b = orderOf(other);

@@ -18,6 +18,7 @@
 #include "class/class_files.h"
 #include "class/class_server_process.h"
 #include "class/raw_connection.h"
+#include "harness/lesson_script.h"
 #include "harness/temporary_folder.h"
 #include "report/html_page.h"
 
@@ -223,6 +224,35 @@ TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
   EXPECT_NE(events.find(R"("login":"BRENAX.0")"), std::string::npos) << events;
   EXPECT_NE(events.find(R"("item":12)"), std::string::npos) << events;
   EXPECT_NE(events.find(R"("state":"working")"), std::string::npos) << events;
+}
+
+// The teacher's page is told the class's figures and tomorrow's lesson from the report, and the sections by
+// the school's names, once an upload has been folded in.
+TEST(ClassServerRoomTest, TheTeachersPageHasTheReportsFiguresTomorrowsLessonAndTheSectionsNames) {
+  TemporaryFolder folder{"class-server-room"};
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path(), {"--section-name", "OPC=7B"});
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(10, 0);
+  // BEACH spelled "S" at the first try.
+  const std::string file =
+      scoreFileBytes("BRENAX.1", "OPC", {1}, "10:00:00", manyfold::script::logSeed(1) + " 2 WRONG// 1 RIGHT//");
+  const httplib::Result uploaded = client.Post("/api/scores", file, "application/octet-stream");
+  ASSERT_EQ(uploaded->status, 200) << uploaded->body;
+  const std::vector<std::string> wanted = {R"("sections":{"OPC":"7B"})", "1 student in the folder", R"("tomorrow":[)",
+                                           "BEACH"};
+  const auto hasAll = [&wanted](const std::string& text) {
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&text](const std::string& part) { return text.find(part) != std::string::npos; });
+  };
+  std::string events;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  httplib::Client stream("127.0.0.1", server.port());
+  stream.set_read_timeout(10, 0);
+  stream.Get("/teacher/events?key=" + server.key(), [&](const char* data, std::size_t length) {
+    events.append(data, length);
+    return !hasAll(events) && std::chrono::steady_clock::now() < deadline;
+  });
+  EXPECT_TRUE(hasAll(events)) << events;
 }
 
 // The teacher's stop reaches a lesson in the answer to its next note; a change of the room is taken only from

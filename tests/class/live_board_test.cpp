@@ -90,11 +90,11 @@ const manyfold::LiveLesson& lessonOf(const std::vector<manyfold::LiveLesson>& le
   throw std::runtime_error("no lesson " + id);
 }
 
-TEST(LiveBoardTest, EachLessonShowsInTheOrderItsStudentSignedInWithItsState) {
+TEST(LiveBoardTest, EachLessonShowsInItsLoginsOrderWithItsState) {
   LiveBoard board;
   board.note(signingIn("lesson-of-zoe-0001"), "run-zoe", "10.0.0.2", kStart);
-  board.note(at("lesson-of-abe-0001", "ABE", 3, 2), "run-abe", "10.0.0.3", kStart + 1s);
-  board.note(at("lesson-of-zoe-0001", "ZOE", 1, 1), "run-zoe", "10.0.0.2", kStart + 2s);
+  board.note(at("lesson-of-zoe-0001", "ZOE", 1, 1), "run-zoe", "10.0.0.2", kStart + 1s);
+  board.note(at("lesson-of-abe-0001", "ABE", 3, 2), "run-abe", "10.0.0.3", kStart + 2s);
   board.note(signingIn("lesson-of-kim-0001"), "run-kim", "10.0.0.4", kStart + 3s);
   std::vector<manyfold::LiveLesson> lessons = board.lessons();
   ASSERT_EQ(lessons.size(), 3U);

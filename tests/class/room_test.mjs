@@ -5,7 +5,7 @@
 // sentence prompt and one whose Teacher button is held among them, and every file lands within 10 s.
 // Usage: node room_test.mjs CLASS_PROGRAM    (MANYFOLD_SHOTS=folder keeps the teacher's page at 1920x1080 and
 // 1280x720)
-import { mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
@@ -139,6 +139,12 @@ try {
     .every((tile) => tile.getBoundingClientRect().bottom <= window.innerHeight) &&
     document.scrollingElement.scrollHeight <= window.innerHeight);
   check(fits, "at 1280x720 the thirty tiles do not fit without scrolling");
+  // The tiles go by login, as a class list does, whatever order the students signed in; the page still at its
+  // login comes last.
+  const names = await teacher.$$eval("#tiles .tile .who a", (shown) => shown.map((name) => name.textContent));
+  const byLogin = Array.from({ length: kStudents }, (_, index) => login(index + 1)).filter((name) => name !== login(kAtLogin))
+    .concat(["(signing in)"]);
+  check(JSON.stringify(names) === JSON.stringify(byLogin), `the tiles go ${names.join(", ")}`);
 
   // Each state, made as a student would make it. The idle student pressed no key since the first question,
   // so the struggling and the guessing come late enough to show beside the idle one a minute after it.
@@ -213,6 +219,9 @@ try {
     await waitForScreen(pages[number - 1], [at(21, 1, "YOUR CHOICE: ? ")], `the teacher's menu after a stop at ${what} prompt`)
       .catch((error) => failures.push(error.message));
   }
+  // The line half typed at the sentence is not in the log: the stop ended it as ENTER would, unjudged.
+  const sentenceLine = readFileSync(path.join(folder, `C${login(kAtSentence)}.KVX`), "latin1").split("\r\n")[2] || "";
+  check(sentenceLine.includes("GRASS") && !sentenceLine.includes("//GRA"), `the second item's log line is "${sentenceLine}"`);
   await sleep(2000);  // a second stop or file would come by now
   check(fileLogins().length === kStudents, `the folder holds ${fileLogins().length} files: ${fileLogins().join(", ")}`);
   check(teacherProblems.length === 0, `the teacher's page reported: ${teacherProblems.join("; ")}`);
