@@ -283,8 +283,8 @@ std::vector<LiveLesson> LiveBoard::lessons() const {
   lessons.reserve(lessons_.size());
   for (const auto& [id, lesson] : lessons_) lessons.push_back(lesson);
   std::sort(lessons.begin(), lessons.end(), [](const LiveLesson& one, const LiveLesson& other) {
-    using Order = std::tuple<bool, const std::string&, const std::string&, LiveLesson::Clock::time_point,
-                             const std::string&>;
+    using Order =
+        std::tuple<bool, const std::string&, const std::string&, LiveLesson::Clock::time_point, const std::string&>;
     const auto order = [](const LiveLesson& lesson) {
       return Order(lesson.login.empty(), lesson.login, lesson.section, lesson.facts.started, lesson.id);
     };

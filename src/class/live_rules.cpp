@@ -60,7 +60,7 @@ std::optional<std::string> guessingByTime(const LiveFacts& facts) {
   const auto count = static_cast<long>(kept);
   if (fast * 4 < count * kFastPerFour || wrong * 5 < count * kWrongPerFive) return std::nullopt;
   return std::to_string(wrong) + " of the last " + std::to_string(kept) + " answers wrong, " + std::to_string(fast) +
-         " of them given in under " + std::to_string(kFasterThanReading.count() / 1000) + " s";
+         " in under " + std::to_string(kFasterThanReading.count() / 1000) + " s";
 }
 
 std::optional<std::string> idle(const LiveFacts& facts, Clock::time_point now) {
@@ -70,7 +70,7 @@ std::optional<std::string> idle(const LiveFacts& facts, Clock::time_point now) {
 }
 
 std::optional<std::string> left(const LiveFacts& facts, Clock::time_point now) {
-  if (facts.closed) return "the lesson's page was closed without a stop";
+  if (facts.closed) return "its page was closed without a stop";
   if (now - facts.lastHeard < kLeftAfterSilence) return std::nullopt;
   return "nothing heard from it for " + secondsText(now - facts.lastHeard);
 }

@@ -84,7 +84,7 @@
     if (lesson.state === "idle") return `No key for ${duration(serverNow() - lesson.lastKey)}`;
     if (lesson.state === "left" && !lesson.closed) return `Nothing heard for ${duration(serverNow() - lesson.lastHeard)}`;
     if (lesson.state === "stopped") return "its file is on its way";
-    if (lesson.state === "saved") return `${lesson.savedName}, stopped at ${clock(lesson.stopped)}`;
+    if (lesson.state === "saved") return `Stopped at ${clock(lesson.stopped)}`;
     return lesson.reason || "";
   }
 
@@ -96,9 +96,10 @@
     return "";
   }
 
-  // A file that came without a stop (a closed tab's): its name and time.
+  // The name its file took; for a file that came without a stop (a closed tab's), its time too.
   function fileText(lesson) {
-    return lesson.saved && lesson.state !== "saved" ? `${lesson.savedName} saved at ${clock(lesson.saved)}` : "";
+    if (!lesson.saved) return "";
+    return lesson.state === "saved" ? lesson.savedName : `${lesson.savedName} saved at ${clock(lesson.saved)}`;
   }
 
   function showTile(entry) {

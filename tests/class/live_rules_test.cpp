@@ -82,7 +82,7 @@ TEST(LiveRulesTest, EachStateHoldsForItsFactsAndNotJustShortOfThem) {
        },
        LiveState::Working, ""},
       {"fast and mostly wrong", [](LiveFacts& f) { f.recentAnswers = answers(5, 1, 0, 2); }, LiveState::Guessing,
-       "5 of the last 8 answers wrong, 6 of them given in under 1 s"},
+       "5 of the last 8 answers wrong, 6 in under 1 s"},
       {"fast but mostly right", [](LiveFacts& f) { f.recentAnswers = answers(2, 6, 0, 0); }, LiveState::Working, ""},
       {"wrong but slow", [](LiveFacts& f) { f.recentAnswers = answers(2, 0, 6, 0); }, LiveState::Working, ""},
       {"too few answers to tell", [](LiveFacts& f) { f.recentAnswers = answers(5, 0, 0, 0); }, LiveState::Working, ""},
@@ -90,7 +90,7 @@ TEST(LiveRulesTest, EachStateHoldsForItsFactsAndNotJustShortOfThem) {
       {"no key for 59 s", [](LiveFacts& f) { f.lastKey = kStart + 4min + 3s; }, LiveState::Working, ""},
       {"no key since the start", [](LiveFacts& f) { f.lastKey.reset(); }, LiveState::Idle, "no key for 5 min"},
       {"the page closed", [](LiveFacts& f) { f.closed = true; }, LiveState::Left,
-       "the lesson's page was closed without a stop"},
+       "its page was closed without a stop"},
       {"nothing heard for 20 s", [](LiveFacts& f) { f.lastHeard = kStart + 4min + 42s; }, LiveState::Left,
        "nothing heard from it for 20 s"},
       {"asked to stop", [](LiveFacts& f) { f.stopAsked = kStart + 5min; }, LiveState::Stopping, ""},
@@ -112,7 +112,7 @@ TEST(LiveRulesTest, EachStateHoldsForItsFactsAndNotJustShortOfThem) {
          f.recentAnswers = answers(8, 0, 0, 0);
          f.recentItems[0] = {4, 6, 0, 6};
        },
-       LiveState::Guessing, "8 of the last 8 answers wrong, 8 of them given in under 1 s"},
+       LiveState::Guessing, "8 of the last 8 answers wrong, 8 in under 1 s"},
       {"idle outweighs struggling",
        [](LiveFacts& f) {
          f.recentItems[0] = {4, 7, 0, 7};

@@ -139,11 +139,11 @@ try {
     .every((tile) => tile.getBoundingClientRect().bottom <= window.innerHeight) &&
     document.scrollingElement.scrollHeight <= window.innerHeight);
   check(fits, "at 1280x720 the thirty tiles do not fit without scrolling");
-  // The tiles go by login, as a class list does, whatever order the students signed in; the page still at its
-  // login comes last.
+  // The tiles go by login, as a class list does, whatever order the students signed in; the pages still
+  // signing in (at the login and at the speed) come last.
   const names = await teacher.$$eval("#tiles .tile .who a", (shown) => shown.map((name) => name.textContent));
-  const byLogin = Array.from({ length: kStudents }, (_, index) => login(index + 1)).filter((name) => name !== login(kAtLogin))
-    .concat(["(signing in)"]);
+  const byLogin = Array.from({ length: kStudents }, (_, index) => index + 1)
+    .filter((number) => number !== kAtLogin && number !== kAtSpeed).map(login).concat(["(signing in)", "(signing in)"]);
   check(JSON.stringify(names) === JSON.stringify(byLogin), `the tiles go ${names.join(", ")}`);
 
   // Each state, made as a student would make it. The idle student pressed no key since the first question,
@@ -213,7 +213,15 @@ try {
   // The class's figures count every file within 2 s of its landing.
   await waitUntil(async () => (await teacher.textContent("#figures")).startsWith(`${kStudents} students`),
                   "the class's figures with every file", 2000).catch((error) => failures.push(error.message));
-  if (shots) await teacher.screenshot({ path: path.join(shots, "teacher-stopped-1280x720.png") });
+  if (shots) {
+    await teacher.screenshot({ path: path.join(shots, "teacher-stopped-1280x720.png") });
+    for (const tab of ["notices", "report"]) {
+      await teacher.click(`#tab-${tab}`);
+      await sleep(1500);
+      await teacher.screenshot({ path: path.join(shots, `teacher-${tab}-1280x720.png`) });
+    }
+    await teacher.click("#tab-room");
+  }
   for (const [number, what] of [[kAtLogin, "a login"], [kAtSpeed, "a speed"], [kAtSentence, "a sentence"],
                                 [kHoldingTeacher, "the Teacher button's"]]) {
     await waitForScreen(pages[number - 1], [at(21, 1, "YOUR CHOICE: ? ")], `the teacher's menu after a stop at ${what} prompt`)

@@ -5,8 +5,9 @@
 import { execFileSync } from "node:child_process";
 
 import {
-  at, check, classServer, expectedProgram, goToFirstQuestion, keptNames, keyScript, origin, readKeyScript, runSteps,
-  server, startedPage, stopAtTitleSavingNoDownload, typeKeys, waitForScreen, waitForStatus, waitUntil,
+  at, check, classServer, expectedProgram, goToFirstQuestion, keptNames, keyScript, kStepTimeoutMs, origin,
+  readKeyScript, runSteps, server, startedPage, stopAtTitleSavingNoDownload, typeKeys, waitForScreen, waitForStatus,
+  waitUntil,
 } from "./page_driver.mjs";
 
 const freshClassServer = () => Object.assign(classServer, { answers: [], scoreFiles: [], statuses: [], notes: [],
@@ -71,6 +72,14 @@ export async function checkTheTeachersStop() {
   const sent = classServer.scoreFiles.map((bytes) => bytes.toString("latin1"));
   check(sent.length === 1 && sent[0].includes("BRENAX.0"), `the stopped lesson sent ${JSON.stringify(sent.map((text) => text.slice(0, 60)))}`);
   check(classServer.notes.filter((note) => note.ended === true).length === 1, "the stop was told more or less than once");
+  // The teacher changes the room's settings: the lesson started again after its end takes the new ones.
+  classServer.stop = false;
+  classServer.room = { marker: "walking" };
+  await typeKeys(page, "1\r");
+  await page.locator("#ending").waitFor({ state: "visible", timeout: kStepTimeoutMs });
+  await page.click("#start-again");
+  await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the lesson started again");
+  check(await page.evaluate(() => Module.page.setting("marker")) === "walking", "the room's new marker is not the page's");
   await page.context().close();
 }
 
