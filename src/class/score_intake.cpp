@@ -152,6 +152,15 @@ Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwn
     saved.written = false;
     return saved;
   }
+  if (comparison.relation == StoredRelation::EarlierLesson && !comparison.storedIsLater) {
+    // A run already moved into earlier/ that sends again what it kept there (an answer lost on the way) is
+    // confirmed under that name, even when it was saved in the same second as the file that replaced it.
+    if (std::optional<std::string> held = heldInEarlier(bytes, owner, runId)) {
+      saved.name = *held;
+      saved.written = false;
+      return saved;
+    }
+  }
   if (comparison.relation == StoredRelation::EarlierLesson && comparison.storedIsLater) {
     Result<std::string> kept = earlier(bytes, runId);
     if (!kept) return kept.status();
@@ -168,6 +177,28 @@ Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwn
   noteRun(place.name, runId);
   saved.name = place.name;
   return saved;
+}
+
+// The file in earlier/ of the upload's run that holds all of it, when the server kept one.
+std::optional<std::string> ScoreIntake::heldInEarlier(std::string_view bytes, const LessonOwner& owner,
+                                                      const std::string& runId) {
+  if (runId.empty()) return std::nullopt;
+  const std::string prefix = std::string(kEarlierFolder) + "/";
+  std::vector<std::string> names;
+  {
+    const std::scoped_lock guard(locksGuard_);
+    for (const auto& [name, run] : runs_) {
+      if (run == runId && name.starts_with(prefix)) names.push_back(name);
+    }
+  }
+  CurrentFolder earlier((folder_ / kEarlierFolder).string());
+  for (const std::string& name : names) {
+    const StoredFile stored = earlier.read(name.substr(prefix.size()), kUploadByteLimit + 1);
+    if (!stored.readable) continue;
+    const StoredComparison comparison = compareStored(stored.bytes, bytes, owner, runId, runId);
+    if (comparison.relation == StoredRelation::SameLesson && comparison.storedIsLater) return name;
+  }
+  return std::nullopt;
 }
 
 // The subfolder keeps every earlier run: a file there is replaced only by a later save of its own run, and a

@@ -65,6 +65,7 @@ class ScoreIntake {
                               const std::string& address);
   Result<std::string> keepEarlier(std::string_view bytes, const LessonOwner& owner, const std::string& runId,
                                   const std::string& address);
+  std::optional<std::string> heldInEarlier(std::string_view bytes, const LessonOwner& owner, const std::string& runId);
   std::string runOf(const std::string& name);
   void noteRun(const std::string& name, const std::string& runId);
   std::shared_ptr<std::mutex> nameLock(const std::string& usual);

@@ -117,8 +117,8 @@ std::string studentPagePolicy(std::string_view html) {
   std::string styles = "style-src 'self'";
   for (const std::string_view block : inlineBlocks(html, "style")) styles += " " + sha256Source(block);
   return "default-src 'self'; " + scripts + "; " + styles +
-         "; img-src 'self' data: blob:; base-uri 'none'; form-action 'none'; object-src 'none'; "
-         "frame-ancestors 'none'";
+         "; img-src 'self' data: blob:; worker-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'; "
+         "object-src 'none'; frame-ancestors 'none'";
 }
 
 const SiteFile* WebSite::find(std::string_view path) const {

@@ -21,7 +21,7 @@ struct SiteFile {
 struct WebSite {
   std::vector<SiteFile> files;
   // The students' page's Content-Security-Policy: its own origin only, its inline scripts and styles by
-  // their digests, WebAssembly allowed, never framed.
+  // their digests, WebAssembly, its service worker and manifest allowed, never framed.
   std::string pagePolicy;
   // The file served at `path` ("/" is the page itself), or nothing: no other path is ever served.
   const SiteFile* find(std::string_view path) const;

@@ -29,17 +29,18 @@ std::string_view lineOf(const ReadSave& save, std::size_t index) {
   return index < save.lines.size() ? save.lines[index] : std::string_view{};
 }
 
-// Whether `later`'s summaries hold `earlier`'s. Of two saves known to be of one run, a file of one save may be
-// the closing save of a lesson that a reload of its page resumed: the resumed lesson goes on from before that
-// save, so its saves hold the same student's one group with a later score instead of the closing save's.
-bool summariesExtend(const ScoreFileHeader& later, const ScoreFileHeader& earlier, bool knownSameRun) {
-  if (knownSameRun && earlier.scores.size() == 1) return true;
+// Whether `later`'s summaries hold `earlier`'s. Of two saves known to be of one run (the same run id), a file
+// of one save may be the closing save of a lesson that a reload of its page resumed: the resumed lesson goes
+// on from before that save, so its saves hold the same student's one group with a later score instead of the
+// closing save's. Only the run id tells such a pair from two runs of one save each.
+bool summariesExtend(const ScoreFileHeader& later, const ScoreFileHeader& earlier, bool knownOneRun) {
+  if (knownOneRun && earlier.scores.size() == 1) return true;
   return later.namesSummary.starts_with(earlier.namesSummary) && later.scoresSummary.starts_with(earlier.scoresSummary);
 }
 
 // Whether `later` is `earlier` with only more appended: to both summaries and to the ends of log lines.
-bool extends(const ReadSave& later, const ReadSave& earlier, bool knownSameRun) {
-  if (!summariesExtend(later.header, earlier.header, knownSameRun)) return false;
+bool extends(const ReadSave& later, const ReadSave& earlier, bool knownOneRun) {
+  if (!summariesExtend(later.header, earlier.header, knownOneRun)) return false;
   for (std::size_t index = 1; index < earlier.lines.size(); ++index) {
     if (!lineOf(later, index).starts_with(earlier.lines[index])) return false;
   }
@@ -54,13 +55,13 @@ bool isRunId(std::string_view text) {
 
 RunRelation relateSaves(std::string_view firstRun, std::string_view firstBytes, std::string_view secondRun,
                         std::string_view secondBytes) {
-  if (!firstRun.empty() && !secondRun.empty() && firstRun != secondRun) return RunRelation::OtherRuns;
+  const bool bothKnown = !firstRun.empty() && !secondRun.empty();
+  if (bothKnown && firstRun != secondRun) return RunRelation::OtherRuns;
   const std::optional<ReadSave> first = readSave(firstBytes);
   const std::optional<ReadSave> second = readSave(secondBytes);
   if (!first || !second) return RunRelation::OtherRuns;
-  const bool knownSameRun = !firstRun.empty() && firstRun == secondRun;
-  if (extends(*first, *second, knownSameRun)) return RunRelation::FirstHoldsSecond;
-  if (extends(*second, *first, knownSameRun)) return RunRelation::SecondHoldsFirst;
+  if (extends(*first, *second, bothKnown)) return RunRelation::FirstHoldsSecond;
+  if (extends(*second, *first, bothKnown)) return RunRelation::SecondHoldsFirst;
   return RunRelation::OtherRuns;
 }
 

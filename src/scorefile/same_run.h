@@ -22,9 +22,8 @@ enum class RunRelation {
 // How two score files relate as saves. The same run when the ids do not differ (an empty id, as of a file
 // saved before ids or sent by an older page, differs from none) and one file extends the other. Different
 // ids are always different runs, even with identical answers. A file that is not a score file extends none.
-// A lesson resumed after a reload of its page keeps its run and goes on from before its closing save, a file
-// of one save: its later saves hold that file's log lines, but their one group has the later score instead.
-// Only the same run id on both tells such a pair from two runs of one save each.
+// With the same id on both, a closing save of one group extends the saves of the lesson a reload resumed
+// from it, whose one group has a later score.
 RunRelation relateSaves(std::string_view firstRun, std::string_view firstBytes, std::string_view secondRun,
                         std::string_view secondBytes);
 

@@ -82,6 +82,10 @@ TEST_F(ClassServerTest, AStudentsMachineGetsTheLessonsFilesCompressedAndNothingE
     EXPECT_EQ(whole->get_header_value("Content-Encoding"), "") << path;
     EXPECT_LT(packed->body.size(), whole->body.size()) << path;
   }
+  const httplib::Result words = plain.Get("/manyfold-speech.bin");
+  ASSERT_TRUE(words);
+  EXPECT_EQ(words->status, 200);
+  EXPECT_FALSE(words->body.empty());
   ASSERT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->status, 200);
   std::filesystem::create_directory(folder_.path() / "earlier");
   for (const char* path : {"/CBRENAX.KVX", "/earlier/", "/earlier/CBRENAX.KVX", "/../CBRENAX.KVX", "/%2e%2e/etc/passwd",
@@ -176,6 +180,46 @@ TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNoth
   EXPECT_EQ(named->body, R"({"saved":"CBRENAX.KVX"})");
   EXPECT_EQ(folderNames(folder_.path()), std::vector<std::string>{"CBRENAX.KVX"});
   EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "evil.KVX"));
+}
+
+// Through the server's own answers: what no lesson writes is 422 and writes nothing, each header a stop
+// during sign-in leaves is taken (never as a hidden file), and two runs of the same answers are two files.
+TEST_F(ClassServerTest, OnlyWhatALessonWritesIsTakenAndTwoRunsOfTheSameAnswersAreKeptApart) {
+  const std::string good = scoreFileBytes("BRENAX.1", "OPC", {5});
+  std::string lfOnly = good;
+  std::erase(lfOnly, '\r');
+  std::string renamed = good;
+  renamed.replace(0, 11, "XBRENAX.KVX");
+  struct Case {
+    std::string what;
+    std::string bytes;
+    int status;
+    std::string savedName;  // for a 200
+  };
+  const std::vector<Case> cases{
+      {"LF only", lfOnly, 422, ""},
+      {"100 lines", good.substr(0, good.size() - 4) + "\r\n", 422, ""},
+      {"a header that names another file", renamed, 422, ""},
+      {"a stop at a login of 9 characters", scoreFileBytes("BRENAX.03", "", {0}), 200, "BRENAX.KVX"},
+      {"a stop at a section ending in a dot", scoreFileBytes("BRENAX.0", "OP.", {0}), 200, "_BRENAX.KVX"},
+  };
+  for (const Case& c : cases) {
+    const httplib::Result answer = upload(c.bytes);
+    ASSERT_TRUE(answer) << c.what;
+    EXPECT_EQ(answer->status, c.status) << c.what << ": " << answer->body;
+    if (c.status == 200) {
+      EXPECT_EQ(answer->body, R"({"saved":")" + c.savedName + R"("})") << c.what;
+      EXPECT_EQ(fileBytes(folder_.path() / c.savedName), c.bytes) << c.what;
+      std::filesystem::remove(folder_.path() / c.savedName);
+    }
+    EXPECT_TRUE(folderNames(folder_.path()).empty()) << c.what;
+  }
+  const httplib::Headers firstRun{{"X-Manyfold-Run", std::string(32, 'a')}};
+  const httplib::Headers secondRun{{"X-Manyfold-Run", std::string(32, 'b')}};
+  EXPECT_EQ(upload(good, "/api/scores", firstRun)->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(upload(good, "/api/scores", secondRun)->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(upload(good, "/api/scores", firstRun)->body, R"({"saved":"earlier/CBRENAX.KVX"})");
+  EXPECT_EQ(folderNames(folder_.path()), (std::vector<std::string>{"CBRENAX.KVX", "earlier", "earlier/CBRENAX.KVX"}));
 }
 
 TEST_F(ClassServerTest, TwoStudentsOfOneFileNameBothKeepTheirFiles) {

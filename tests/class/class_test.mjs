@@ -2,7 +2,8 @@
 // lands in the class folder byte for byte the native program's file for the same keys and still clock;
 // while the lessons are under way the teacher's page lists all thirty. Half the class stops while the server
 // is up, then the server is killed (SIGKILL), the other half stops, the server starts again on the same
-// port: every file arrives and none is written twice.
+// port: every file arrives and none is written twice. Under the server's policy the students' page runs its
+// service worker and fetches its manifest.
 // Usage: node class_test.mjs CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from "node:fs";
@@ -36,6 +37,27 @@ try {
   const origin = `http://127.0.0.1:${server.port}`;
   const pupils = Array.from({ length: kStudents }, (_, index) => student(work, expectedProgram, index + 1));
   check(new Set(pupils.map((pupil) => pupil.name)).size === kStudents, "two students share a file name");
+
+  // The students' page under the server's policy: nothing refused, its service worker registered and
+  // running, and its manifest fetched.
+  const workerContext = await browser.newContext();
+  await workerContext.addInitScript(() => {
+    window.policyRefusals = [];
+    document.addEventListener("securitypolicyviolation", (event) =>
+      window.policyRefusals.push(`${event.effectiveDirective} ${event.blockedURI}`));
+  });
+  const workerPage = await workerContext.newPage();
+  await workerPage.goto(`${origin}/index.html`);
+  const workerScript = await workerPage.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then((registration) => (registration.active ? registration.active.scriptURL : "")),
+    new Promise((resolve) => setTimeout(() => resolve("none within 60 s"), 60000))]));
+  check(workerScript === `${origin}/service_worker.js`, `the students' page's service worker is "${workerScript}"`);
+  const manifest = await (await workerContext.newCDPSession(workerPage)).send("Page.getAppManifest");
+  check(manifest.errors.length === 0 && manifest.data.includes('"Manyfold"'),
+        `the students' page's manifest: ${JSON.stringify(manifest.errors)}`);
+  const refusals = await workerPage.evaluate(() => window.policyRefusals);
+  check(refusals.length === 0, `the students' page's policy refused: ${refusals.join("; ")}`);
+  await workerContext.close();
 
   // The teacher's page, watched for any policy refusal or script error.
   const teacherContext = await browser.newContext({ viewport: { width: 1280, height: 900 } });

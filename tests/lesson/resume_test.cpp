@@ -13,7 +13,6 @@
 #include "harness/lesson_plan.h"
 #include "harness/lesson_script.h"
 #include "scorefile/lesson_save.h"
-#include "scorefile/same_run.h"
 
 namespace manyfold {
 namespace {
@@ -21,10 +20,8 @@ namespace {
 using script::Question;
 using Step = std::function<void(ScriptedDevice&)>;
 
-// The run id the page keeps for a lesson it resumes, on its closing save and on every later save.
-const std::string kRun(kRunIdLength, 'c');
-
 constexpr int kMedium = 25000;
+constexpr std::string_view kRunId = "0123456789abcdef0123456789abcdef";  // the resumed lesson keeps its run
 const std::string kFileName = "ABRENAX.KVX";
 
 // One student's lesson, action by action: items 1 and 2 right, item 3 with a wrong spelling and a wrong
@@ -150,7 +147,7 @@ TEST(Resume, AtEveryKindOfMomentOfItemThreeTheResumedLessonWritesTheUninterrupte
     const std::string finished = playedFile(steps, from, steps.size(), goneOn, Stage::Resume);
     EXPECT_EQ(finished, expected) << c.moment;
     EXPECT_EQ(firstItemShown, c.resumesAt.itemBegun ? "WORD #  3" : "WORD #  4") << c.moment;
-    const StoredComparison later = compareStored(closingSave, finished, {"BRENAX.0", "OPA"}, kRun, kRun);
+    const StoredComparison later = compareStored(closingSave, finished, {"BRENAX.0", "OPA"}, kRunId, kRunId);
     EXPECT_EQ(later, (StoredComparison{StoredRelation::SameLesson, false})) << c.moment << ": a later save of its run";
   }
 }

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "bank/records.h"
-#include "scorefile/same_run.h"
 #include "scorefile/score_file.h"
 #include "seams/memory_folder.h"
 #include "support/result_printing.h"
@@ -62,7 +61,7 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
     std::function<std::string(LessonRun&)> stored;  // made from the lesson run `new` will continue
     std::function<std::string(LessonRun&)> fresh;
     StoredComparison expected;
-    bool sameRunId = false;  // both saves came with one run id
+    bool oneRunId = false;  // both came with the same run id
   };
   const auto otherSave = [](const std::string& login, const std::string& section) {
     return [login, section](LessonRun&) { return LessonRun(login, section).answer(1, " 1. BEACH").save(); };
@@ -132,7 +131,7 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
     LessonRun run("BRENAX.2", "OPC");
     const std::string stored = c.stored(run);
     const std::string fresh = c.fresh(run);
-    const std::string runId = c.sameRunId ? std::string(manyfold::kRunIdLength, 'a') : std::string{};
+    const std::string_view runId = c.oneRunId ? "0123456789abcdef0123456789abcdef" : "";
     EXPECT_EQ(manyfold::compareStored(stored, fresh, run.owner(), runId, runId), c.expected) << c.what;
   }
 }

@@ -24,9 +24,10 @@ Module.pageFiles = (function () {
   let classServer = false;
   let lessonId = null;
   // This load of the page is one run: its id goes with every save it keeps and every note it sends. A lesson
-  // that a reload resumed goes on in the run of the kept file it resumes.
+  // that a reload resumes goes on with the run of the kept file it resumes.
   let runId = newRunId();
   let continuedLesson = null;  // the lesson id of a kept file whose lesson a reload resumed
+  let continuedRun = null;  // and the run id it was saved with
   let lastSavedKey = null;
   let leaving = false;  // while the tab closes: no download, and the sends outlive the page
   let resendTimer = null;
@@ -364,7 +365,9 @@ Module.pageFiles = (function () {
     // it is under way.
     lessonStarted() {
       lessonId = continuedLesson;
+      if (continuedRun !== null) runId = continuedRun;
       continuedLesson = null;
+      continuedRun = null;
       showKeptList(false);
     },
     // For resuming a lesson (page_resume.js): the key the last save was kept under (null when storage did not
@@ -377,7 +380,7 @@ Module.pageFiles = (function () {
     },
     continueLesson(state) {
       continuedLesson = typeof state.lesson === "string" ? state.lesson : null;
-      if (typeof state.run === "string" && /^[0-9a-f]{32}$/.test(state.run)) runId = state.run;
+      continuedRun = typeof state.run === "string" && /^[0-9a-f]{32}$/.test(state.run) ? state.run : null;
     },
   };
 })();
