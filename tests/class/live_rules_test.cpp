@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "frontends/scripted/scripted_lesson.h"
+#include "harness/lesson_script.h"
+#include "report/help_rules.h"
+#include "scorefile/read_score_file.h"
+
 namespace {
 
 using manyfold::LiveFacts;
@@ -89,8 +97,7 @@ TEST(LiveRulesTest, EachStateHoldsForItsFactsAndNotJustShortOfThem) {
       {"no key for a minute", [](LiveFacts& f) { f.lastKey = kStart + 4min + 2s; }, LiveState::Idle, "no key for 60 s"},
       {"no key for 59 s", [](LiveFacts& f) { f.lastKey = kStart + 4min + 3s; }, LiveState::Working, ""},
       {"no key since the start", [](LiveFacts& f) { f.lastKey.reset(); }, LiveState::Idle, "no key for 5 min"},
-      {"the page closed", [](LiveFacts& f) { f.closed = true; }, LiveState::Left,
-       "its page was closed without a stop"},
+      {"the page closed", [](LiveFacts& f) { f.closed = true; }, LiveState::Left, "its page was closed without a stop"},
       {"nothing heard for 20 s", [](LiveFacts& f) { f.lastHeard = kStart + 4min + 42s; }, LiveState::Left,
        "nothing heard from it for 20 s"},
       {"asked to stop", [](LiveFacts& f) { f.stopAsked = kStart + 5min; }, LiveState::Stopping, ""},
@@ -133,6 +140,64 @@ TEST(LiveRulesTest, EachStateHoldsForItsFactsAndNotJustShortOfThem) {
     EXPECT_EQ(manyfold::liveStateName(judged.state), manyfold::liveStateName(c.state)) << c.name;
     EXPECT_EQ(judged.reason, c.reason) << c.name;
   }
+}
+
+// The lesson counts an item's wrong tries for its notes as the report counts them from the score file it
+// saves: the same new ones, ones given again and all of them, over every question of the item.
+class LastAnswer : public manyfold::LessonProgress {
+ public:
+  manyfold::AnswerNote note;
+  void lessonStarted() override {}
+  void itemEnded(const std::string&, const std::string&, int, long long) override {}
+  void answered(const manyfold::AnswerNote& given) override { note = given; }
+  void lessonStopped() override {}
+};
+
+TEST(LiveRulesTest, TheLessonCountsAnItemsWrongTriesAsTheReportDoes) {
+  namespace script = manyfold::script;
+  using script::Question;
+  const manyfold::NounItem item = script::lessonItem(1);
+  const auto wrong = [](int right, int nth) { return (right + nth - 1) % 4 + 1; };  // never `right`
+  manyfold::ScriptedLesson run;
+  LastAnswer last;
+  run.lesson.progress = &last;
+  script::beginLesson(run.device);
+  for (const int nth : {1, 2, 1, 3, 1})
+    script::chooseOnMarker(run.device, Question::Spelling, wrong(item.spellingCode, nth));
+  script::chooseOnMarker(run.device, Question::Spelling, item.spellingCode);
+  for (const int nth : {2, 3, 2})
+    script::chooseOnMarker(run.device, Question::Pronunciation, wrong(item.soundCode, nth));
+  script::chooseOnMarker(run.device, Question::Pronunciation, item.soundCode);
+  for (const char* typed : {"NOT IT", "NOT IT", "NOR THIS", "NOT IT"}) {
+    script::typeSentenceAnswer(run.device, typed);
+    script::continueFromHint(run.device);
+  }
+  run.device.when(script::sentencePrompt()).teacherKey().type("\r");  // F10 at a typing prompt waits for ENTER
+  run.run();
+
+  ASSERT_EQ(run.folder.files.size(), 1U);
+  const auto read = manyfold::parseScoreFile(run.folder.files.begin()->second, run.lesson.state.bank);
+  ASSERT_TRUE(read.value) << read.problem;
+  ASSERT_FALSE(read.value->items.empty());
+  const manyfold::ItemRecord& record = read.value->items.front();
+  manyfold::WrongTryCounter counter(record.slot);
+  for (const manyfold::ChoiceAttempt& attempt : record.spelling) {
+    counter.answer(manyfold::ItemQuestion::Spelling, std::to_string(attempt.choice), *attempt.verdict);
+  }
+  for (const manyfold::ChoiceAttempt& attempt : record.pronunciation) {
+    counter.answer(manyfold::ItemQuestion::Pronunciation, std::to_string(attempt.choice), *attempt.verdict);
+  }
+  for (const manyfold::TypedAttempt& attempt : record.typed) {
+    counter.answer(manyfold::ItemQuestion::Sentence, attempt.typed, *attempt.verdict);
+  }
+  const manyfold::ItemWrongTries& counted = counter.tries();
+  ASSERT_GE(counted.repeatedAtOneQuestion, 2) << "the lesson was meant to give answers again";
+  ASSERT_FALSE(last.note.recentItems.empty());
+  const manyfold::ItemTries& noted = last.note.recentItems.front();
+  EXPECT_EQ(noted.item, counted.slot);
+  EXPECT_EQ(noted.fresh, counted.fresh);
+  EXPECT_EQ(noted.repeated, counted.repeatedAtOneQuestion);
+  EXPECT_EQ(noted.all, counted.all);
 }
 
 }  // namespace
