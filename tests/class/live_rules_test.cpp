@@ -148,7 +148,8 @@ class LastAnswer : public manyfold::LessonProgress {
  public:
   manyfold::AnswerNote note;
   void lessonStarted() override {}
-  void itemEnded(const std::string&, const std::string&, int, long long) override {}
+  void itemEnded(const std::string& /*loginName*/, const std::string& /*classSection*/, int /*item*/,
+                 long long /*score*/) override {}
   void answered(const manyfold::AnswerNote& given) override { note = given; }
   void lessonStopped() override {}
 };
