@@ -61,7 +61,8 @@ bench: build
 	./build-bench/manyfold_bench_report build-bench/manyfold-report
 	$(BUILD_WEB)
 	node bench/page_speech_frame.mjs build-web
-	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
+	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store build-bench/bench_mhd_static
+	./build-bench/manyfold_bench_room build-bench/manyfold-class
 
 # The fuzz targets (libFuzzer with clang-14) in build-fuzz/, each run for FUZZ_SECONDS on its corpus.
 FUZZ_SECONDS ?= 60

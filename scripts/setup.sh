@@ -38,8 +38,8 @@ test_packages+=(iproute2 nftables)
 # opus-tools encode and decode, sox measures.
 speech_packages=(festival festvox-us-slt-hts opus-tools sox python3)
 test_packages+=("${speech_packages[@]}")
-# Style and lint (make lint), over the test build and the benchmarks.
-lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
+# Style and lint (make lint), over the test build and the benchmarks, and the pages' scripts.
+lint_packages=(clang-format clang-tidy eslint libgtest-dev libgmock-dev)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)

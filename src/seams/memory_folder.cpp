@@ -66,14 +66,19 @@ StoredFile MemoryFolder::read(const std::string& name, std::size_t limit) {
   return {true, true, !othersFiles.contains(name), file->second.substr(0, limit)};
 }
 
-std::vector<FolderEntry> MemoryFolder::list(std::size_t limit) {
-  std::vector<FolderEntry> entries;
-  for (const auto& [name, bytes] : files) {
-    if (entries.size() == limit) break;
-    const auto age = ages.find(name);
-    entries.push_back({name, age == ages.end() ? std::chrono::seconds{0} : age->second});
+std::vector<std::string> MemoryFolder::names(std::string_view prefix, std::size_t limit) {
+  std::vector<std::string> found;
+  for (auto file = files.lower_bound(std::string(prefix)); file != files.end() && found.size() < limit; ++file) {
+    if (!file->first.starts_with(prefix)) break;
+    found.push_back(file->first);
   }
-  return entries;
+  return found;
+}
+
+std::optional<std::chrono::seconds> MemoryFolder::age(const std::string& name) {
+  if (!files.contains(name)) return std::nullopt;
+  const auto given = ages.find(name);
+  return given == ages.end() ? std::chrono::seconds{0} : given->second;
 }
 
 }  // namespace manyfold

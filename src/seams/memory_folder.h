@@ -2,11 +2,14 @@
 // The score folder's in-memory twin: its files are a map that a test reads directly, and the faults of a
 // real disk (read-only, full, a failing flush, rename or flush of the folder) can be switched on one by one.
 // Files of another account in a sticky folder refuse to be replaced, as on a disk.
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "seams/score_folder.h"
 
@@ -33,7 +36,8 @@ class MemoryFolder : public ScoreFolder {
   Status flushFolder() override { return folderFlushFailure.value_or(Status::success()); }
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override;
-  std::vector<FolderEntry> list(std::size_t limit) override;
+  std::vector<std::string> names(std::string_view prefix, std::size_t limit) override;
+  std::optional<std::chrono::seconds> age(const std::string& name) override;
 };
 
 }  // namespace manyfold

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "class/teacher_page.h"
 #include "frontends/scripted/scripted_lesson.h"
 #include "harness/lesson_script.h"
 #include "harness/made_up_class.h"
@@ -87,6 +88,25 @@ TEST(Messages, ACatalogueReadFromItsFileSaysItsLanguageWhateverTheProgramsIs) {
   }
 }
 
+// The teacher's page in the language its browser asks for, whatever the server's; English without one.
+TEST(Messages, TheTeachersPageIsInTheLanguageOfItsBrowser) {
+  const MessageCatalogue german = MessageCatalogue::forAcceptLanguage("de-DE,de;q=0.9,en;q=0.8");
+  if (german.language() == "en") GTEST_SKIP() << "the build made no German catalogue (msgfmt is missing)";
+  const std::vector<std::string> addresses = {"http://192.168.1.20:8080/"};
+  const std::string inGerman = teacherPage("/srv/class/7b", addresses, german);
+  const std::string inEnglish = teacherPage("/srv/class/7b", addresses, MessageCatalogue::forAcceptLanguage("en-GB"));
+  for (const char* words : {"<html lang=\"de\">", "Alle Übungen anhalten", "Die Lernenden öffnen <strong",
+                            "<legend>Sprache</legend>", "wie jeder Rechner es eingestellt hat"}) {
+    EXPECT_NE(inGerman.find(words), std::string::npos) << words;
+  }
+  for (const char* words : {"<html lang=\"en\">", "Stop every lesson", "Students open <strong"})
+    EXPECT_NE(inEnglish.find(words), std::string::npos) << words;
+  EXPECT_EQ(inGerman.find(">Stop every lesson<"), std::string::npos);
+  // The page's script says its own words from the page's data block, in the same language.
+  EXPECT_NE(inGerman.find("\"Working\":\"Arbeitet\""), std::string::npos);
+  EXPECT_NE(inEnglish.find("<script type=\"application/json\" id=\"page-words\">{}</script>"), std::string::npos);
+}
+
 // Every screen the lesson showed, then the score file it saved: one text to compare.
 std::string wholeLesson() {
   ScriptedLesson run;
@@ -99,8 +119,7 @@ std::string wholeLesson() {
   for (const auto& frame : run.device.presentedFrames()) {
     for (const std::string& row : frame) seen += row + "\n";
   }
-  for (const FolderEntry& entry : run.folder.list(10))
-    seen += entry.name + "\n" + run.folder.read(entry.name, 1 << 20).bytes;
+  for (const std::string& name : run.folder.names("", 10)) seen += name + "\n" + run.folder.read(name, 1 << 20).bytes;
   return seen;
 }
 
