@@ -1,0 +1,145 @@
+// page_files.js under node (page_files_world.mjs): a lesson saved twice beside another lesson's file that
+// was never sent and a file already downloaded, with every storage call and every request failing in turn,
+// once or from then on, then a reload of the page on a machine that works again. At every step:
+//   - the lesson's latest save is safe outside the page's memory (kept in storage, confirmed by the class
+//     server, or downloaded), so that closing the tab loses nothing;
+//   - the other lesson's file is never lost nor changed;
+//   - "Sent to the teacher" is said only when the class server holds the latest save;
+// and once the page is loaded again every file reaches the teacher (or, if storage could not keep it, was
+// downloaded).
+// Usage: node page_files_faults.mjs PAGE_FILES_JS
+import { ClassServer, Faults, PageLoad, Storage, pageFilesSource, scoreBytes } from "./page_files_world.mjs";
+
+const source = pageFilesSource(process.argv[2]);
+const kStoragePrefix = "manyfold score file: ";
+const kStatePrefix = "manyfold score file state: ";
+
+const otherLesson = "CBRENAX.KVX   ANOTHER STUDENT'S LESSON, NEVER SENT\r\n";
+const downloaded = "BAL.KVX   A LESSON DOWNLOADED LONG AGO\r\n";
+const firstSave = "CBRENAX.KVX   BRENAX.0 FIRST SAVE\r\n";
+const secondSave = firstSave + " 1. BEACH RIGHT\r\n";
+
+function storedFiles() {
+  const entries = {};
+  const keep = (key, text, state) => {
+    entries[kStoragePrefix + key] = text;
+    entries[kStatePrefix + key] = JSON.stringify(state);
+  };
+  keep("CBRENAX.KVX", otherLesson,
+       { name: "CBRENAX.KVX", lesson: "an earlier lesson", downloaded: false, refused: null, savedAt: 10 });
+  keep("BAL.KVX", downloaded, { name: "BAL.KVX", lesson: "a lesson of last week", downloaded: true, refused: null, savedAt: 5 });
+  return entries;
+}
+
+// How each kind of page meets the faults.
+const kinds = [
+  { name: "served by a class server", classServer: true, quota: Infinity },
+  { name: "served by a class server, storage with room for one more file", classServer: true, quota: 500 },
+  { name: "opened from a folder (downloads)", classServer: false, quota: Infinity },
+];
+
+class Watch {
+  constructor(storage, server) {
+    this.storage = storage;
+    this.server = server;
+    this.loads = [];
+    this.latest = null;
+    this.problems = [];
+  }
+  inStorage(text) {
+    for (const [key, value] of this.storage.entries) if (key.startsWith(kStoragePrefix) && value === text) return true;
+    return false;
+  }
+  // The files in storage that no class server refused.
+  keptTexts() {
+    const texts = [];
+    for (const [key, value] of this.storage.entries) {
+      if (!key.startsWith(kStoragePrefix)) continue;
+      const state = JSON.parse(this.storage.entries.get(kStatePrefix + key.slice(kStoragePrefix.length)) ?? "{}");
+      if (!state.refused) texts.push(value);
+    }
+    return texts;
+  }
+  safe(text) {
+    return this.inStorage(text) || (this.server && this.server.holds(text)) ||
+      this.loads.some((load) => load.downloads.some((file) => file.text === text));
+  }
+  check(moment) {
+    const say = (problem) => this.problems.push(`${moment}: ${problem}`);
+    if (!this.safe(otherLesson)) say("another lesson's file, never sent, is lost");
+    for (const [key, value] of this.storage.entries) {
+      if (key.startsWith(kStoragePrefix) && value.startsWith("CBRENAX.KVX   ANOTHER") && value !== otherLesson) {
+        say("another lesson's file changed");
+      }
+    }
+    if (this.latest !== null && !this.safe(this.latest)) say("the lesson's latest save is only in the page's memory");
+    // "Sent" speaks of the files this load kept or found kept: the lesson's (saved by the first load only)
+    // and every file in storage not refused.
+    const load = this.loads[this.loads.length - 1];
+    if (load.statusLine() !== "Sent to the teacher") return;
+    const unsent = this.keptTexts().filter((text) => !this.server.holds(text));
+    if (this.loads.length === 1 && this.latest !== null && !this.server.holds(this.latest)) unsent.push(this.latest);
+    if (unsent.length > 0) say("said sent to the teacher, and the teacher does not have " + JSON.stringify(unsent));
+  }
+}
+
+// The lesson under the faults, then a reload without them; returns the problems seen, and how many
+// operations the faulty load made.
+async function lessonUnder(kind, faults) {
+  const storage = new Storage(storedFiles(), kind.quota);
+  const server = kind.classServer ? new ClassServer() : null;
+  const watch = new Watch(storage, server);
+  const page = new PageLoad(source, { storage, server, faults });
+  watch.loads.push(page);
+  await page.settle();
+  watch.check("the page loaded");
+  page.files.lessonStarted();
+  page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+  for (const [moment, save] of [["the stop's save", firstSave], ["the save of 4", secondSave]]) {
+    page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(save));
+    watch.latest = save;
+    watch.check(moment);
+    await page.settle();
+  }
+  server?.deliver();
+  await page.settle();
+  watch.check("the class server answered");
+  await page.advance(5 * 60_000);
+  watch.check("five minutes later");
+  const operations = faults.count;
+
+  const again = new PageLoad(source, { storage, server });
+  watch.loads.push(again);
+  await again.advance(5 * 60_000);
+  watch.check("the page loaded again");
+  // A save that storage could not keep was downloaded instead: the student hands that file over.
+  const downloadedSave = watch.loads.some((load) => load.downloads.some((file) => file.text === secondSave));
+  if (server && !server.holds(otherLesson)) watch.problems.push("the page loaded again: the other lesson never reached the teacher");
+  if (server && !server.holds(secondSave) && !downloadedSave) {
+    watch.problems.push("the page loaded again: the lesson neither reached the teacher nor was downloaded");
+  }
+  return { problems: watch.problems, operations };
+}
+
+let runs = 0;
+const failures = [];
+for (const kind of kinds) {
+  const clean = await lessonUnder(kind, new Faults());
+  for (const problem of clean.problems) failures.push(`${kind.name}, no fault: ${problem}`);
+  for (let failing = 1; failing <= clean.operations; ++failing) {
+    for (const stays of [false, true]) {
+      const outcome = await lessonUnder(kind, new Faults(failing, stays));
+      ++runs;
+      const fault = stays ? `operations from ${failing} on fail` : `operation ${failing} fails`;
+      for (const problem of outcome.problems) failures.push(`${kind.name}, ${fault}: ${problem}`);
+    }
+  }
+  if (clean.operations < 10) failures.push(`${kind.name}: only ${clean.operations} operations, the world is not watched`);
+}
+
+if (failures.length > 0) {
+  console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));
+  console.log(`FAIL: ${failures.length} problems in ${runs} runs`);
+  process.exit(1);
+}
+console.log(`page_files.js: ${runs} runs, every storage call and request failing in turn, nothing lost`);

@@ -1,0 +1,244 @@
+// A world for page_files.js under node, without a browser: the page's storage, the class server's answers,
+// the downloads, the timers and the clock are fakes that a test reads and steers. Every call of the storage
+// and every request is one operation, counted from 1; the chosen one fails (storage throws, a request gets
+// no answer), once or from then on, as SQLite's I/O-error tests make every call fail in turn.
+import fs from "node:fs";
+import vm from "node:vm";
+
+// Storage that has run out of room, as browsers name it.
+class QuotaExceededError extends Error {
+  constructor() {
+    super("The quota has been exceeded.");
+    this.name = "QuotaExceededError";
+  }
+}
+
+// Which operation fails: `failing` (a number, or null for none), and with `stays` every one after it too.
+export class Faults {
+  constructor(failing = null, stays = false) {
+    this.failing = failing;
+    this.stays = stays;
+    this.count = 0;
+  }
+  // Counts one operation; true when it is to fail.
+  next() {
+    ++this.count;
+    if (this.failing === null) return false;
+    return this.count === this.failing || (this.stays && this.count > this.failing);
+  }
+}
+
+// The browser's storage for the page's origin: kept across loads of the page, bounded in characters.
+export class Storage {
+  constructor(entries = {}, quota = Infinity) {
+    this.entries = new Map(Object.entries(entries));
+    this.quota = quota;
+  }
+  used(except = null) {
+    let size = 0;
+    for (const [key, value] of this.entries) if (key !== except) size += key.length + value.length;
+    return size;
+  }
+  // The page's view of it, failing where `faults` says.
+  facade(faults) {
+    const storage = this;
+    const check = () => {
+      if (faults.next()) throw new Error("the browser's storage failed");
+    };
+    return {
+      getItem(key) {
+        check();
+        return storage.entries.has(key) ? storage.entries.get(key) : null;
+      },
+      setItem(key, value) {
+        if (faults.next()) throw new QuotaExceededError();
+        if (storage.used(key) + key.length + String(value).length > storage.quota) throw new QuotaExceededError();
+        storage.entries.set(key, String(value));
+      },
+      removeItem(key) {
+        check();
+        storage.entries.delete(key);
+      },
+      key(index) {
+        check();
+        return [...storage.entries.keys()][index] ?? null;
+      },
+      get length() {
+        check();
+        return storage.entries.size;
+      },
+    };
+  }
+}
+
+// The class server: it keeps every file it confirms. An upload waits for the test to deliver its answer, so
+// that a test chooses the order in which answers come back.
+export class ClassServer {
+  constructor() {
+    this.received = [];  // the bytes (as text) of every file confirmed, in order
+    this.waiting = [];   // uploads whose answers are not delivered yet
+    this.answersLost = false;  // while set, the uploads arrive and are kept, but their answers are lost
+  }
+  // Answers every waiting upload, in the order they came.
+  deliver() {
+    const waiting = this.waiting.splice(0);
+    for (const upload of waiting) upload();
+    return waiting.length;
+  }
+  holds(text) {
+    return this.received.includes(text);
+  }
+}
+
+function textOf(bytes) {
+  return Array.from(bytes, (byte) => String.fromCharCode(byte)).join("");
+}
+
+class Element {
+  constructor(world, tag) {
+    this.world = world;
+    this.tag = tag;
+    this.children = [];
+    this.hidden = false;
+    this.textContent = "";
+    this.attributes = {};
+  }
+  append(...children) {
+    this.children.push(...children);
+  }
+  appendChild(child) {
+    this.children.push(child);
+  }
+  replaceChildren(...children) {
+    this.children = children;
+  }
+  remove() {}
+  setAttribute(name, value) {
+    this.attributes[name] = value;
+  }
+  addEventListener() {}
+  // A link with a `download` name, clicked: the browser saves its blob under that name.
+  click() {
+    if (this.tag === "a" && this.download) this.world.downloads.push({ name: this.download, text: this.world.blobs.get(this.href) });
+  }
+}
+
+// One load of the page over `storage`, with a class server when `server` is given. `faults` counts every
+// storage call and request of this load.
+export class PageLoad {
+  constructor(source, { storage, server = null, faults = new Faults() }) {
+    this.storage = storage;
+    this.server = server;
+    this.faults = faults;
+    this.downloads = [];
+    this.blobs = new Map();
+    this.now = 1_000_000;
+    this.timers = [];
+    this.elements = new Map();
+    const world = this;
+    let randomCalls = 0;
+    const context = {
+      Module: {},
+      console,
+      JSON,
+      Math,
+      Map,
+      Array,
+      Object,
+      String,
+      Uint8Array,
+      Promise,
+      TypeError,
+      Date: { now: () => world.now },
+      location: { protocol: server ? "http:" : "file:" },
+      localStorage: storage.facade(faults),
+      crypto: {
+        getRandomValues(array) {
+          ++randomCalls;
+          for (let index = 0; index < array.length; ++index) array[index] = (index * 37 + randomCalls * 11) & 0xff;
+          return array;
+        },
+      },
+      document: {
+        getElementById(id) {
+          if (!world.elements.has(id)) world.elements.set(id, new Element(world, "div"));
+          return world.elements.get(id);
+        },
+        createElement: (tag) => new Element(world, tag),
+        body: new Element(world, "body"),
+      },
+      window: { confirm: () => false, addEventListener() {} },
+      URL: {
+        createObjectURL(blob) {
+          const address = `blob:${world.blobs.size}`;
+          world.blobs.set(address, blob.text);
+          return address;
+        },
+        revokeObjectURL() {},
+      },
+      Blob: class {
+        constructor(parts) {
+          this.text = parts.map(textOf).join("");
+        }
+      },
+      setTimeout(callback, delay) {
+        world.timers.push({ due: world.now + delay, callback });
+        return world.timers.length;
+      },
+      clearTimeout() {},
+      fetch: (address, options = {}) => world.request(address, options),
+    };
+    vm.createContext(context);
+    vm.runInContext(source, context, { filename: "page_files.js" });
+    this.files = context.Module.pageFiles;
+  }
+
+  // A request of the page: the class server's address, a progress note, or an upload.
+  request(address, options) {
+    if (this.faults.next()) return Promise.reject(new TypeError("Failed to fetch"));
+    const json = (status, body) => ({ status, json: async () => body });
+    if (!this.server) return Promise.reject(new TypeError("Failed to fetch"));
+    if (address === "api/class") return Promise.resolve(json(200, { classServer: 1 }));
+    if (address === "api/progress") return Promise.resolve(json(200, {}));
+    const text = textOf(options.body);
+    const server = this.server;
+    return new Promise((resolve, reject) => {
+      server.waiting.push(() => {
+        server.received.push(text);
+        if (server.answersLost) reject(new TypeError("the connection dropped"));
+        else resolve(json(200, { saved: text.slice(0, text.indexOf(" ")) }));
+      });
+    });
+  }
+
+  statusLine() {
+    return this.elements.has("status-line") ? this.elements.get("status-line").textContent : "";
+  }
+
+  // Lets every promise of the page settle.
+  async settle() {
+    for (let round = 0; round < 20; ++round) await new Promise((resolve) => setImmediate(resolve));
+  }
+
+  // Moves the clock on, running each timer as it comes due, with the server's answers delivered after each.
+  async advance(milliseconds) {
+    const end = this.now + milliseconds;
+    for (;;) {
+      await this.settle();
+      while (this.server && this.server.deliver() > 0) await this.settle();
+      const due = this.timers.filter((timer) => timer.due <= end).sort((a, b) => a.due - b.due)[0];
+      if (!due) break;
+      this.timers.splice(this.timers.indexOf(due), 1);
+      this.now = Math.max(this.now, due.due);
+      due.callback();
+    }
+    this.now = end;
+  }
+}
+
+export const pageFilesSource = (path) => fs.readFileSync(path, "utf8");
+
+// A score file's bytes: its name first, as a real one begins.
+export function scoreBytes(text) {
+  return Uint8Array.from(text, (character) => character.charCodeAt(0));
+}
