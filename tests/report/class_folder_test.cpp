@@ -79,5 +79,48 @@ TEST(AddLessonTest, TheSameStudentsLessonsFoldTheSameInAnyOrder) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// The later of two saves: the later day, then the later time, then the more saves (the stop's save and a
+// "4. SAVE SCORES" within the same second).
+TEST(SavedLaterTest, TheDayThenTheTimeThenTheNumberOfSaves) {
+  struct Case {
+    FoldedLesson later;
+    FoldedLesson earlier;
+  };
+  const Case cases[] = {
+      {lessonOf("A", "2026-03-10", "08:00:00", 1, 1), lessonOf("B", "2026-03-09", "09:00:00", 3, 1)},
+      {lessonOf("A", "2026-03-09", "09:00:01", 1, 1), lessonOf("B", "2026-03-09", "09:00:00", 3, 1)},
+      {lessonOf("A", "2026-03-09", "09:00:00", 2, 1), lessonOf("B", "2026-03-09", "09:00:00", 1, 1)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(savedLater(c.later, c.earlier)) << c.later.row.time << " " << c.later.saves;
+    EXPECT_FALSE(savedLater(c.earlier, c.later)) << c.later.row.time << " " << c.later.saves;
+  }
+  const FoldedLesson same = lessonOf("A", "2026-03-09", "09:00:00", 2, 1);
+  EXPECT_FALSE(savedLater(same, same));
+}
+
+// A student's lesson runs of four days, the latest saved twice within one second: in whatever order the
+// files come, the second save of the latest run is the result and the other runs stand in time order, so
+// that the trend reads from the oldest.
+TEST(AddLessonTest, EarlierLessonsStandInTimeOrderAndTheSecondSaveOfASecondIsTheLatest) {
+  const std::vector<FoldedLesson> lessons = {lessonOf("earlier/ABO.KVX", "2026-03-09", "09:10:00", 1, 1),
+                                             lessonOf("earlier/ABO-2.KVX", "2026-03-10", "09:10:00", 1, 2),
+                                             lessonOf("earlier/ABO-3.KVX", "2026-03-10", "11:00:00", 1, 3),
+                                             lessonOf("ABO (1).KVX", "2026-03-12", "09:05:00", 1, 4),
+                                             lessonOf("ABO.KVX", "2026-03-12", "09:05:00", 2, 4)};
+  std::vector<int> order = {0, 1, 2, 3, 4};
+  do {
+    ClassFolder folder;
+    for (int index : order) addLesson(folder, lessons[static_cast<std::size_t>(index)]);
+    const StudentLessons& bo = folder.students.begin()->second;
+    EXPECT_EQ(bo.latest.row.fileName, "ABO.KVX");
+    EXPECT_EQ(bo.latest.saves, 2);
+    std::vector<std::string> earlier;
+    for (const StudentRow& row : bo.earlier) earlier.push_back(row.fileName);
+    EXPECT_EQ(earlier, (std::vector<std::string>{"earlier/ABO.KVX", "earlier/ABO-2.KVX", "earlier/ABO-3.KVX"}));
+    EXPECT_EQ(folder.copies, 1);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
 }  // namespace
 }  // namespace manyfold
