@@ -26,8 +26,10 @@ test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick
                "${web_packages[@]}" "${package_packages[@]}")
 # The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
 test_packages+=(libreoffice-calc-nogui poppler-utils)
-# Style and lint (make lint), over the test build and the benchmarks.
-lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev)
+# The writers' fault tests: the report and the real folder's save under strace, each system call failing in turn.
+test_packages+=(strace)
+# Style and lint (make lint), over the test build and the benchmarks; python3 holds the includes to their table.
+lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev python3)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
