@@ -2,7 +2,7 @@
 # Installs the Debian packages that one kind of work needs, and only those missing. With no argument (what
 # `make run` and `make build` run): what building and running the program need, and nothing else. Each other
 # target of the Makefile names its own extra list: `setup.sh test`, `setup.sh web bench` ...
-# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|package]...   (--list prints the packages, one a
+# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|coverage|package]...   (--list prints the packages, one a
 #        line, and installs nothing)
 set -euo pipefail
 
@@ -32,12 +32,15 @@ test_packages+=(strace)
 lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev python3)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
+# The coverage report (make coverage): gcovr over gcov's counts; it runs the tests, so it needs theirs too.
+coverage_packages=(gcovr "${test_packages[@]}")
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
 # on an Xvfb display.
 bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils)
 
 packages=("${run_packages[@]}")
 needs_npm=false
+needs_coverage_npm=false
 for kind in "$@"; do
   case "$kind" in
     run) ;;
@@ -47,7 +50,8 @@ for kind in "$@"; do
     lint) packages+=("${lint_packages[@]}" "${bench_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}") ;;
-    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench or package)" >&2; exit 2 ;;
+    coverage) packages+=("${coverage_packages[@]}"); needs_npm=true; needs_coverage_npm=true ;;
+    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench, coverage or package)" >&2; exit 2 ;;
   esac
 done
 
@@ -76,5 +80,12 @@ if $needs_npm; then
   web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
   if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
     npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error
+  fi
+fi
+# make coverage's c8, the same way.
+if $needs_coverage_npm; then
+  coverage_tools="$(cd "$(dirname "$0")/.." && pwd)/tests/coverage"
+  if [ ! -d "$coverage_tools/node_modules/c8" ]; then
+    npm ci --prefix "$coverage_tools" --ignore-scripts --no-audit --no-fund --loglevel=error
   fi
 fi

@@ -1,14 +1,15 @@
 // page_files.js under node (page_files_world.mjs): a lesson saved twice beside another lesson's file that
-// was never sent and a file already downloaded, with every storage call and every request failing in turn,
-// once or from then on, then a reload of the page on a machine that works again. At every step:
+// was never sent, a file already downloaded and one the class server refuses, with every storage call and
+// every request failing in turn (no answer, or 503), once or from then on, then a reload of the page on a
+// machine that works again. At every step:
 //   - the lesson's latest save is safe outside the page's memory (kept in storage, confirmed by the class
 //     server, or downloaded), so that closing the tab loses nothing;
-//   - the other lesson's file is never lost nor changed;
+//   - the other lesson's file is never lost nor changed, nor the refused one (kept with the server's reason);
 //   - "Sent to the teacher" is said only when the class server holds the latest save;
 // and once the page is loaded again every file reaches the teacher (or, if storage could not keep it, was
 // downloaded).
 // Usage: node page_files_faults.mjs PAGE_FILES_JS
-import { ClassServer, Faults, PageLoad, Storage, pageFilesSource, scoreBytes } from "./page_files_world.mjs";
+import { ClassServer, Faults, PageLoad, Storage, kNotAScoreFile, pageFilesSource, scoreBytes } from "./page_files_world.mjs";
 
 const source = pageFilesSource(process.argv[2]);
 const kStoragePrefix = "manyfold score file: ";
@@ -16,6 +17,7 @@ const kStatePrefix = "manyfold score file state: ";
 
 const otherLesson = "CBRENAX.KVX   ANOTHER STUDENT'S LESSON, NEVER SENT\r\n";
 const downloaded = "BAL.KVX   A LESSON DOWNLOADED LONG AGO\r\n";
+const refused = kNotAScoreFile + ", KEPT UNDER A SCORE FILE'S NAME\r\n";
 const firstSave = "CBRENAX.KVX   BRENAX.0 FIRST SAVE\r\n";
 const secondSave = firstSave + " 1. BEACH RIGHT\r\n";
 
@@ -28,6 +30,7 @@ function storedFiles() {
   keep("CBRENAX.KVX", otherLesson,
        { name: "CBRENAX.KVX", lesson: "an earlier lesson", downloaded: false, refused: null, savedAt: 10 });
   keep("BAL.KVX", downloaded, { name: "BAL.KVX", lesson: "a lesson of last week", downloaded: true, refused: null, savedAt: 5 });
+  keep("NOTES.KVX", refused, { name: "NOTES.KVX", lesson: "notes", downloaded: false, refused: null, savedAt: 7 });
   return entries;
 }
 
@@ -67,6 +70,7 @@ class Watch {
   check(moment) {
     const say = (problem) => this.problems.push(`${moment}: ${problem}`);
     if (!this.safe(otherLesson)) say("another lesson's file, never sent, is lost");
+    if (!this.safe(refused)) say("a file the class server refuses is lost");
     for (const [key, value] of this.storage.entries) {
       if (key.startsWith(kStoragePrefix) && value.startsWith("CBRENAX.KVX   ANOTHER") && value !== otherLesson) {
         say("another lesson's file changed");
@@ -115,6 +119,10 @@ async function lessonUnder(kind, faults) {
   // A save that storage could not keep was downloaded instead: the student hands that file over.
   const downloadedSave = watch.loads.some((load) => load.downloads.some((file) => file.text === secondSave));
   if (server && !server.holds(otherLesson)) watch.problems.push("the page loaded again: the other lesson never reached the teacher");
+  const refusal = storage.entries.get(kStatePrefix + "NOTES.KVX");
+  if (server && !(refusal && JSON.parse(refusal).refused === "not a score file")) {
+    watch.problems.push("the page loaded again: the refused file is not kept with the class server's reason");
+  }
   if (server && !server.holds(secondSave) && !downloadedSave) {
     watch.problems.push("the page loaded again: the lesson neither reached the teacher nor was downloaded");
   }
@@ -126,11 +134,13 @@ const failures = [];
 for (const kind of kinds) {
   const clean = await lessonUnder(kind, new Faults());
   for (const problem of clean.problems) failures.push(`${kind.name}, no fault: ${problem}`);
+  // A request that fails gets no answer, or "cannot save now" (503); a storage call that fails throws.
   for (let failing = 1; failing <= clean.operations; ++failing) {
-    for (const stays of [false, true]) {
-      const outcome = await lessonUnder(kind, new Faults(failing, stays));
+    for (const [stays, answer] of [[false, null], [true, null], [false, 503], [true, 503]]) {
+      const outcome = await lessonUnder(kind, new Faults(failing, stays, answer));
       ++runs;
-      const fault = stays ? `operations from ${failing} on fail` : `operation ${failing} fails`;
+      const fault = (stays ? `operations from ${failing} on fail` : `operation ${failing} fails`) +
+        (answer ? `, a request with ${answer}` : "");
       for (const problem of outcome.problems) failures.push(`${kind.name}, ${fault}: ${problem}`);
     }
   }

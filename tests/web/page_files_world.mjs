@@ -3,6 +3,7 @@
 // and every request is one operation, counted from 1; the chosen one fails (storage throws, a request gets
 // no answer), once or from then on, as SQLite's I/O-error tests make every call fail in turn.
 import fs from "node:fs";
+import { pathToFileURL } from "node:url";
 import vm from "node:vm";
 
 // Storage that has run out of room, as browsers name it.
@@ -13,11 +14,13 @@ class QuotaExceededError extends Error {
   }
 }
 
-// Which operation fails: `failing` (a number, or null for none), and with `stays` every one after it too.
+// Which operation fails: `failing` (a number, or null for none), and with `stays` every one after it too. A
+// request that fails gets no answer, or with `answer` that status ("cannot save now").
 export class Faults {
-  constructor(failing = null, stays = false) {
+  constructor(failing = null, stays = false, answer = null) {
     this.failing = failing;
     this.stays = stays;
+    this.answer = answer;
     this.count = 0;
   }
   // Counts one operation; true when it is to fail.
@@ -71,8 +74,10 @@ export class Storage {
   }
 }
 
-// The class server: it keeps every file it confirms. An upload waits for the test to deliver its answer, so
-// that a test chooses the order in which answers come back.
+// The class server: it keeps every file it confirms, and refuses for good (400) a file that is not a score
+// file. An upload waits for the test to deliver its answer, so that a test chooses the order in which answers
+// come back.
+export const kNotAScoreFile = "NOT A SCORE FILE";
 export class ClassServer {
   constructor() {
     this.received = [];  // the bytes (as text) of every file confirmed, in order
@@ -123,7 +128,7 @@ class Element {
   }
 }
 
-// One load of the page over `storage`, with a class server when `server` is given. `faults` counts every
+// One load of the page (`source` as pageFilesSource gives it) over `storage`, with a class server when `server` is given. `faults` counts every
 // storage call and request of this load.
 export class PageLoad {
   constructor(source, { storage, server = null, faults = new Faults() }) {
@@ -189,14 +194,18 @@ export class PageLoad {
       fetch: (address, options = {}) => world.request(address, options),
     };
     vm.createContext(context);
-    vm.runInContext(source, context, { filename: "page_files.js" });
+    // Named by its file's address, so that a coverage tool (c8) finds the file the code came from.
+    vm.runInContext(source.text, context, { filename: source.address });
     this.files = context.Module.pageFiles;
   }
 
   // A request of the page: the class server's address, a progress note, or an upload.
   request(address, options) {
-    if (this.faults.next()) return Promise.reject(new TypeError("Failed to fetch"));
     const json = (status, body) => ({ status, json: async () => body });
+    if (this.faults.next()) {
+      if (this.faults.answer === null) return Promise.reject(new TypeError("Failed to fetch"));
+      return Promise.resolve(json(this.faults.answer, { error: "cannot save now" }));
+    }
     if (!this.server) return Promise.reject(new TypeError("Failed to fetch"));
     if (address === "api/class") return Promise.resolve(json(200, { classServer: 1 }));
     if (address === "api/progress") return Promise.resolve(json(200, {}));
@@ -204,6 +213,7 @@ export class PageLoad {
     const server = this.server;
     return new Promise((resolve, reject) => {
       server.waiting.push(() => {
+        if (text.startsWith(kNotAScoreFile)) return resolve(json(400, { error: "not a score file" }));
         server.received.push(text);
         if (server.answersLost) reject(new TypeError("the connection dropped"));
         else resolve(json(200, { saved: text.slice(0, text.indexOf(" ")) }));
@@ -236,7 +246,8 @@ export class PageLoad {
   }
 }
 
-export const pageFilesSource = (path) => fs.readFileSync(path, "utf8");
+// page_files.js: its text, and the address of its file.
+export const pageFilesSource = (path) => ({ text: fs.readFileSync(path, "utf8"), address: pathToFileURL(path).href });
 
 // A score file's bytes: its name first, as a real one begins.
 export function scoreBytes(text) {
