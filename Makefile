@@ -13,10 +13,13 @@ BUILD_WEB = $(WEB_ENV) emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE
               -DMANYFOLD_WEB_SITE=$(CURDIR)/build-web >/dev/null && \
             $(WEB_ENV) cmake --build build-emscripten -j $(JOBS)
 
-# The package is built with the paths it installs to (/usr), in build-package/; the .deb lands in build/.
+# The package is built with the paths it installs to (/usr), in build-package/; the .deb lands in build/. Its
+# files and archives carry the release's date (debian/changelog's), so the same sources make the same .deb.
+RELEASE_EPOCH = $$(sed -n 's/^ -- .*>  //p;T;q' debian/changelog | xargs -I{} date -d {} +%s)
 BUILD_PACKAGE = cmake -S . -B build-package --preset package >/dev/null && \
                 cmake --build build-package -j $(JOBS) && \
                 rm -f build/manyfold_*.deb && \
+                export SOURCE_DATE_EPOCH=$(RELEASE_EPOCH) && \
                 cd build-package && cpack -G DEB -B $(CURDIR)/build >/dev/null && \
                 rm -rf $(CURDIR)/build/_CPack_Packages && ls $(CURDIR)/build/manyfold_*.deb
 

@@ -13,13 +13,15 @@ if [ "${1:-}" = --list ]; then
 fi
 
 # Building and running: the compiler, SDL2 for the window, ncurses for the terminal, inih for the settings;
-# for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json.
+# for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json; gettext's msgfmt for the
+# messages' catalogues.
 run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libinih-dev
-              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev)
+              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev gettext)
 # The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
 web_packages=(emscripten node-acorn)
-# The package (make package, make install): the man pages from --help, the .deb's dependencies and checks.
-package_packages=(help2man dpkg-dev fakeroot file lintian man-db)
+# The package (make package, make install): the man pages from --help, the .deb's dependencies and checks,
+# the source package's build (debhelper), the software centre's check (appstream) and the service's (systemd).
+package_packages=(help2man dpkg-dev fakeroot file lintian man-db debhelper appstream systemd libxml2-utils imagemagick)
 # The tests (make test): GoogleTest, the real program under tmux and Xvfb, the page in chromium (npm, which
 # fetches playwright-core), and the package test; make test builds the page and the package, so it needs theirs too.
 test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick locales chromium python3
@@ -72,6 +74,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${as_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+# The translation tests run the programs with LANG=de_DE.UTF-8, which `locales` can make.
+if [[ " $* " == *" test "* ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
 # The browser test's npm package: the exact version of package-lock.json, checked against its hash; it runs

@@ -19,6 +19,7 @@
 #include "frontends/terminal/terminal_device.h"
 #include "frontends/window/window_loader.h"
 #include "lesson/lesson.h"
+#include "messages/messages.h"
 #include "platform/background_sender.h"
 #include "platform/current_folder.h"
 #include "platform/http_class_server.h"
@@ -52,10 +53,10 @@ FrontEnd openFrontEnd(manyfold::FrontEndChoice choice, std::string& error) {
 // Help and the version on standard output; a refused command line with the usage on standard error.
 int answerWithoutLesson(const manyfold::CommandLine& line) {
   using Action = manyfold::CommandLine::Action;
-  if (line.action == Action::ShowHelp) std::cout << manyfold::kUsage;
+  if (line.action == Action::ShowHelp) std::cout << manyfold::translated(manyfold::kUsage.data());
   if (line.action == Action::ShowVersion) std::cout << "manyfold " << MANYFOLD_VERSION << '\n';
   if (line.action != Action::Refuse) return 0;
-  std::cerr << "manyfold: " << line.problem << '\n' << manyfold::kUsage;
+  std::cerr << "manyfold: " << line.problem << '\n' << manyfold::translated(manyfold::kUsage.data());
   return 2;
 }
 
@@ -101,6 +102,7 @@ void reportUnsent(const std::vector<manyfold::UnsentFile>& unsent, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  manyfold::useMessageLanguage();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const manyfold::CommandLine line = manyfold::parseCommandLine(arguments);
   using Action = manyfold::CommandLine::Action;
@@ -111,9 +113,23 @@ int main(int argc, char** argv) {
     if (line.action == Action::ShowSettings) return report(*problem);
     return reportBeforeLesson(*problem, line.frontEnd);
   }
-  manyfold::applyCommandLine(line, settings);
+  for (const std::string& notTaken : manyfold::applyCommandLine(line, settings)) {
+    std::cerr << "manyfold: " << notTaken << '\n';
+  }
+  if (!settings.language.value.empty()) manyfold::useMessageLanguage(settings.language.value);
   if (line.action == Action::ShowSettings) {
     manyfold::writeSettings(settings, std::cout);
+    // The lesson would refuse to start with this folder: say so now, beside the settings that name it.
+    if (!settings.folder.value.empty()) {
+      manyfold::CurrentFolder folder(settings.folder.value);
+      if (const manyfold::Status takes = manyfold::checkFolderTakesFiles(folder); !takes) {
+        std::cout << "# "
+                  << manyfold::filled(manyfold::translated("the folder {} cannot take score files: {}; the lesson "
+                                                           "will not start"),
+                                      {folder.path(), takes.message()})
+                  << "\n";
+      }
+    }
     return 0;
   }
   const manyfold::FrontEndChoice frontEndChoice = manyfold::frontEndOf(settings);

@@ -3,9 +3,11 @@
 #include <optional>
 #include <utility>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
-const std::string_view kUsage =
+const std::string_view kUsage = translatable(
     "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL]\n"
     "A classroom drill in the plurals of English nouns.\n"
     "  --window       run in a window (the default when a display can be opened)\n"
@@ -15,10 +17,11 @@ const std::string_view kUsage =
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "  --settings     show each setting in effect and where it came from\n"
-    "F10 is the teacher key: it stops the lesson and saves the score file.\n"
+    "F10 is the teacher key: it stops the lesson and saves the score file; then 1 and ENTER leave.\n"
     "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n"
     "Settings (folder, class, program-menu, front-end) are read from /etc/manyfold.conf, then from\n"
-    "~/.config/manyfold/manyfold.conf; the command line goes over both.\n";
+    "~/.config/manyfold/manyfold.conf; the command line goes over both, except where\n"
+    "/etc/manyfold.conf locks a key.\n");
 
 namespace {
 // An option that takes a value, the field it fills and what the refusals say.

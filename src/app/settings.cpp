@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,33 @@ constexpr std::string_view kFolderKey = "folder";
 constexpr std::string_view kClassKey = "class";
 constexpr std::string_view kProgramMenuKey = "program-menu";
 constexpr std::string_view kFrontEndKey = "front-end";
+constexpr std::string_view kLanguageKey = "language";
+// Only the machine's file may hold it: the keys that nothing after that file changes.
+constexpr std::string_view kLockedKey = "locked";
+// The group of the machine's file that manyfold-class reads when it runs as a service; the lesson passes it by.
+constexpr std::string_view kClassServerGroup = "[class-server]";
+
+// Every key a settings file may set, in the order --settings shows them. Reading, locking and showing all go
+// through this table, so a key added here is locked like every other.
+struct SettingKey {
+  std::string_view name;
+  Setting Settings::*member;
+};
+constexpr SettingKey kSettingKeys[] = {
+    {kFolderKey, &Settings::folder},     {kClassKey, &Settings::classServer}, {kProgramMenuKey, &Settings::programMenu},
+    {kFrontEndKey, &Settings::frontEnd}, {kLanguageKey, &Settings::language},
+};
+
+// "folder, class, program-menu and front-end"
+std::string keyList() {
+  std::string list;
+  const std::size_t count = std::size(kSettingKeys);
+  for (std::size_t index = 0; index < count; ++index) {
+    if (index > 0) list += index + 1 == count ? " and " : ", ";
+    list += kSettingKeys[index].name;
+  }
+  return list;
+}
 
 // One file's reading: where the reader stands, and the first problem met.
 struct FileReading {
@@ -39,6 +67,7 @@ struct FileReading {
   Settings settings;
   SettingLevel level;
   std::string file;
+  bool inClassServerGroup = false;  // from its [class-server] line on, the file is manyfold-class's
 
   void refuse(std::string reason) {
     if (problemLine != 0) return;
@@ -60,10 +89,16 @@ char* nextLine(char* buffer, int size, void* stream) {
     reading.refuse("the line is longer than " + std::to_string(kLongestLine) + " characters");
     line = "#\n";
   }
-  if (line.find_first_not_of(" \t") != std::string_view::npos && line[line.find_first_not_of(" \t")] == '[') {
-    reading.refuse("the settings have no [sections]");
-    line = "#\n";
+  if (const std::size_t first = line.find_first_not_of(" \t"); first != std::string_view::npos && line[first] == '[') {
+    const bool classServerGroup = line.substr(first).starts_with(kClassServerGroup);
+    if (reading.level != SettingLevel::SystemFile) {
+      reading.refuse("the settings have no [sections]");
+    } else if (!classServerGroup) {
+      reading.refuse("the only [section] is [class-server], which manyfold-class reads");
+    }
+    reading.inClassServerGroup = true;
   }
+  if (reading.inClassServerGroup) line = "#\n";
   std::copy(line.begin(), line.end(), buffer);
   buffer[line.size()] = '\0';
   return buffer;
@@ -88,36 +123,88 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
   if (key == kFrontEndKey && value != "window" && value != "terminal" && value != "automatic") {
     return "front-end must be window, terminal or automatic, not " + std::string(value);
   }
+  if (key == kLanguageKey &&
+      !std::ranges::all_of(value, [](unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c == '@'; })) {
+    return "language must be a language's code such as de or de_AT, not " + std::string(value);
+  }
   return std::nullopt;
 }
 
 Setting* settingNamed(Settings& settings, std::string_view key) {
-  if (key == kFolderKey) return &settings.folder;
-  if (key == kClassKey) return &settings.classServer;
-  if (key == kProgramMenuKey) return &settings.programMenu;
-  if (key == kFrontEndKey) return &settings.frontEnd;
+  for (const SettingKey& known : kSettingKeys) {
+    if (known.name == key) return &(settings.*known.member);
+  }
   return nullptr;
 }
 
-int takeLine(void* user, const char* /*section: none, the reader refuses them*/, const char* name, const char* value) {
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// `locked = folder, class`: each key named holds this file's value (or the built-in one) from here on. A key
+// that another file locked first stays that file's.
+void lockKeys(FileReading& reading, std::string_view names) {
+  while (!names.empty()) {
+    const std::size_t comma = names.find(',');
+    const std::string_view name = trimmed(names.substr(0, comma));
+    names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+    if (name.empty()) continue;
+    if (settingNamed(reading.settings, name) == nullptr) {
+      reading.refuse("locked: unknown setting " + std::string(name) + " (the settings are " + keyList() + ")");
+      return;
+    }
+    reading.settings.locks.try_emplace(std::string(name), SettingLock{reading.file, reading.line});
+  }
+}
+
+int takeLine(void* user, const char* /*section: none, the reader passes every group by*/, const char* name,
+             const char* value) {
   auto& reading = *static_cast<FileReading*>(user);
   const std::string_view key = name;
+  if (key == kLockedKey) {
+    if (reading.level != SettingLevel::SystemFile) {
+      reading.refuse("locked can be set only in the machine's settings file, " + std::string(kSystemSettingsFile));
+    } else if (hasControlCharacter(value)) {
+      reading.refuse("locked holds a control character");
+    } else {
+      lockKeys(reading, value);
+    }
+    return reading.problemLine == 0 ? 1 : 0;
+  }
   Setting* setting = settingNamed(reading.settings, key);
   Settings builtIn = builtInSettings();
   if (setting == nullptr) {
-    reading.refuse("unknown setting " + std::string(key) + " (the settings are folder, class, program-menu and " +
-                   "front-end)");
+    reading.refuse("unknown setting " + std::string(key) + " (the settings are " + keyList() + ")");
+  } else if (const auto lock = reading.settings.locks.find(key);
+             lock != reading.settings.locks.end() && lock->second.file != reading.file) {
+    return 1;  // the machine's lock holds: this line is passed by, and --settings says why
   } else if (setting->level == reading.level) {
     reading.refuse(std::string(key) + " is set a second time (first on line " + std::to_string(setting->line) + ")");
   } else if (auto problem = valueProblem(key, value)) {
     reading.refuse(*problem);
   } else {
     // An empty value puts the built-in one back, at this level, so that an account can undo the machine's.
-    const std::string chosen = *value != '\0' ? std::string(value) : settingNamed(builtIn, key)->value;
-    *setting = {chosen, reading.level, reading.file, reading.line};
+    setting->value = *value != '\0' ? std::string(value) : settingNamed(builtIn, key)->value;
+    setting->level = reading.level;
+    setting->file = reading.file;
+    setting->line = reading.line;
     return 1;
   }
   return 0;
+}
+
+// The locked keys of `locking`, with their values, put into `settings`.
+void takeLocked(const Settings& locking, Settings& settings) {
+  for (const SettingKey& key : kSettingKeys) {
+    if (locking.locks.contains(key.name)) settings.*key.member = locking.*key.member;
+  }
+  settings.locks = locking.locks;
+}
+
+std::string lockedBy(const SettingLock& lock) {
+  return "locked by " + lock.file + ", line " + std::to_string(lock.line);
 }
 
 std::string fromWhere(const Setting& setting) {
@@ -186,16 +273,36 @@ std::optional<std::string> readSettingsFile(const std::string& file, SettingLeve
 }
 
 std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings) {
+  if (!files.locks.empty() && files.locks != files.system) {
+    Settings locking = builtInSettings();
+    if (auto problem = readSettingsFile(files.locks, SettingLevel::SystemFile, locking)) return problem;
+    takeLocked(locking, settings);
+  }
   if (auto problem = readSettingsFile(files.system, SettingLevel::SystemFile, settings)) return problem;
   if (files.user.empty()) return std::nullopt;
   return readSettingsFile(files.user, SettingLevel::UserFile, settings);
 }
 
-void applyCommandLine(const CommandLine& line, Settings& settings) {
+// The command line's values go in first; then every locked key that one of them touched is put back, so that
+// a lock holds however an option sets its key.
+std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& settings) {
+  Settings before = settings;
   if (!line.classFolder.empty()) settings.folder = {line.classFolder, SettingLevel::CommandLine, "", 0};
   if (!line.classServerUrl.empty()) settings.classServer = {line.classServerUrl, SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
+  std::vector<std::string> notTaken;
+  for (const auto& [name, lock] : before.locks) {
+    const Setting& held = *settingNamed(before, name);
+    Setting& now = *settingNamed(settings, name);
+    if (now.level != SettingLevel::CommandLine) continue;
+    std::string said = "the command line's " + name;
+    said += " is not taken: " + lockedBy(lock);
+    said += " (" + name + " = " + held.value + ")";
+    notTaken.push_back(std::move(said));
+    now = held;
+  }
+  return notTaken;
 }
 
 FrontEndChoice frontEndOf(const Settings& settings) {
@@ -205,14 +312,12 @@ FrontEndChoice frontEndOf(const Settings& settings) {
 }
 
 void writeSettings(const Settings& settings, std::ostream& out) {
-  const std::array<std::pair<std::string_view, const Setting*>, 4> rows = {{{kFolderKey, &settings.folder},
-                                                                            {kClassKey, &settings.classServer},
-                                                                            {kProgramMenuKey, &settings.programMenu},
-                                                                            {kFrontEndKey, &settings.frontEnd}}};
-  for (const auto& [key, setting] : rows) {
-    std::string shown = std::string(key) + " = " + setting->value;
+  for (const SettingKey& key : kSettingKeys) {
+    const Setting& setting = settings.*key.member;
+    std::string shown = std::string(key.name) + " = " + setting.value;
     shown.resize(std::max<std::size_t>(shown.size() + 2, 40), ' ');
-    out << shown << "# " << fromWhere(*setting) << '\n';
+    const auto lock = settings.locks.find(key.name);
+    out << shown << "# " << (lock != settings.locks.end() ? lockedBy(lock->second) : fromWhere(setting)) << '\n';
   }
 }
 

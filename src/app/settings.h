@@ -2,12 +2,16 @@
 // The program's settings and where each one came from: built in, the machine's settings file
 // (/etc/manyfold.conf), the account's (~/.config/manyfold/manyfold.conf) and the command line, each level
 // over the one before. A file is plain `key = value` lines with `#` comments; a line that cannot be read
-// stops the program with the file and the line named.
+// stops the program with the file and the line named. The machine's file can lock keys (`locked = folder,
+// class`): then neither the account's file, nor the command line, nor another file named by
+// MANYFOLD_SYSTEM_SETTINGS changes them.
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line.h"
 
@@ -22,18 +26,27 @@ struct Setting {
   int line = 0;      // and its line there
 };
 
+// Where a `locked` entry names a key: only that file sets the key then.
+struct SettingLock {
+  std::string file;
+  int line = 0;
+};
+
 struct Settings {
   Setting folder;       // the class folder; empty for the folder the program starts in
   Setting classServer;  // the class server's address; empty for none
   Setting programMenu;  // the command that "2. GO TO PROGRAM MENU" starts
   Setting frontEnd;     // window, terminal or automatic
+  Setting language;     // the messages' language ("de", "de_AT"); empty for the environment's
+  // The keys that the machine's file locks, by name.
+  std::map<std::string, SettingLock, std::less<>> locks;
 };
 
 // The settings before any file or the command line is read.
 Settings builtInSettings();
 
 // The environment variable that names another machine-wide settings file than /etc/manyfold.conf (tests and
-// trials use it).
+// trials use it). The keys that /etc/manyfold.conf locks hold whatever file it names.
 inline constexpr const char* kSystemSettingsVariable = "MANYFOLD_SYSTEM_SETTINGS";
 inline constexpr const char* kSystemSettingsFile = "/etc/manyfold.conf";
 
@@ -42,8 +55,9 @@ using EnvironmentVariable = std::function<const char*(const char*)>;
 // Where the two settings files are for this environment. The account's is under XDG_CONFIG_HOME when that is
 // an absolute path, else under HOME's .config; empty when neither tells.
 struct SettingsFiles {
-  std::string system;
+  std::string system;  // the machine-wide settings: /etc/manyfold.conf, or the file the variable names
   std::string user;
+  std::string locks = kSystemSettingsFile;  // the file whose locks hold over every other, the system one included
 };
 SettingsFiles settingsFiles(const EnvironmentVariable& environment);
 
@@ -56,11 +70,13 @@ std::optional<std::string> readSettingsText(std::string_view text, const std::st
 // one that is there but cannot be read is a problem.
 std::optional<std::string> readSettingsFile(const std::string& file, SettingLevel level, Settings& settings);
 
-// Both files, the system's first; the first problem stops.
+// Both files, the system's first; the first problem stops. When the system file is another than the locks'
+// file, the locks' file is read first and the keys it locks keep its values.
 std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings);
 
-// What the command line names (the folder, the class server, the front end) over everything else.
-void applyCommandLine(const CommandLine& line, Settings& settings);
+// What the command line names (the folder, the class server, the front end) over everything else that is not
+// locked. Returns, for each locked key the command line would have changed, why it was not taken.
+std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& settings);
 
 // The front end that the `front-end` setting names.
 FrontEndChoice frontEndOf(const Settings& settings);

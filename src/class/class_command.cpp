@@ -13,6 +13,7 @@
 #include "class/class_server.h"
 #include "class/qr_code.h"
 #include "class/reachable_addresses.h"
+#include "messages/messages.h"
 #include "platform/current_folder.h"
 #include "scorefile/folder_save.h"
 
@@ -47,9 +48,11 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
                    std::ostream& out, std::ostream& errors) {
   const ParsedClassLine line = parseClassLine(arguments);
   switch (line.command) {
-    case ClassCommand::Help: out << kClassUsage; return kClassDone;
+    case ClassCommand::Help: out << translated(kClassUsage); return kClassDone;
     case ClassCommand::Version: out << "manyfold-class " << MANYFOLD_VERSION << "\n"; return kClassDone;
-    case ClassCommand::Wrong: errors << "manyfold-class: " << line.problem << "\n" << kClassUsage; return kClassFailed;
+    case ClassCommand::Wrong:
+      errors << "manyfold-class: " << line.problem << "\n" << translated(kClassUsage);
+      return kClassFailed;
     case ClassCommand::Serve: break;
   }
   const ClassOptions& options = line.options;

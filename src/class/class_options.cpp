@@ -7,9 +7,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "messages/messages.h"
+
 namespace manyfold {
 
-const char* const kClassUsage =
+const char* const kClassUsage = translatable(
     "Usage: manyfold-class --folder DIR [--port N] [--bind ADDR]\n"
     "The class server: serves the browser lesson to the machines of the room, saves the score file of every\n"
     "lesson they send into DIR, and shows the teacher the class report, live.\n"
@@ -17,10 +19,12 @@ const char* const kClassUsage =
     "  --port N       the port to listen on (8080 when not given; 0 for any free one)\n"
     "  --bind ADDR    the address to listen on (every address of this computer when not given);\n"
     "                 --bind 127.0.0.1 for a try on this machine alone\n"
+    "  --service      serve as the system's service does (manyfold-class.service): the folder, port, address,\n"
+    "                 account and teachers' group from the [class-server] group of /etc/manyfold.conf\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "It prints the address for the students and the teacher's address with its key, and runs until Ctrl+C.\n"
-    "It is plain HTTP, for the school's own network.\n";
+    "It is plain HTTP, for the school's own network.\n");
 
 namespace {
 

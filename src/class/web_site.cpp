@@ -118,7 +118,7 @@ LoadedSite loadWebSite(const std::filesystem::path& folder) {
 std::filesystem::path siteFolderFor(const std::filesystem::path& program, const std::filesystem::path& builtSite) {
   std::filesystem::path installed = program.parent_path().parent_path() / "share" / "manyfold" / "web";
   std::error_code missing;
-  if (std::filesystem::is_regular_file(installed / "index.html", missing)) return installed;
+  if (builtSite.empty() || std::filesystem::is_regular_file(installed / "index.html", missing)) return installed;
   return builtSite;
 }
 

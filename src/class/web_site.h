@@ -37,7 +37,7 @@ std::string gzipBytes(std::string_view bytes);
 bool acceptsGzip(std::string_view acceptEncoding);
 
 // Where the program finds the page: share/manyfold/web beside the bin/ folder it was installed in, else
-// the build's page folder given at build time.
+// the build's page folder given at build time (none in a package's build).
 std::filesystem::path siteFolderFor(const std::filesystem::path& program, const std::filesystem::path& builtSite);
 
 }  // namespace manyfold

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
 #include "report/report_command.h"
 
 int main(int argc, char** argv) {
+  manyfold::useMessageLanguage();
   std::optional<int> terminalColumns;
   winsize window{};
   if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) terminalColumns = window.ws_col;

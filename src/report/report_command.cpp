@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "messages/messages.h"
 #include "report/class_report.h"
 #include "report/csv_tables.h"
 #include "report/html_page.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int kDefaultWidth = 80;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsage = translatable(
     "Usage: manyfold-report [OPTION]... [FOLDER]\n"
     "The class report: reads every score file (a name ending in .KVX) in FOLDER, the current folder when none\n"
     "is given, and in its subfolder earlier/, and prints who needs help, the class's accuracy by question, by\n"
@@ -42,7 +43,7 @@ constexpr std::string_view kUsage =
     "is refused.\n"
     "Exit status: 0 every score file was read; 1 the report was made, but some files were skipped (each is\n"
     "named on the error output with the reason); 2 no report: a wrong command line, a folder that cannot be\n"
-    "read, or a page or table that could not be written.\n";
+    "read, or a page or table that could not be written.\n");
 
 struct ReportRequest {
   std::filesystem::path folder = ".";
@@ -163,9 +164,9 @@ int runReport(const std::vector<std::string>& arguments, std::size_t terminalWid
               std::ostream& errors) {
   ReportRequest request;
   switch (parseArguments(arguments, request, errors)) {
-    case Parse::Help: out << kUsage; return kReportDone;
+    case Parse::Help: out << translated(kUsage.data()); return kReportDone;
     case Parse::Version: out << "manyfold-report " << MANYFOLD_VERSION << "\n"; return kReportDone;
-    case Parse::Wrong: errors << kUsage; return kReportFailed;
+    case Parse::Wrong: errors << translated(kUsage.data()); return kReportFailed;
     case Parse::Run: break;
   }
   std::error_code noPath;

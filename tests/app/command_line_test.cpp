@@ -111,9 +111,9 @@ TEST(CommandLine, TheClassFolderIsTheArgumentAfterFolderOrTheTextAfterItsEqualsS
   }
 }
 
-TEST(CommandLine, TheUsageNamesEveryOptionAndTheTeacherKey) {
-  for (std::string_view option :
-       {"--window", "--terminal", "--folder DIR", "--class URL", "--help", "-h", "--version", "F10", "Ctrl+T"}) {
+TEST(CommandLine, TheUsageNamesEveryOptionTheTeacherKeyAndTheWayOut) {
+  for (std::string_view option : {"--window", "--terminal", "--folder DIR", "--class URL", "--help", "-h", "--version",
+                                  "F10", "Ctrl+T", "then 1 and ENTER leave"}) {
     EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
   }
 }

@@ -36,8 +36,15 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"folder\n", "line 1: this is not a \"key = value\" line"},
       {"# fine\nfolder /srv\n", "line 2: this is not a \"key = value\" line"},
       {"folder: /srv\n", ""},  // inih's other way of writing it
-      {"# the lab\n  [lab]\nfolder = /srv\n", "line 2: the settings have no [sections]"},
-      {"colour = red\n", "line 1: unknown setting colour (the settings are folder, class, program-menu and front-end)"},
+      {"# the lab\n  [lab]\nfolder = /srv\n",
+       "line 2: the only [section] is [class-server], which manyfold-class reads"},
+      // The class server's group is manyfold-class's to read: the lesson passes it by, to the end of the file.
+      {"folder = /srv\n[class-server]\nfolder = /srv/room\nport = 8080\n", ""},
+      {"locked = folder, class\nlocked = front-end\n", ""},
+      {"locked = folder, colour\n",
+       "line 1: locked: unknown setting colour (the settings are folder, class, program-menu, front-end and language)"},
+      {"colour = red\n",
+       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end and language)"},
       {"folder = /a\nfolder = /b\n", "line 2: folder is set a second time (first on line 1)"},
       {"folder = ~/scores\n", "line 1: folder: ~ is not expanded here; write the full path"},
       {"class = 10.0.0.5\n", "line 1: class: the class server's address must begin with http://: 10.0.0.5"},
@@ -46,6 +53,8 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"program-menu = bin/menu\n",
        "line 1: program-menu must be a program's name, found on the PATH, or a full path starting with /"},
       {"front-end = full screen\n", "line 1: front-end must be window, terminal or automatic, not full screen"},
+      {"language = de_AT\n", ""},
+      {"language = ../de\n", "line 1: language must be a language's code such as de or de_AT, not ../de"},
       {"folder = /a\tb\n", "line 1: folder holds a control character"},
       {"\n\nfolder = /" + std::string(300, 'a') + "\n", "line 3: the line is longer than 198 characters"},
   };
@@ -82,6 +91,100 @@ TEST(SettingsText, AnEmptyValueInTheAccountsFilePutsTheBuiltInValueBack) {
     EXPECT_EQ((settings.*c.setting).level, SettingLevel::UserFile) << c.key;
   }
   EXPECT_FALSE(builtIn.programMenu.value.empty());
+}
+
+// The machine's file locks keys; every later level, and a system file named in the machine's place, then
+// leaves them as the machine's file has them, and --settings says where the lock is.
+TEST(SettingsLocks, ALockedKeyHoldsAgainstTheAccountsFileTheCommandLineAndAnotherSystemFile) {
+  testing::TemporaryFolder scratch("manyfold-locks");
+  const std::string machine = (scratch.path() / "etc.conf").string();
+  const std::string named = (scratch.path() / "named.conf").string();  // as MANYFOLD_SYSTEM_SETTINGS names it
+  const std::string user = (scratch.path() / "user.conf").string();
+  struct Case {
+    std::string name;
+    std::string machineText;
+    std::string namedText;  // empty: the variable is not set
+    std::string userText;
+    std::vector<std::string_view> arguments;
+    std::string folderLine;  // the folder's line of --settings
+    std::size_t notTaken;    // how many of the command line's values were not taken
+  };
+  const Case cases[] = {
+      {"the account's file",
+       "folder = /srv/class/7b\nlocked = folder\n",
+       "",
+       "folder = /home/al/mine\n",
+       {},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n",
+       0},
+      {"the lock before the value",
+       "locked = class, folder\nfolder = /srv/class/7b\n",
+       "",
+       "folder = /tmp\n",
+       {},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 1\n",
+       0},
+      {"the command line",
+       "folder = /srv/class/7b\nlocked = folder\n",
+       "",
+       "",
+       {"--folder", "/tmp", "--terminal"},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n",
+       1},
+      {"another system file",
+       "folder = /srv/class/7b\nlocked = folder\n",
+       "folder = /dev/shm\nlocked =\n",
+       "",
+       {},
+       "folder = /srv/class/7b                  # locked by " + machine + ", line 2\n",
+       0},
+      {"locked at the built-in value",
+       "locked = folder\n",
+       "folder = /dev/shm\n",
+       "folder = /tmp\n",
+       {"--folder=/mnt"},
+       "folder =                                # locked by " + machine + ", line 1\n",
+       1},
+      {"not locked: every level goes over the one before",
+       "folder = /srv/class/7b\nlocked = class\n",
+       "folder = /dev/shm\n",
+       "folder = /tmp\n",
+       {"--folder=/mnt"},
+       "folder = /mnt                           # from the command line\n",
+       0},
+      {"a lock of the named file holds too",
+       "",
+       "locked = folder\nfolder = /dev/shm\n",
+       "folder = /tmp\n",
+       {"--folder=/mnt"},
+       "folder = /dev/shm                       # locked by " + named + ", line 1\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(machine) << c.machineText;
+    std::ofstream(named) << c.namedText;
+    std::ofstream(user) << c.userText;
+    const SettingsFiles files{c.namedText.empty() ? machine : named, user, machine};
+    Settings settings = builtInSettings();
+    ASSERT_EQ(readSettingsFiles(files, settings).value_or(""), "") << c.name;
+    const CommandLine line = parseCommandLine(c.arguments);
+    const std::vector<std::string> notTaken = applyCommandLine(line, settings);
+    std::ostringstream shown;
+    writeSettings(settings, shown);
+    EXPECT_EQ(shown.str().substr(0, shown.str().find('\n') + 1), c.folderLine) << c.name;
+    EXPECT_EQ(notTaken.size(), c.notTaken) << c.name;
+    if (c.arguments.size() > 1) {
+      EXPECT_EQ(frontEndOf(settings), FrontEndChoice::Terminal) << c.name << ": not locked";
+    }
+  }
+}
+
+TEST(SettingsLocks, OnlyTheMachinesFileLocks) {
+  Settings settings = builtInSettings();
+  EXPECT_EQ(readSettingsText("locked = folder\n", "al.conf", SettingLevel::UserFile, settings).value_or(""),
+            "al.conf, line 1: locked can be set only in the machine's settings file, /etc/manyfold.conf");
+  EXPECT_EQ(readSettingsText("[class-server]\nport = 80\n", "al.conf", SettingLevel::UserFile, settings).value_or(""),
+            "al.conf, line 1: the settings have no [sections]");
 }
 
 TEST(SettingsFiles, TheAccountsFileFollowsXdgConfigHomeElseHome) {
@@ -226,6 +329,33 @@ TEST_F(SettingsProgramTest, TheLessonUsesTheFolderOfTheLevelInEffectAndABadLineS
     EXPECT_EQ(outcome.err, c.error) << c.name;
     EXPECT_EQ(outcome.out, "") << c.name << ": the lesson did not start";
   }
+}
+
+TEST_F(SettingsProgramTest, SettingsSaysWhenTheFolderCannotTakeScoreFiles) {
+  const fs::path missing = scratch.path() / "missing", readOnly = scratch.path() / "read-only";
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string folder;
+    std::string note;  // the line after the settings; empty for none
+  };
+  const Case cases[] = {
+      {scratch.path().string(), ""},
+      {missing.string(), "# the folder " + missing.string() +
+                             " cannot take score files: No such file or directory; the lesson will not "
+                             "start\n"},
+      {readOnly.string(), "# the folder " + readOnly.string() +
+                              " cannot take score files: Permission denied; the lesson will not start\n"},
+  };
+  for (const Case& c : cases) {
+    // The superuser writes into any folder: the read-only one is tried by an ordinary account.
+    if (c.folder == readOnly.string() && ::geteuid() == 0) continue;
+    const Outcome outcome = run("folder = " + c.folder + "\n", "", "--settings");
+    EXPECT_EQ(outcome.status, 0) << c.folder;
+    const std::size_t note = outcome.out.find("# the folder");
+    EXPECT_EQ(note == std::string::npos ? "" : outcome.out.substr(note), c.note) << c.folder;
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
 }
 
 TEST_F(SettingsProgramTest, ASettingsFileThatCannotBeReadStopsTheProgram) {

@@ -69,3 +69,20 @@ TEST(WebSiteTest, AcceptEncodingIsReadWithItsWeights) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installed page beside the program's bin/ wins; else the build's page; a package's build names none.
+TEST(WebSiteTest, ThePageIsFoundBesideTheProgramElseInTheBuildAndAPackageKnowsOnlyTheInstalledPlace) {
+  manyfold::testing::TemporaryFolder scratch("manyfold-site");
+  const std::filesystem::path installed = scratch.path() / "usr" / "share" / "manyfold" / "web";
+  const std::filesystem::path program = scratch.path() / "usr" / "bin" / "manyfold-class";
+  const std::filesystem::path built = scratch.path() / "build-web";
+  EXPECT_EQ(manyfold::siteFolderFor(program, built), built);
+  EXPECT_EQ(manyfold::siteFolderFor(program, ""), installed);
+  std::filesystem::create_directories(installed);
+  std::ofstream(installed / "index.html") << "<html>";
+  EXPECT_EQ(manyfold::siteFolderFor(program, built), installed);
+}
+
+}  // namespace

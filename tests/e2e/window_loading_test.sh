@@ -95,7 +95,7 @@ mkdir "$work/home"
 pid=$!
 window=""
 for _ in $(seq 300); do
-  window=$(xdotool search --name '^Manyfold$' 2>/dev/null | head -1 || true)
+  window=$(xdotool search --name '^Manyfold - to leave' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done

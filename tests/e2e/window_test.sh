@@ -25,7 +25,7 @@ start_program() {
   program_pid=$!
   window=""
   for _ in $(seq 200); do
-    window=$(xdotool search --name '^Manyfold$' 2>/dev/null | head -1 || true)
+    window=$(xdotool search --name '^Manyfold - to leave' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     program_running || fail "the program ended before its window opened"
     sleep 0.1
@@ -451,7 +451,7 @@ xdotool type --delay 50 b
 expect_title "Manyfold - CAPS LOCK IS OFF: THE ANSWERS ARE IN CAPITALS" "a lower-case letter in a line shows the notice"
 xdotool key --clearmodifiers BackSpace
 xdotool type --delay 50 BRENAX.03
-expect_title "Manyfold" "a capital takes the notice away"
+expect_title "Manyfold - to leave: F10, then 1 and ENTER" "a capital takes the notice away, and the way out is back"
 finish_sign_in 1
 expect_screen "the spelling marker on its first choice" "$area" "$spelling_on_first_choice"
 # The press, then 14 repeats of a key held for half a second: SDL marks each further press of a key that is

@@ -15,5 +15,15 @@ for program in "$@"; do
   [[ -z "$warnings" ]] || fail "man warns about $program.1: $warnings"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "$program.1 has no NAME section"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qE "^ *$program +- " || fail "$program.1 does not name $program"
+  # The NAME line's words are not said again in DESCRIPTION (help2man copies --help's summary there).
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
+  summary=$(LC_ALL=C.UTF-8 "$(dirname "$folder")/$program" --help | sed -n 2p)
+  ! grep -qxF "       $summary" <<<"$text" || fail "$program.1 repeats \"$summary\" in DESCRIPTION"
 done
+# The lesson's page has its keys and its exit statuses.
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$folder/manyfold.1.gz" 2>/dev/null)
+for section in KEYS "EXIT STATUS" SETTINGS FILES ENVIRONMENT; do
+  grep -qx "$section" <<<"$text" || fail "manyfold.1 has no $section section"
+done
+grep -q "F10" <<<"$(sed -n '/^KEYS$/,/^EXIT STATUS$/p' <<<"$text")" || fail "manyfold.1's KEYS do not name F10"
 echo "PASS"

@@ -37,6 +37,8 @@ echo "what a lab needs is in it"
 module=$(find "$work/root/usr/lib" -name manyfold-window.so)
 [[ -n "$module" ]] || fail "the window module is missing"
 for file in usr/share/applications/manyfold.desktop usr/share/icons/hicolor/48x48/apps/manyfold.png \
+            usr/share/icons/hicolor/128x128/apps/manyfold.png usr/share/icons/hicolor/scalable/apps/manyfold.svg \
+            usr/share/metainfo/org.example.manyfold.metainfo.xml usr/share/manyfold/screenshots/title-screen.png \
             usr/share/doc/manyfold/copyright usr/share/doc/manyfold/changelog.gz usr/share/doc/manyfold/CHANGELOG.md \
             usr/share/doc/manyfold/README.md usr/share/doc/manyfold/docs/architecture.md \
             usr/share/doc/manyfold/examples/manyfold.conf; do
@@ -50,6 +52,15 @@ if [[ " ${programs[*]} " == *" manyfold-class "* ]]; then
     [[ -f "$work/root/usr/share/manyfold/web/$file" ]] || fail "the browser lesson's $file is missing"
   done
 fi
+
+echo "the software centre's entry and the icons"
+[[ "$(identify -format '%wx%h' "$work/root/usr/share/icons/hicolor/128x128/apps/manyfold.png")" == 128x128 ]] ||
+  fail "the 128 px icon is not 128 by 128"
+xmllint --noout "$work/root/usr/share/icons/hicolor/scalable/apps/manyfold.svg" || fail "the SVG icon is not XML"
+appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.example.manyfold.metainfo.xml" ||
+  fail "appstreamcli validate refuses the metainfo"
+grep -q '<launchable type="desktop-id">manyfold.desktop</launchable>' \
+  "$work/root/usr/share/metainfo/org.example.manyfold.metainfo.xml" || fail "the metainfo names no desktop entry"
 
 echo "apt remove leaves nothing behind: every file is under /usr, no conffile, no maintainer script"
 outside=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
@@ -79,6 +90,6 @@ depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | so
 echo "  $(echo $depends)"
 
 echo "lintian"
-lintian --fail-on error "$deb" 2>/dev/null >"$work/lintian.txt" || { cat "$work/lintian.txt"; fail "lintian found errors"; }
+lintian --fail-on error,warning "$deb" 2>/dev/null >"$work/lintian.txt" || { cat "$work/lintian.txt"; fail "lintian found errors or warnings"; }
 cat "$work/lintian.txt"
 echo "PASS"

@@ -29,7 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kWindowTitle = "Manyfold";
+// The way out, where a student or a teacher at a lab machine sees it from the first screen on, outside the
+// lesson's own picture.
+constexpr const char* kWindowTitle = "Manyfold - to leave: F10, then 1 and ENTER";
 constexpr const char* kCapsLockTitle = "Manyfold - CAPS LOCK IS OFF: THE ANSWERS ARE IN CAPITALS";
 constexpr int kIconScale = 2;  // 96 by 96 real pixels
 constexpr int kRowPitch = kScreenWidth * static_cast<int>(sizeof(std::uint32_t));

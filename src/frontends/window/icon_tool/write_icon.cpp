@@ -1,24 +1,74 @@
-// Writes the program's icon as a PNG file at build time, for installing beside the program:
-//   manyfold_icon SIZE FILE    (SIZE a multiple of the icon's 48 pixels)
+// Writes the program's icon at build time, for installing beside the program:
+//   manyfold_icon SIZE FILE    a PNG of SIZE pixels: the icon at the largest whole scale that fits, in the
+//                              middle of a black square (128 px: each icon pixel 2 px, a border of 16)
+//   manyfold_icon svg FILE     the scalable icon: one square a run of pixels of a colour on a row
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
+#include "frontends/shared/palette.h"
 #include "frontends/window/png_writer.h"
 #include "frontends/window/window_icon.h"
 
+namespace {
+
+void writeSvg(std::ostream& out) {
+  const std::vector<manyfold::Colour> picture = manyfold::iconPicture();
+  const int size = manyfold::kIconSize;
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size << "\" height=\"" << size << "\" viewBox=\"0 0 "
+      << size << ' ' << size << "\" shape-rendering=\"crispEdges\">\n"
+      << "<rect width=\"" << size << "\" height=\"" << size << "\" fill=\"#000000\"/>\n";
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size;) {
+      const manyfold::Colour colour = picture[y * size + x];
+      int end = x + 1;
+      while (end < size && picture[y * size + end] == colour) ++end;
+      if (colour != manyfold::Colour::Black) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(manyfold::rgbOf(colour)));
+        out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\"" << hex
+            << "\"/>\n";
+      }
+      x = end;
+    }
+  }
+  out << "</svg>\n";
+}
+
+// The icon at the largest whole scale, centred on a black square of `size` pixels.
+manyfold::RgbImage squareIcon(int size) {
+  const int scale = size / manyfold::kIconSize;
+  const manyfold::RgbImage icon = manyfold::iconImage(scale);
+  const int border = (size - icon.width) / 2;
+  manyfold::RgbImage image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3, 0)};
+  for (int y = 0; y < icon.height; ++y) {
+    const auto from = icon.rgb.begin() + static_cast<std::ptrdiff_t>(y) * icon.width * 3;
+    std::copy(from, from + static_cast<std::ptrdiff_t>(icon.width) * 3,
+              image.rgb.begin() + (static_cast<std::ptrdiff_t>(y + border) * size + border) * 3);
+  }
+  return image;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: manyfold_icon SIZE FILE\n";
+    std::cerr << "usage: manyfold_icon SIZE|svg FILE\n";
     return 2;
   }
-  const int size = std::stoi(argv[1]);
-  if (size < manyfold::kIconSize || size % manyfold::kIconSize != 0) {
-    std::cerr << "manyfold_icon: the size must be a multiple of " << manyfold::kIconSize << '\n';
-    return 2;
-  }
+  const std::string_view kind = argv[1];
   std::ofstream out(argv[2], std::ios::binary);
-  manyfold::writePng(out, manyfold::iconImage(size / manyfold::kIconSize));
+  if (kind == "svg") {
+    writeSvg(out);
+  } else {
+    const int size = std::stoi(argv[1]);
+    if (size < manyfold::kIconSize) {
+      std::cerr << "manyfold_icon: the size must be " << manyfold::kIconSize << " pixels or more\n";
+      return 2;
+    }
+    manyfold::writePng(out, squareIcon(size));
+  }
   out.close();
   if (!out) {
     std::cerr << "manyfold_icon: cannot write " << argv[2] << '\n';
