@@ -9,7 +9,8 @@ A fault is caught ("killed") when its tests fail or run past their time; a C++ f
 left out of the score. The faults go into a copy of the checkout, build-mutants/tree/, never into the
 checkout itself, and are built there in build/ (the tests without the sanitizers, for speed); a fault that
 the focused tests miss is run against every test before it is called a survivor. `make mutants` runs both;
-neither is part of CI. The report goes to standard output and to build-mutants/<kind>.txt.
+neither is part of CI. The report goes to standard output and to build-mutants/<kind>.txt. MUTANT_FILES
+(paths, space-separated) limits the operator run to some of its files.
 """
 import os
 import re
@@ -253,7 +254,10 @@ def main():
         lines.append(f"planted faults: {killed} of {len(results)} caught")
         lines += [f"{outcome}: {path}: {what} ({tests})" for what, path, outcome, tests in results]
     elif kind == "operators":
+        chosen = os.environ.get("MUTANT_FILES", "").split()  # only these, when given
         for path, (test_filter, commands) in OPERATOR_FILES.items():
+            if chosen and path not in chosen:
+                continue
             if not os.path.exists(os.path.join(ROOT, path)):
                 lines.append(f"{path}: not here")
                 continue

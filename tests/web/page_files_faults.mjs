@@ -147,6 +147,65 @@ for (const kind of kinds) {
   if (clean.operations < 10) failures.push(`${kind.name}: only ${clean.operations} operations, the world is not watched`);
 }
 
+// The kept list, which is the teacher's: clearing a file never sent asks first and keeps it when the
+// teacher says no; a file downloaded from the list counts as downloaded; "clear" of the downloaded ones
+// clears those alone; another tab's change shows.
+async function keptListProblems() {
+  const problems = [];
+  const storage = new Storage(storedFiles());
+  const page = new PageLoad(source, { storage });
+  await page.settle();
+  page.files.showKeptList(true);
+  const button = (name, index) => page.element("saved-list").children
+    .find((item) => item.children[0].textContent === "Download " + name)?.children[index];
+  const kept = (key) => storage.entries.has(kStoragePrefix + key);
+  button("CBRENAX.KVX", 2).click();
+  if (!page.questions.some((question) => question.startsWith("CBRENAX.KVX was never downloaded or sent"))) {
+    problems.push("the kept list: a file never sent is cleared without asking");
+  }
+  if (!kept("CBRENAX.KVX")) problems.push("the kept list: a file never sent is cleared though the teacher said no");
+  button("NOTES.KVX", 0).click();
+  if (!page.downloads.some((file) => file.name === "NOTES.KVX" && file.text === refused)) {
+    problems.push("the kept list: its download button downloads nothing");
+  }
+  page.element("clear-saved").click();
+  if (kept("BAL.KVX") || kept("NOTES.KVX")) problems.push("the kept list: the downloaded files stay after their clear");
+  if (!kept("CBRENAX.KVX")) problems.push("the kept list: the clear of the downloaded ones took a file never sent");
+  page.confirms = true;
+  button("CBRENAX.KVX", 2).click();
+  if (kept("CBRENAX.KVX")) problems.push("the kept list: a file the teacher chose to clear stays");
+  storage.entries.set(kStoragePrefix + "FROM.KVX", "ANOTHER TAB'S FILE\r\n");
+  page.windowListeners.storage({ key: kStoragePrefix + "FROM.KVX" });
+  if (!button("FROM.KVX", 0)) problems.push("the kept list: another tab's file does not show");
+  return problems;
+}
+
+// The save made while the tab closes: kept and sent with keepalive, never downloaded; the lesson's end is
+// told to the class server.
+async function closingSaveProblems() {
+  const problems = [];
+  const storage = new Storage({});
+  const server = new ClassServer();
+  const page = new PageLoad(source, { storage, server });
+  await page.settle();
+  page.files.lessonStarted();
+  page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+  page.files.whileLeaving(() => page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave)));
+  const upload = page.requests.find((request) => request.address === "api/scores");
+  if (!upload || upload.options.keepalive !== true) problems.push("the closing save: not sent with keepalive");
+  if (page.downloads.length > 0) problems.push("the closing save: downloaded while the tab closes");
+  if (!storage.entries.has(kStoragePrefix + "CBRENAX.KVX")) problems.push("the closing save: not kept");
+  page.files.lessonEnded();
+  const ends = page.requests.filter((request) => request.address === "api/progress" &&
+    JSON.parse(request.options.body).ended === true);
+  if (ends.length !== 2) problems.push(`the closing save: ${ends.length} notes of the lesson's end, not 2`);
+  await page.advance(60_000);
+  if (!server.holds(firstSave)) problems.push("the closing save: never reached the teacher");
+  return problems;
+}
+
+failures.push(...await keptListProblems(), ...await closingSaveProblems());
+
 if (failures.length > 0) {
   console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));
   console.log(`FAIL: ${failures.length} problems in ${runs} runs`);

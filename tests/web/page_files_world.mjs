@@ -121,10 +121,14 @@ class Element {
   setAttribute(name, value) {
     this.attributes[name] = value;
   }
-  addEventListener() {}
-  // A link with a `download` name, clicked: the browser saves its blob under that name.
+  addEventListener(type, listener) {
+    (this.listeners ??= {})[type] = listener;
+  }
+  // A link with a `download` name, clicked: the browser saves its blob under that name. Anything else runs
+  // its click listener.
   click() {
     if (this.tag === "a" && this.download) this.world.downloads.push({ name: this.download, text: this.world.blobs.get(this.href) });
+    else this.listeners?.click?.();
   }
 }
 
@@ -140,6 +144,10 @@ export class PageLoad {
     this.now = 1_000_000;
     this.timers = [];
     this.elements = new Map();
+    this.questions = [];       // what the page asked with window.confirm
+    this.confirms = false;     // the answer it gets
+    this.windowListeners = {};
+    this.requests = [];        // every request the page made: its address and options
     const world = this;
     let randomCalls = 0;
     const context = {
@@ -172,7 +180,15 @@ export class PageLoad {
         createElement: (tag) => new Element(world, tag),
         body: new Element(world, "body"),
       },
-      window: { confirm: () => false, addEventListener() {} },
+      window: {
+        confirm: (question) => {
+          world.questions.push(question);
+          return world.confirms;
+        },
+        addEventListener(type, listener) {
+          world.windowListeners[type] = listener;
+        },
+      },
       URL: {
         createObjectURL(blob) {
           const address = `blob:${world.blobs.size}`;
@@ -201,6 +217,7 @@ export class PageLoad {
 
   // A request of the page: the class server's address, a progress note, or an upload.
   request(address, options) {
+    this.requests.push({ address, options });
     const json = (status, body) => ({ status, json: async () => body });
     if (this.faults.next()) {
       if (this.faults.answer === null) return Promise.reject(new TypeError("Failed to fetch"));
@@ -219,6 +236,10 @@ export class PageLoad {
         else resolve(json(200, { saved: text.slice(0, text.indexOf(" ")) }));
       });
     });
+  }
+
+  element(id) {
+    return this.elements.get(id);
   }
 
   statusLine() {
