@@ -15,6 +15,7 @@ neither is part of CI. The report goes to standard output and to build-mutants/<
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -24,7 +25,8 @@ REPORTS = os.path.join(CHECKOUT, "build-mutants")
 ROOT = os.path.join(REPORTS, "tree")
 BUILD = os.path.join(ROOT, "build")
 JOBS = os.environ.get("JOBS", "6")
-TEST_SECONDS = 600
+FOCUSED_SECONDS = 120  # the focused tests take seconds: longer is a fault that hangs them
+EVERY_TEST_SECONDS = 900
 
 # The files of the operator run, each with the tests that speak of it (a gtest filter and commands of their
 # own, {root} and {build} filled in).
@@ -45,13 +47,16 @@ WORDS = [("true", "false"), ("false", "true")]
 
 
 def run(command, seconds=None, quiet=True):
-    """The command's status; None when it ran past `seconds`."""
-    try:
-        return subprocess.run(command, shell=True, cwd=ROOT, timeout=seconds,
-                              stdout=subprocess.DEVNULL if quiet else None,
-                              stderr=subprocess.DEVNULL if quiet else None).returncode
-    except subprocess.TimeoutExpired:
-        return None
+    """The command's status; None when it ran past `seconds`, and then it ends with all it started."""
+    with subprocess.Popen(command, shell=True, cwd=ROOT, start_new_session=True,
+                          stdout=subprocess.DEVNULL if quiet else None,
+                          stderr=subprocess.DEVNULL if quiet else None) as process:
+        try:
+            return process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            return None
 
 
 def copy_checkout():
@@ -81,18 +86,33 @@ def prepare_build():
         sys.exit("mutants: the tree does not build as it is")
 
 
-def builds():
-    return run(f"cmake --build {BUILD} -j {JOBS} --target manyfold_tests") == 0
+def library_of(path):
+    """The CMake target whose objects hold the compiled `path` (src/scorefile/lesson_save.cpp)."""
+    name = os.path.basename(path) + ".o"
+    for folder, _, names in os.walk(os.path.join(BUILD, os.path.dirname(path))):
+        if name in names and folder.endswith(".dir"):
+            return os.path.basename(folder)[:-len(".dir")]
+    return None
 
 
-def tests_fail(test_filter, commands):
+def builds(path=None):
+    """Builds the faulty file's library and the test program alone (their /fast targets skip the rest of
+    the build, so that a fault costs one compile and one link); with no path, everything the tests run."""
+    library = library_of(path) if path else None
+    if library is None:
+        return run(f"cmake --build {BUILD} -j {JOBS} --target manyfold_tests") == 0
+    return run(f"cmake --build {BUILD} -j {JOBS} --target {library}/fast && "
+               f"cmake --build {BUILD} -j {JOBS} --target manyfold_tests/fast") == 0
+
+
+def tests_fail(test_filter, commands, seconds=FOCUSED_SECONDS):
     """True when a test fails (or hangs), False when all pass."""
     if test_filter is not None:
-        status = run(f"{BUILD}/manyfold_tests --gtest_filter='{test_filter}'", TEST_SECONDS)
+        status = run(f"{BUILD}/manyfold_tests --gtest_filter='{test_filter}'", seconds)
         if status != 0:
             return True
     for command in commands:
-        if run(command.format(root=ROOT, build=BUILD), TEST_SECONDS) != 0:
+        if run(command.format(root=ROOT, build=BUILD), seconds) != 0:
             return True
     return False
 
@@ -190,12 +210,15 @@ def try_mutant(mutant, test_filter, commands):
     """'killed', 'survived' or 'not built'."""
     original = apply(mutant)
     try:
-        if not mutant.path.endswith(".js") and not builds():
+        if not mutant.path.endswith(".js") and not builds(mutant.path):
             return "not built"
         if tests_fail(test_filter, commands):
             return "killed"
+        # The programs that the other tests run are built with the fault too before they are asked.
+        if not mutant.path.endswith(".js") and not builds():
+            return "not built"
         everything = every_test(mutant.path)
-        return "killed" if tests_fail(*everything) else "survived"
+        return "killed" if tests_fail(*everything, seconds=EVERY_TEST_SECONDS) else "survived"
     finally:
         restore(mutant.path, original)
 
@@ -227,7 +250,7 @@ def planted():
         try:
             if not changed:
                 outcome = "the sed line no longer applies"
-            elif not path.endswith(".js") and not builds():
+            elif not path.endswith(".js") and not builds():  # the tests named may run the programs
                 outcome = "not built"
             else:
                 outcome = "killed" if tests_fail(test_filter, commands) else "survived"
@@ -276,6 +299,7 @@ def main():
             lines += [f"  survived: {label}" for label in survivors]
     else:
         sys.exit(f"mutants: no run called {kind} (planted or operators)")
+    builds()  # the copy's build as the tree is, for the next run
     lines.append(f"({(time.time() - started) / 60:.0f} minutes)")
     report = "\n".join(lines) + "\n"
     with open(os.path.join(REPORTS, f"{kind}.txt"), "w", encoding="utf-8") as file:
