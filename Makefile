@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Where `make install` puts the program; DESTDIR, if given, goes in front of it.
 PREFIX ?= /usr/local
 
-.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz coverage mutants
+.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz speech coverage mutants
 
 # The browser build (emcmake) in build-emscripten/, its page in build-web/. Emscripten's optimizer finds its
 # JavaScript parser, Debian's node-acorn, through NODE_PATH.
@@ -50,7 +50,8 @@ lint:
 	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_BENCH=ON >/dev/null
 	bash scripts/lint.sh build-lint $(JOBS)
 
-# The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind.
+# The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind,
+# the page's first frame with and without its recorded words, and the class server.
 bench: build
 	@bash scripts/setup.sh bench web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMANYFOLD_BENCH=ON >/dev/null
@@ -58,6 +59,7 @@ bench: build
 	./build-bench/manyfold_bench
 	./build-bench/manyfold_bench_table --program build/manyfold
 	$(BUILD_WEB)
+	node bench/page_speech_frame.mjs build-web
 	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
 
 # Which lines the tests run (gcov and gcovr for the C++, c8 for the page's JavaScript), in build-coverage/;
@@ -85,6 +87,12 @@ fuzz:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz --preset fuzz >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target manyfold_fuzz_targets
 	bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# The recorded words made afresh from today's bank into speech/clips/ (committed; make test checks them), after
+# a change of the bank or of speech/lexicon.scm.
+speech: build
+	@bash scripts/setup.sh speech
+	cmake --build build --target speech_clips
 
 web:
 	@bash scripts/setup.sh web

@@ -13,7 +13,7 @@ echo "clang-format: checking $(git ls-files '*.cpp' '*.h' | wc -l) files"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 echo "clang-tidy: checking what $build compiles"
-output=$(run-clang-tidy -p "$build" -quiet -j "$jobs" "$PWD/(src|tests|bench)/" 2>&1) || {
+output=$(run-clang-tidy -p "$build" -quiet -j "$jobs" "$PWD/(src|tests|bench|speech)/" 2>&1) || {
   printf '%s\n' "$output" | grep -E 'error:|warning:' -A3 || printf '%s\n' "$output"
   exit 1
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages that one kind of work needs, and only those missing. With no argument (what
 # `make run` and `make build` run): what building and running the program need, and nothing else. Each other
 # target of the Makefile names its own extra list: `setup.sh test`, `setup.sh web bench` ...
-# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|coverage|package]...   (--list prints the packages, one a
+# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|coverage|package|speech]...   (--list prints the packages, one a
 #        line, and installs nothing)
 set -euo pipefail
 
@@ -12,11 +12,12 @@ if [ "${1:-}" = --list ]; then
   shift
 fi
 
-# Building and running: the compiler, SDL2 for the window, ncurses for the terminal, inih for the settings;
-# for the class server cpp-httplib, libqrencode, libzip, zlib and nlohmann-json; gettext's msgfmt for the
-# messages' catalogues.
+# Building and running: the compiler, SDL2 for the window and opusfile for its spoken words, ncurses for the
+# terminal, inih for the settings; for the class server cpp-httplib, libqrencode, libzip, zlib and
+# nlohmann-json; gettext's msgfmt for the messages' catalogues.
 run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libinih-dev
-              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev gettext)
+              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev gettext
+              libopusfile-dev)
 # The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
 web_packages=(emscripten node-acorn)
 # The package (make package, make install): the man pages from --help, the .deb's dependencies and checks,
@@ -28,6 +29,10 @@ test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick
                "${web_packages[@]}" "${package_packages[@]}")
 # The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
 test_packages+=(libreoffice-calc-nogui poppler-utils)
+# The recorded words (make speech, and their check in make test): Festival and its voice speak the bank,
+# opus-tools encode and decode, sox measures.
+speech_packages=(festival festvox-us-slt-hts opus-tools sox python3)
+test_packages+=("${speech_packages[@]}")
 # The writers' fault tests: the report and the real folder's save under strace, each system call failing in turn.
 test_packages+=(strace)
 # Style and lint (make lint), over the test build and the benchmarks; python3 holds the includes to their table.
@@ -37,8 +42,8 @@ fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The coverage report (make coverage): gcovr over gcov's counts; it runs the tests, so it needs theirs too.
 coverage_packages=(gcovr "${test_packages[@]}")
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
-# on an Xvfb display.
-bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils)
+# on an Xvfb display; the page's first frame in chromium (npm, which fetches playwright-core).
+bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils chromium)
 
 packages=("${run_packages[@]}")
 needs_npm=false
@@ -51,9 +56,10 @@ for kind in "$@"; do
     test) packages+=("${test_packages[@]}"); needs_npm=true ;;
     lint) packages+=("${lint_packages[@]}" "${bench_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
-    bench) packages+=("${bench_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}"); needs_npm=true ;;
+    speech) packages+=("${speech_packages[@]}") ;;
     coverage) packages+=("${coverage_packages[@]}"); needs_npm=true; needs_coverage_npm=true ;;
-    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench, coverage or package)" >&2; exit 2 ;;
+    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench, coverage, package or speech)" >&2; exit 2 ;;
   esac
 done
 
@@ -83,11 +89,11 @@ if [[ " $* " == *" test "* ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf
   "${as_root[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
-# The browser test's npm package: the exact version of package-lock.json, checked against its hash; it runs
-# no install scripts and downloads no browser.
+# The browser tests' npm packages (playwright-core, axe-core): the exact versions of package-lock.json, checked
+# against their hashes; it runs no install scripts and downloads no browser.
 if $needs_npm; then
   web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-  if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
+  if [ ! -d "$web_tests/node_modules/playwright-core" ] || [ ! -d "$web_tests/node_modules/axe-core" ]; then
     npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error
   fi
 fi

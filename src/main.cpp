@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     manyfold::SystemClock clock;
     manyfold::StreamErrorReport errorReport(reports);
     manyfold::Lesson lesson{screen, clock, lessonFolder, programs, errorReport, {}};
+    lesson.speech = manyfold::speechOf(settings);
     end = manyfold::runLesson(lesson);
   } catch (const std::exception& caught) {
     failure = caught.what();

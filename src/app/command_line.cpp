@@ -3,23 +3,27 @@
 #include <optional>
 #include <utility>
 
+#include "lesson/speech_mode.h"
 #include "messages/messages.h"
 
 namespace manyfold {
 
 const std::string_view kUsage = translatable(
-    "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL]\n"
+    "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL] [--speech MODE]\n"
     "A classroom drill in the plurals of English nouns.\n"
     "  --window       run in a window (the default when a display can be opened)\n"
     "  --terminal     run in this terminal (40x24 at least)\n"
     "  --folder DIR   save the score file in DIR (a class folder) instead of the current folder\n"
     "  --class URL    also send every saved score file to the class server at URL (http://...)\n"
+    "  --speech MODE  speak the items' words in the window: off (the default), after (the plural after a\n"
+    "                 right sound, the sentence after a right answer) or before-and-after (each word as\n"
+    "                 its question appears, too); the terminal stays silent\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "  --settings     show each setting in effect and where it came from\n"
     "F10 is the teacher key: it stops the lesson and saves the score file; then 1 and ENTER leave.\n"
     "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n"
-    "Settings (folder, class, program-menu, front-end) are read from /etc/manyfold.conf, then from\n"
+    "Settings (folder, class, program-menu, front-end, speech) are read from /etc/manyfold.conf, then from\n"
     "~/.config/manyfold/manyfold.conf; the command line goes over both, except where\n"
     "/etc/manyfold.conf locks a key.\n");
 
@@ -35,11 +39,12 @@ const ValueOption kValueOptions[] = {
     {"--folder", &CommandLine::classFolder, " needs the folder to save the score file in", " can name one folder only"},
     {"--class", &CommandLine::classServerUrl, " needs the class server's address (http://...)",
      " can name one class server only"},
+    {"--speech", &CommandLine::speech, " needs off, after or before-and-after", " can name one mode only"},
 };
 
-CommandLine only(CommandLine::Action action) { return {action, FrontEndChoice::Automatic, "", "", ""}; }
+CommandLine only(CommandLine::Action action) { return {action, FrontEndChoice::Automatic, "", "", "", ""}; }
 CommandLine refused(std::string problem) {
-  return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, std::move(problem), "", ""};
+  return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, std::move(problem), "", "", ""};
 }
 
 bool names(std::string_view argument, const ValueOption& option) {
@@ -62,8 +67,9 @@ std::optional<std::string> takeValue(const ValueOption& option, std::span<const 
 }
 }  // namespace
 
-// Help and the version answer at once, whatever else the line holds; a front end, a folder and a class
-// server may each be named only once. A value is the argument after its option, or the text after "=".
+// Help and the version answer at once, whatever else the line holds; a front end, a folder, a class
+// server and a speech mode may each be named only once. A value is the argument after its option, or the
+// text after "=".
 CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -94,6 +100,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       return refused("--window and --terminal cannot both be given");
     }
     line.frontEnd = named;
+  }
+  if (!line.speech.empty() && !speechModeNamed(line.speech)) {
+    return refused("--speech must be off, after or before-and-after, not " + line.speech);
   }
   return line;
 }

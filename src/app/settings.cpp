@@ -31,6 +31,7 @@ constexpr std::string_view kClassKey = "class";
 constexpr std::string_view kProgramMenuKey = "program-menu";
 constexpr std::string_view kFrontEndKey = "front-end";
 constexpr std::string_view kLanguageKey = "language";
+constexpr std::string_view kSpeechKey = "speech";
 // Only the machine's file may hold it: the keys that nothing after that file changes.
 constexpr std::string_view kLockedKey = "locked";
 // The group of the machine's file that manyfold-class reads when it runs as a service; the lesson passes it by.
@@ -44,7 +45,7 @@ struct SettingKey {
 };
 constexpr SettingKey kSettingKeys[] = {
     {kFolderKey, &Settings::folder},     {kClassKey, &Settings::classServer}, {kProgramMenuKey, &Settings::programMenu},
-    {kFrontEndKey, &Settings::frontEnd}, {kLanguageKey, &Settings::language},
+    {kFrontEndKey, &Settings::frontEnd}, {kLanguageKey, &Settings::language}, {kSpeechKey, &Settings::speech},
 };
 
 // "folder, class, program-menu and front-end"
@@ -126,6 +127,9 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
   if (key == kLanguageKey &&
       !std::ranges::all_of(value, [](unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c == '@'; })) {
     return "language must be a language's code such as de or de_AT, not " + std::string(value);
+  }
+  if (key == kSpeechKey && !speechModeNamed(value)) {
+    return "speech must be off, after or before-and-after, not " + std::string(value);
   }
   return std::nullopt;
 }
@@ -222,6 +226,7 @@ Settings builtInSettings() {
   Settings settings;
   settings.programMenu.value = kProgramMenuName;
   settings.frontEnd.value = "automatic";
+  settings.speech.value = speechModeName(SpeechMode::Off);
   return settings;
 }
 
@@ -291,6 +296,7 @@ std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& set
   if (!line.classServerUrl.empty()) settings.classServer = {line.classServerUrl, SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
+  if (!line.speech.empty()) settings.speech = {line.speech, SettingLevel::CommandLine, "", 0};
   std::vector<std::string> notTaken;
   for (const auto& [name, lock] : before.locks) {
     const Setting& held = *settingNamed(before, name);
@@ -303,6 +309,10 @@ std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& set
     now = held;
   }
   return notTaken;
+}
+
+SpeechMode speechOf(const Settings& settings) {
+  return speechModeNamed(settings.speech.value).value_or(SpeechMode::Off);
 }
 
 FrontEndChoice frontEndOf(const Settings& settings) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "lesson/speech_mode.h"
 
 namespace manyfold {
 
@@ -38,6 +39,7 @@ struct Settings {
   Setting programMenu;  // the command that "2. GO TO PROGRAM MENU" starts
   Setting frontEnd;     // window, terminal or automatic
   Setting language;     // the messages' language ("de", "de_AT"); empty for the environment's
+  Setting speech;       // off, after or before-and-after
   // The keys that the machine's file locks, by name.
   std::map<std::string, SettingLock, std::less<>> locks;
 };
@@ -74,12 +76,15 @@ std::optional<std::string> readSettingsFile(const std::string& file, SettingLeve
 // file, the locks' file is read first and the keys it locks keep its values.
 std::optional<std::string> readSettingsFiles(const SettingsFiles& files, Settings& settings);
 
-// What the command line names (the folder, the class server, the front end) over everything else that is not
+// What the command line names (the folder, the class server, the front end, speech) over everything else that is not
 // locked. Returns, for each locked key the command line would have changed, why it was not taken.
 std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& settings);
 
 // The front end that the `front-end` setting names.
 FrontEndChoice frontEndOf(const Settings& settings);
+
+// The speech mode that the `speech` setting names.
+SpeechMode speechOf(const Settings& settings);
 
 // Every setting in effect and where it came from, one a line, for `manyfold --settings`.
 void writeSettings(const Settings& settings, std::ostream& out);

@@ -1,6 +1,6 @@
 #pragma once
-// The browser lesson's four files, read once at start and compressed once, so that thirty tablets loading
-// the page at the same moment cost the server no more than copying bytes.
+// The browser lesson's files (the page, its code and its recorded words), read once at start and compressed once, so
+// that thirty tablets loading the page at the same moment cost the server no more than copying bytes.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ struct LoadedSite {
   std::string problem;
 };
 
-// Reads and compresses the four files of `folder`; a missing or unreadable one is the problem.
+// Reads and compresses the lesson's files of `folder`; a missing or unreadable one is the problem.
 LoadedSite loadWebSite(const std::filesystem::path& folder);
 
 // `bytes` in gzip's format, at the best compression.

@@ -20,9 +20,11 @@ enum class ScoreCheck { NegativeBackToZero, None };
 enum class BoxPlace { BeforeInstructions, AfterInstructions };
 enum class KeyboardFlush { BeforeMarker, None };
 enum class AfterRight { ReturnAtOnce, ShowCorrect };
+enum class SpokenAfterRight { Nothing, ShownWord };
 
 struct CategoryQuestion {
   std::string NounItem::*shownWord;
+  ClipKind shownWordClip;
   int NounItem::*itemClass;
   ScoreCheck scoreCheck;
   std::array<HeaderPiece, 4> headerOrder;
@@ -37,10 +39,12 @@ struct CategoryQuestion {
   std::array<std::string_view, 4> classWords;
   Ticks pauseAfterWrong;
   AfterRight afterRight;
+  SpokenAfterRight spokenAfterRight;  // the plural, once its sound is answered right: it gives nothing away then
 };
 
 const CategoryQuestion kSpellingQuestion{
     .shownWord = &NounItem::singular,
+    .shownWordClip = ClipKind::Singular,
     .itemClass = &NounItem::spellingCode,
     .scoreCheck = ScoreCheck::NegativeBackToZero,
     .headerOrder = {HeaderPiece::WordNumber, HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word},
@@ -55,10 +59,12 @@ const CategoryQuestion kSpellingQuestion{
     .classWords = kSpellingClassWords,
     .pauseAfterWrong = 1000,
     .afterRight = AfterRight::ReturnAtOnce,
+    .spokenAfterRight = SpokenAfterRight::Nothing,
 };
 
 const CategoryQuestion kPronunciationQuestion{
     .shownWord = &NounItem::plural,
+    .shownWordClip = ClipKind::Plural,
     .itemClass = &NounItem::soundCode,
     .scoreCheck = ScoreCheck::None,
     .headerOrder = {HeaderPiece::LoginName, HeaderPiece::Score, HeaderPiece::Word, HeaderPiece::WordNumber},
@@ -73,6 +79,7 @@ const CategoryQuestion kPronunciationQuestion{
     .classWords = kSoundClassWords,
     .pauseAfterWrong = 0,
     .afterRight = AfterRight::ShowCorrect,
+    .spokenAfterRight = SpokenAfterRight::ShownWord,
 };
 
 constexpr int kMarkerRow = 19;
@@ -135,8 +142,12 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
   }
 }
 
-// The animation comes before the point and the log, so a stop during it leaves the answer unscored.
+// The animation comes before the point and the log, so a stop during it leaves the answer unscored. The
+// word is spoken as the verdict comes, with the climbing class word.
 void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
+  if (question.spokenAfterRight == SpokenAfterRight::ShownWord && speaksAfterRightAnswer(lesson.speech)) {
+    speakCurrentItem(lesson, question.shownWordClip);
+  }
   riseCategoryWord(lesson, question.classWords.at(static_cast<std::size_t>(stopped.choice - 1)), stopped.markerOffset);
   changeScore(lesson, +1);
   appendToLog(lesson, kRightChoiceMark);
@@ -160,6 +171,7 @@ void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
 void askCategory(Lesson& lesson, const CategoryQuestion& question) {
   while (true) {
     showQuestionScreen(lesson, question);
+    if (speaksAsScreenAppears(lesson.speech)) speakCurrentItem(lesson, question.shownWordClip);
     if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
     const ChoiceSelector stopped = runChoiceSelector(lesson);
     appendToLog(lesson, numberText(stopped.choice) + " ");

@@ -1,5 +1,5 @@
 // The steps the three questions share: reading the student whose turn it is, changing the score, appending
-// to the log line, and writing the header rows.
+// to the log line, speaking the item's words, and writing the header rows.
 #include "drill/question_steps.h"
 
 namespace manyfold {
@@ -17,6 +17,8 @@ void appendToLog(Lesson& lesson, std::string_view text) {
   lesson.screen.pollingPoint();
   lesson.state.itemLog.append(lesson.state.currentItem, text);
 }
+
+void speakCurrentItem(Lesson& lesson, ClipKind kind) { lesson.screen.speak({lesson.state.currentItem, kind}); }
 
 void showLoginName(Lesson& lesson, int row, int column) {
   lesson.screen.printAt(row, column, studentWhoseTurnItIs(lesson.state).loginName);

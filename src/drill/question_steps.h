@@ -16,6 +16,9 @@ void changeScore(Lesson& lesson, int points);
 // Adds `text` at the end of the current item's log line.
 void appendToLog(Lesson& lesson, std::string_view text);
 
+// The current item's recorded word or sentence, played beside the screen as it stands.
+void speakCurrentItem(Lesson& lesson, ClipKind kind);
+
 // The header rows of a question's screen.
 void showLoginName(Lesson& lesson, int row, int column);
 void showScore(Lesson& lesson);       // "SCORE: " and the score, at row 1, column 15

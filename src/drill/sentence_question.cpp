@@ -36,7 +36,8 @@ void takeWrongPath(Lesson& lesson) {
   showHint(lesson);
 }
 
-// The word, "CORRECT", the point and "RIGHT" come before the completed sentence and the long pause.
+// The word, "CORRECT", the point and "RIGHT" come before the completed sentence and the long pause; the
+// sentence is spoken as it is shown.
 void takeRightPath(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
   const NounItem& item = currentNoun(lesson.state);
@@ -50,6 +51,7 @@ void takeRightPath(Lesson& lesson) {
   // Sixty blanks from column 10 wrap onto row 11, clearing what a long sentence could put there.
   screen.printAt(10, 10, std::string(60, ' '));
   screen.printAt(10, 1, completed);
+  if (speaksAfterRightAnswer(lesson.speech)) speakCurrentItem(lesson, ClipKind::Sentence);
   screen.pause(1000);
   screen.pause(10000);
   screen.pause(25000);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "lesson/lesson_state.h"
+#include "lesson/speech_mode.h"
 #include "screen/screen_services.h"
 #include "seams/error_report.h"
 #include "seams/lesson_progress.h"
@@ -23,7 +24,8 @@ struct Lesson {
   ProgramFinder& programs;
   ErrorReport& errors;  // where a failure is also reported, besides the screen
   LessonState state;
-  LessonProgress* progress = nullptr;  // told of each item's end and of each stop, where a front end listens
+  LessonProgress* progress = nullptr;   // told of each item's end and of each stop, where a front end listens
+  SpeechMode speech = SpeechMode::Off;  // the teacher's choice; speech never changes a pause or a score
 };
 
 // Tells the lesson's listener, if any, that the lesson starts afresh.

@@ -55,8 +55,7 @@ void showInstructions(ScreenServices& screen, const Roster& roster) {
   screen.printAt(9, 1, "THEN CHOOSE THE CORRECT PRONUNCIATION   OF THE PLURAL.");
   screen.printAt(12, 1, "WRITE THE CORRECT WORD TO COMPLETE THE  SENTENCE.");
   screen.printAt(21, 2, "PRESS C TO CONTINUE.");
-  while (!screen.waitForKey().isCharacter('C')) {
-  }
+  screen.waitForCharacter('C');
 }
 
 // Ticks per marker position by the typed speed; medium is not the midpoint of the other two.

@@ -22,8 +22,7 @@ void showTitle(ScreenServices& screen) {
   screen.drawPath("C1");
   screen.drawPath("BU40 BL100 U40 R200 D40 L200");
   screen.printAt(21, 2, "PRESS S TO START THE LESSON");
-  while (!screen.waitForKey().isCharacter('S')) {
-  }
+  screen.waitForCharacter('S');
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the keyboard gives the core: a key with a character, a key without one (character 0 and its PC scan
-// code), the teacher key, or a request to close the program (window closed, SIGTERM, SIGHUP). A key says
-// whether it is a fresh press or an automatic repeat of a key held down, where the front end can tell.
+// code), the teacher key, a stop at once, or a request to close the program (window closed, SIGTERM, SIGHUP).
+// A key says whether it is a fresh press or an automatic repeat of a key held down, where the front end can
+// tell.
 #include <cstdint>
 
 namespace manyfold {
@@ -49,12 +50,16 @@ inline Key repeatOf(Key key) {
 }
 
 struct InputEvent {
-  enum class Kind { Key, TeacherKey, CloseRequest };
+  // StopAtOnce is the teacher key from outside the keyboard (the page's Teacher button held): at a typing
+  // prompt it first ends the line with ENTER, as a teacher at that keyboard would, so that the stop never
+  // waits for one; anywhere else it is the teacher key.
+  enum class Kind { Key, TeacherKey, StopAtOnce, CloseRequest };
   Kind kind = Kind::Key;
   Key key;
 
   static InputEvent of(Key key) { return {Kind::Key, key}; }
   static InputEvent teacherKey() { return {Kind::TeacherKey, {}}; }
+  static InputEvent stopAtOnce() { return {Kind::StopAtOnce, {}}; }
   static InputEvent closeRequest() { return {Kind::CloseRequest, {}}; }
 };
 

@@ -7,11 +7,23 @@
 namespace manyfold {
 
 namespace {
+// While the lesson reads typed keys the front end knows it, until the reading ends however it ends.
+class TypingShown {
+ public:
+  explicit TypingShown(Device& device) : device_(device) { device_.showTypingInput(true); }
+  ~TypingShown() { device_.showTypingInput(false); }
+  TypingShown(const TypingShown&) = delete;
+  TypingShown& operator=(const TypingShown&) = delete;
+
+ private:
+  Device& device_;
+};
+
 // While a line is typed the input cursor shows and the flag is set; both go however the typing ends, a
 // request to close included.
 class LineTyping {
  public:
-  LineTyping(VirtualScreen& screen, bool& typing) : screen_(screen), typing_(typing) {
+  LineTyping(VirtualScreen& screen, Device& device, bool& typing) : screen_(screen), typing_(typing), shown_(device) {
     screen_.showInputCursor(true);
     typing_ = true;
   }
@@ -25,6 +37,7 @@ class LineTyping {
  private:
   VirtualScreen& screen_;
   bool& typing_;
+  TypingShown shown_;
 };
 }  // namespace
 
@@ -77,6 +90,12 @@ void ScreenServices::beep() {
   screen_.newLine();
 }
 
+// The front end shows the screen that goes with the words at the next wait, within the same tick.
+void ScreenServices::speak(ClipId clip) {
+  pollingPoint();
+  device_.playClip(clip);
+}
+
 void ScreenServices::drawPath(std::string_view commands) {
   pollingPoint();
   for (const PathCommand& command : parsePath(commands)) {
@@ -103,6 +122,7 @@ void ScreenServices::collectInput(Ticks deadline) {
         if (keyCounts(event.key)) keys_.push(event.key);  // dropped when 15 keys wait already
         break;
       case InputEvent::Kind::TeacherKey: teacherKey_.press(); break;
+      case InputEvent::Kind::StopAtOnce: stopAtOnce(); break;
       case InputEvent::Kind::CloseRequest: closeRequested_ = true; break;
     }
   }
@@ -128,6 +148,12 @@ Key ScreenServices::waitForKey() {
   }
 }
 
+void ScreenServices::waitForCharacter(char wanted) {
+  const TypingShown typing(device_);
+  while (!waitForKey().isCharacter(wanted)) {
+  }
+}
+
 std::optional<Key> ScreenServices::dwell(Ticks ticks) {
   pollingPoint();
   const Ticks deadline = device_.now() + ticks;
@@ -149,12 +175,25 @@ void ScreenServices::pause(Ticks ticks) {
   }
 }
 
+// The teacher key from outside the keyboard. A line being typed is ended as ENTER would end it, with what it
+// shows, so that the stop comes now and not at the student's ENTER; the line then goes where a line ended by
+// the student would, and the stop is served at the same polling point as a teacher key pressed while typing.
+// Where the key would not be served (blocked, at the stop and the teacher's menu), the line is left alone.
+void ScreenServices::stopAtOnce() {
+  if (lineBeingTyped_ && teacherKey_.state() == TeacherKeyState::Armed) lineEndAsked_ = true;
+  teacherKey_.press();
+}
+
 // While a line is typed the teacher key is only remembered; it is served after ENTER. A request to close
 // is not held back.
 Key ScreenServices::nextLineKey() {
-  while (keys_.empty()) {
+  while (keys_.empty() && !lineEndAsked_) {
     if (closeRequested_) pollingPoint();
     collectInput(kNoDeadline);
+  }
+  if (lineEndAsked_) {
+    lineEndAsked_ = false;
+    return characterKey(kEnter);
   }
   return *keys_.take();
 }
@@ -166,8 +205,9 @@ std::string ScreenServices::inputLine(std::string_view prompt) {
   const int originCell = (origin.row - 1) * kTextColumns + (origin.column - 1);
   const std::uint64_t originScrolls = screen_.scrollCount();
   LineEditor editor;
+  lineEndAsked_ = false;
   {
-    const LineTyping typing(screen_, lineBeingTyped_);
+    const LineTyping typing(screen_, device_, lineBeingTyped_);
     for (Key key = nextLineKey(); !key.isCharacter(kEnter); key = nextLineKey()) {
       followCapsLock(key);
       const std::string before = editor.text();

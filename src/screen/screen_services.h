@@ -8,6 +8,7 @@
 
 #include "screen/device.h"
 #include "screen/keys.h"
+#include "screen/spoken_clip.h"
 #include "screen/teacher_key.h"
 #include "screen/ticks.h"
 #include "screen/type_ahead.h"
@@ -36,12 +37,17 @@ class ScreenServices {
   void printNumber(long long number, Newline newline = Newline::Yes);
   // The bell, then a newline.
   void beep();
+  // Plays the recorded clip and goes on at once.
+  void speak(ClipId clip);
   void drawPath(std::string_view commands);
 
   // Never waits: the next key, or nothing.
   std::optional<Key> pollKey();
   // Polls until a key comes; between polls the front end sleeps until the next input.
   Key waitForKey();
+  // Polls until the key of that character comes, dropping every other; meanwhile the front end knows that a
+  // typed key is wanted, as while a line is typed.
+  void waitForCharacter(char wanted);
   // Up to `ticks` ticks with one poll in each; the first key ends the dwell and is returned.
   std::optional<Key> dwell(Ticks ticks);
   // `ticks` ticks, but never less than kShortestPause: a pause that waits at all lasts 0.165 s or more.
@@ -68,6 +74,7 @@ class ScreenServices {
   void followCapsLock(const Key& typed);
   void showCapsLockNotice(bool shown);
   void collectInput(Ticks deadline);
+  void stopAtOnce();
   Key nextLineKey();
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
 
@@ -77,6 +84,7 @@ class ScreenServices {
   TeacherKey teacherKey_;
   bool closeRequested_ = false;
   bool lineBeingTyped_ = false;
+  bool lineEndAsked_ = false;  // a stop at once came while the line was typed
   bool capsLockNoticeShown_ = false;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};
 };

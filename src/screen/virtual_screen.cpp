@@ -23,6 +23,8 @@ void VirtualScreen::clear() {
   cells_.fill(' ');
   cursor_ = {};
   pen_ = kCentre;
+  ++clearCount_;
+  lineStartCell_.reset();
   damageEverything();
   changed();
 }
@@ -64,7 +66,17 @@ void VirtualScreen::newLine() {
 void VirtualScreen::showInputCursor(bool shown) {
   const auto before = inputCursor();
   inputCursorShown_ = shown;
+  if (const auto start = inputCursor()) {
+    lineStartCell_ = scrollCount_ * kTextColumns + static_cast<std::uint64_t>(cellIndex(start->row, start->column));
+  }
   followInputCursor(before);
+}
+
+std::optional<CellPosition> VirtualScreen::lineStart() const {
+  const std::uint64_t scrolledCells = scrollCount_ * kTextColumns;
+  if (!lineStartCell_ || *lineStartCell_ < scrolledCells) return std::nullopt;
+  const auto cell = static_cast<int>(*lineStartCell_ - scrolledCells);
+  return CellPosition{cell / kTextColumns + 1, cell % kTextColumns + 1};
 }
 
 std::optional<CellPosition> VirtualScreen::inputCursor() const {

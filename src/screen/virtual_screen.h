@@ -77,9 +77,14 @@ class VirtualScreen {
   std::uint64_t version() const { return version_; }
   // How many times rows 1 to 24 have scrolled; the line input follows its echo with it.
   std::uint64_t scrollCount() const { return scrollCount_; }
+  // How many times the whole screen was cleared: a front end that reads the screen out starts afresh at each.
+  std::uint64_t clearCount() const { return clearCount_; }
   // Where the next typed letter goes while a line is typed (a wrap still pending counts as the next row's
   // first column); nothing otherwise.
   std::optional<CellPosition> inputCursor() const;
+  // Where the echo of the line being typed began, or of the last line typed since the screen was cleared; it
+  // moves up with its row as the screen scrolls. Nothing when no line was typed or its row scrolled away.
+  std::optional<CellPosition> lineStart() const;
 
   const ScreenDamage& damage() const { return damage_; }
   // Once a frame is shown, the damage starts again from nothing.
@@ -101,7 +106,10 @@ class VirtualScreen {
   Colour penColour_ = Colour::White;
   std::uint64_t version_ = 0;
   std::uint64_t scrollCount_ = 0;
+  std::uint64_t clearCount_ = 0;
   bool inputCursorShown_ = false;
+  // The line's first cell counted from the top of the screen as it was before any scrolling.
+  std::optional<std::uint64_t> lineStartCell_;
   ScreenDamage damage_;
 };
 

@@ -111,9 +111,37 @@ TEST(CommandLine, TheClassFolderIsTheArgumentAfterFolderOrTheTextAfterItsEqualsS
   }
 }
 
+TEST(CommandLine, TheSpeechModeIsOneOfItsThreeWords) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view speech;
+    std::string_view problem;  // none: the lesson runs
+  };
+  const Case cases[] = {
+      {{}, "", ""},
+      {{"--speech", "off"}, "off", ""},
+      {{"--speech=after"}, "after", ""},
+      {{"--terminal", "--speech", "before-and-after"}, "before-and-after", ""},
+      {{"--speech", "after", "--speech=after"}, "after", ""},
+      {{"--speech"}, "", "--speech needs off, after or before-and-after"},
+      {{"--speech", "after", "--speech", "off"}, "", "--speech can name one mode only"},
+      {{"--speech", "loud"}, "", "--speech must be off, after or before-and-after, not loud"},
+      {{"--speech", "After"}, "", "--speech must be off, after or before-and-after, not After"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (std::string_view argument : c.arguments) line += std::string(argument) + " ";
+    const CommandLine parsed = parseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.action, c.problem.empty() ? Action::RunLesson : Action::Refuse) << line;
+    EXPECT_EQ(parsed.speech, c.speech) << line;
+    EXPECT_EQ(parsed.problem, c.problem) << line;
+  }
+}
+
 TEST(CommandLine, TheUsageNamesEveryOptionTheTeacherKeyAndTheWayOut) {
-  for (std::string_view option : {"--window", "--terminal", "--folder DIR", "--class URL", "--help", "-h", "--version",
-                                  "F10", "Ctrl+T", "then 1 and ENTER leave"}) {
+  for (std::string_view option :
+       {"--window", "--terminal", "--folder DIR", "--class URL", "--speech MODE", "--help", "-h", "--version", "F10",
+        "Ctrl+T", "then 1 and ENTER leave", "the terminal stays silent"}) {
     EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
   }
 }

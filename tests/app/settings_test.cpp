@@ -42,9 +42,13 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"folder = /srv\n[class-server]\nfolder = /srv/room\nport = 8080\n", ""},
       {"locked = folder, class\nlocked = front-end\n", ""},
       {"locked = folder, colour\n",
-       "line 1: locked: unknown setting colour (the settings are folder, class, program-menu, front-end and language)"},
+       "line 1: locked: unknown setting colour (the settings are folder, class, program-menu, front-end, language and "
+       "speech)"},
       {"colour = red\n",
-       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end and language)"},
+       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end, language and speech)"},
+      {"speech = after\n", ""},
+      {"speech = before-and-after\nspeech =\n", "line 2: speech is set a second time (first on line 1)"},
+      {"speech = on\n", "line 1: speech must be off, after or before-and-after, not on"},
       {"folder = /a\nfolder = /b\n", "line 2: folder is set a second time (first on line 1)"},
       {"folder = ~/scores\n", "line 1: folder: ~ is not expanded here; write the full path"},
       {"class = 10.0.0.5\n", "line 1: class: the class server's address must begin with http://: 10.0.0.5"},
@@ -288,6 +292,11 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
       {"the class server's address from the command line", "class = http://10.0.0.5:8080/\n", "",
        "--class http://10.0.0.9:8080/", settingLine("folder = ", "built in"),
        settingLine("class = http://10.0.0.9:8080/", "from the command line")},
+      {"speech built in", "", "", "", settingLine("folder = ", "built in"), settingLine("speech = off", "built in")},
+      {"speech from the machine's file", "speech = after\n", "", "", settingLine("folder = ", "built in"),
+       settingLine("speech = after", "from " + system + ", line 1")},
+      {"speech from the command line over the files", "speech = after\n", "speech = off\n", "--speech before-and-after",
+       settingLine("folder = ", "built in"), settingLine("speech = before-and-after", "from the command line")},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.systemText, c.userText, "--settings " + c.arguments);

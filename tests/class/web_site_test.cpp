@@ -1,4 +1,4 @@
-// The lesson's files as the server keeps them: only the four files are found, the gzip form unpacks to the
+// The lesson's files as the server keeps them: only the lesson's files are found, the gzip form unpacks to the
 // file, and Accept-Encoding is read as browsers write it.
 #include "class/web_site.h"
 
@@ -25,9 +25,10 @@ std::string gunzip(const std::string& packed) {
   return result == Z_STREAM_END ? plain : "(not gzip)";
 }
 
-TEST(WebSiteTest, OnlyTheFourFilesAreServedEachWithItsGzipForm) {
+TEST(WebSiteTest, OnlyTheLessonsFilesAreServedEachWithItsGzipForm) {
   const manyfold::testing::TemporaryFolder folder("site");
-  for (const char* name : {"index.html", "manyfold.js", "manyfold.wasm", "manyfold.wasm.js", "secret.KVX"}) {
+  for (const char* name :
+       {"index.html", "manyfold.js", "manyfold.wasm", "manyfold.wasm.js", "manyfold-speech.bin", "secret.KVX"}) {
     std::ofstream(folder.path() / name) << "contents of " << name << std::string(500, 'x');
   }
   const manyfold::LoadedSite loaded = manyfold::loadWebSite(folder.path());
@@ -38,8 +39,9 @@ TEST(WebSiteTest, OnlyTheFourFilesAreServedEachWithItsGzipForm) {
   };
   for (const Case& c :
        {Case{"/", "index.html"}, Case{"/index.html", "index.html"}, Case{"/manyfold.wasm", "manyfold.wasm"},
-        Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/secret.KVX", ""}, Case{"/../index.html", ""},
-        Case{"index.html", ""}, Case{"//index.html", ""}, Case{"/index.html/", ""}}) {
+        Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/manyfold-speech.bin", "manyfold-speech.bin"},
+        Case{"/secret.KVX", ""}, Case{"/../index.html", ""}, Case{"index.html", ""}, Case{"//index.html", ""},
+        Case{"/index.html/", ""}}) {
     const manyfold::SiteFile* file = loaded.site->find(c.path);
     EXPECT_EQ(file ? file->name : "", c.file) << c.path;
     if (file) {

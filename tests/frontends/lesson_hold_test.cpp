@@ -79,6 +79,11 @@ TEST(LessonHold, KeysAreDroppedAndTheTeacherKeyWaitsForTheScreen) {
   hold.hold(40);
   hold.pass({key});
   EXPECT_EQ(kinds(hold.release(50)), std::vector<Kind>{}) << "no press, nothing to serve";
+
+  // A stop at once during a hold is served as one, whatever plain presses came with it.
+  hold.hold(60);
+  hold.pass({teacher, InputEvent::stopAtOnce(), teacher});
+  EXPECT_EQ(kinds(hold.release(70)), std::vector<Kind>{Kind::StopAtOnce});
 }
 
 }  // namespace

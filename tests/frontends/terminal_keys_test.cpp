@@ -26,6 +26,7 @@ std::string describe(const std::vector<InputEvent>& events) {
     if (!text.empty()) text += " ";
     switch (event.kind) {
       case InputEvent::Kind::TeacherKey: text += "teacher"; break;
+      case InputEvent::Kind::StopAtOnce: text += "stop"; break;
       case InputEvent::Kind::CloseRequest: text += "close"; break;
       case InputEvent::Kind::Key:
         if (event.key.isExtended()) {

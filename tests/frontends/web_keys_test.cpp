@@ -36,7 +36,10 @@ TEST(WebKeysTest, EachKeyEventMeansOneThing) {
       {"ENTER", "Enter", 0, character('\r'), Browser::KeptFrom},
       {"Ctrl+ENTER", "Enter", kCtrlHeld, character('\r'), Browser::KeptFrom},
       {"Backspace", "Backspace", 0, character('\b'), Browser::KeptFrom},
-      {"Tab", "Tab", 0, character('\t'), Browser::KeptFrom},
+      // Tab and F6 move the focus out of the lesson and back: the browser's.
+      {"Tab", "Tab", 0, kNothing, Browser::LeftAlone},
+      {"Shift+Tab", "Tab", 0, kNothing, Browser::LeftAlone},
+      {"F6", "F6", 0, kNothing, Browser::LeftAlone},
       {"Esc", "Escape", 0, character('\x1b'), Browser::KeptFrom},
       {"Esc by its older name", "Esc", 0, character('\x1b'), Browser::KeptFrom},
       {"F1", "F1", 0, extended(59), Browser::KeptFrom},
@@ -98,8 +101,9 @@ TEST(WebKeysTest, EveryPrintableAsciiCharacterIsTyped) {
 
 TEST(WebKeysTest, TheQueuesNumbersCarryEachInputAndSayWhatIsLeftToTheBrowser) {
   const PageKeyMeaning inputs[] = {
-      {kTeacher, true},     {character('\r'), true}, {character(' '), true},           {character('~'), true},
-      {extended(59), true}, {extended(134), true},   {repeated(character('s')), true}, {repeated(extended(80)), true},
+      {InputEvent::stopAtOnce(), true}, {kTeacher, true},     {character('\r'), true}, {character(' '), true},
+      {character('~'), true},           {extended(59), true}, {extended(134), true},   {repeated(character('s')), true},
+      {repeated(extended(80)), true},
   };
   for (const PageKeyMeaning& meaning : inputs) {
     const int code = pageKeyCode(meaning);

@@ -1,11 +1,11 @@
-// The whole program on a keyboard driven by arbitrary bytes: keys and bursts of keys, teacher-key presses
-// and requests to close at arbitrary ticks, the steps a screen asks for (sign-in, right and wrong answers,
-// menu choices, restarts, saves again), faults of the score folder switched on and off, the program menu
-// there or not. Checked at every wait: time never goes back and the program never spins; a score moves by
-// at most one point at a time; once the teacher key is served nothing of the lesson's records changes until
-// a fresh start; every score file written has 101 lines ended by CR LF, its header's fields at their zones
-// and log lines that follow the log's grammar, and the score file reader reads it back; no temporary file is
-// left behind.
+// The whole program on a keyboard driven by arbitrary bytes: keys and bursts of keys, teacher-key presses,
+// stops at once and requests to close at arbitrary ticks, the steps a screen asks for (sign-in, right and
+// wrong answers, menu choices, restarts, saves again), faults of the score folder switched on and off, the
+// program menu there or not. Checked at every wait: time never goes back and the program never spins; a
+// score moves by at most one point at a time; once the teacher key is served nothing of the lesson's records
+// changes until a fresh start; every score file written has 101 lines ended by CR LF, its header's fields at
+// their zones and log lines that follow the log's grammar, and the score file reader reads it back; no
+// temporary file is left behind.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <chrono>
@@ -222,6 +222,7 @@ enum class Step {
   FolderFault,
   FolderMended,
   ProgramMenuChanged,
+  StopAtOnce,
 };
 
 // The keyboard: at each wait it checks the program, then takes the next step from the bytes.
@@ -336,12 +337,13 @@ class FuzzKeyboard : public Device {
   }
 
   void takeStep() {
-    switch (static_cast<Step>(input_.ConsumeIntegralInRange(0, 15) % 11)) {
+    switch (static_cast<Step>(input_.ConsumeIntegralInRange(0, 15) % 12)) {
       case Step::Wait: break;
       case Step::Key: schedule({InputEvent::of(characterKey(input_.ConsumeIntegral<char>()))}); break;
       case Step::Burst: schedule(keysOf(input_.ConsumeRandomLengthString(40))); break;
       case Step::ExtendedKey: schedule({InputEvent::of(extendedKey(input_.ConsumeIntegral<std::uint8_t>()))}); break;
       case Step::TeacherKey: schedule({InputEvent::teacherKey()}); break;
+      case Step::StopAtOnce: schedule({InputEvent::stopAtOnce()}); break;
       case Step::Close: schedule({InputEvent::closeRequest()}); break;
       case Step::AsTheScreenAsks: answerTheScreen(Answer::Right); break;
       case Step::WrongAnswer: answerTheScreen(Answer::Wrong); break;

@@ -47,10 +47,13 @@ done
 for program in "${programs[@]}"; do
   [[ -f "$work/root/usr/share/man/man1/$program.1.gz" ]] || fail "the man page of $program is missing"
 done
+[[ -s "$work/root/usr/share/manyfold/manyfold-speech.bin" ]] || fail "the recorded words are missing"
 if [[ " ${programs[*]} " == *" manyfold-class "* ]]; then
-  for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js; do
+  for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js manyfold-speech.bin; do
     [[ -f "$work/root/usr/share/manyfold/web/$file" ]] || fail "the browser lesson's $file is missing"
   done
+  cmp -s "$work/root/usr/share/manyfold/web/manyfold-speech.bin" "$work/root/usr/share/manyfold/manyfold-speech.bin" ||
+    fail "the browser lesson's recorded words are not the program's"
 fi
 
 echo "the software centre's entry and the icons"

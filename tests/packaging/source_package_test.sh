@@ -49,7 +49,8 @@ second=$(dirname "${folders[1]}")/$(basename "${made[0]}")
 [[ -f "$first" && -f "$second" ]] || fail "dpkg-buildpackage made no $(basename "${made[0]}")"
 
 echo "the same files as make package's"
-listing() { dpkg-deb -c "$1" | awk '$6 != "./" { print $1, $6 }'; }
+# By name: CPack and dpkg-deb order a folder's symbolic links among its files differently.
+listing() { dpkg-deb -c "$1" | awk '$6 != "./" { print $1, $6 }' | LC_ALL=C sort -k2; }
 difference=$(diff <(listing "${made[0]}") <(listing "$first")) || fail "the file lists differ:
 $difference"
 echo "  $(listing "$first" | wc -l) files and folders"

@@ -312,5 +312,29 @@ TEST_F(ScreenServicesTest, TheCapsLockNoticeIsOnlyForLinesAndGoesWhenALessonStar
   EXPECT_EQ(device.capsLockNotices(), (std::vector<bool>{true, false}));
 }
 
+// The front end hears when typed keys are read (a line, a named letter) and when the reading stops, and at
+// no other wait.
+TEST_F(ScreenServicesTest, TheFrontEndKnowsWhileTypedKeysAreRead) {
+  device.type("x").type("a").type("S").type("AB\r").type("k").type("A").closeRequest();
+  std::vector<std::vector<bool>> heard;
+  const auto note = [&] { heard.push_back(device.typingInputs()); };
+  services.waitForKey();
+  note();
+  services.waitForCharacter('S');  // "a" is dropped
+  note();
+  EXPECT_EQ(services.inputLine(""), "AB");
+  note();
+  services.dwell(100);
+  note();
+  EXPECT_THROW(services.inputLine(""), LessonInterrupt);
+  note();
+  using Calls = std::vector<bool>;
+  EXPECT_EQ(heard, (std::vector<Calls>{{},
+                                       {true, false},
+                                       {true, false, true, false},
+                                       {true, false, true, false},
+                                       {true, false, true, false, true, false}}));
+}
+
 }  // namespace
 }  // namespace manyfold

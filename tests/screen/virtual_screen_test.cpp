@@ -176,5 +176,27 @@ TEST(InputCursor, GoesWhenAClosedProgramBreaksTheLineOff) {
   EXPECT_EQ(services.screen().inputCursor(), std::nullopt);
 }
 
+// Where the typed line began stays known after ENTER, moves up as the screen scrolls, and goes with its row
+// or with a clear.
+TEST(LineStart, StaysAtTheEchosFirstCellUntilItScrollsAwayOrTheScreenIsCleared) {
+  VirtualScreen screen;
+  EXPECT_EQ(screen.lineStart(), std::nullopt);
+  const std::uint64_t clears = screen.clearCount();
+  screen.moveCursor({23, 3});
+  screen.showInputCursor(true);
+  screen.putCharacter('A');
+  screen.showInputCursor(false);
+  EXPECT_EQ(screen.lineStart(), (CellPosition{23, 3}));
+  screen.moveCursor({24, 1});
+  screen.newLine();  // scrolls once
+  EXPECT_EQ(screen.lineStart(), (CellPosition{22, 3}));
+  for (int scroll = 0; scroll < 22; ++scroll) screen.newLine();
+  EXPECT_EQ(screen.lineStart(), std::nullopt) << "scrolled off the top";
+  screen.showInputCursor(true);
+  screen.clear();
+  EXPECT_EQ(screen.lineStart(), std::nullopt);
+  EXPECT_EQ(screen.clearCount(), clears + 1);
+}
+
 }  // namespace
 }  // namespace manyfold

@@ -22,6 +22,7 @@ inline std::string describe(const std::optional<InputEvent>& input) {
   if (!input) return "nothing";
   switch (input->kind) {
     case InputEvent::Kind::TeacherKey: return "the teacher key";
+    case InputEvent::Kind::StopAtOnce: return "a stop at once";
     case InputEvent::Kind::CloseRequest: return "a close request";
     case InputEvent::Kind::Key: break;
   }

@@ -1,6 +1,6 @@
 // The lesson on every device a classroom has: a phone and a tablet through taps alone, a key held down, the
 // flashes measured on the page, the keys after a click on the black bars, a reload mid-lesson, the start
-// again, and the first frame on a slow machine.
+// again, and the first frame on a slow machine. What screen readers find is accessibility_checks.mjs's.
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -24,9 +24,9 @@ const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.
 const inside = (box, viewport) => box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width + 0.5 &&
                                   box.y + box.height <= viewport.height + 0.5;
 
-// The screen on top, the whole keyboard below it, the Teacher button beside the screen, all in view; the
-// canvas has a pixel for every real pixel of the device.
-async function checkTouchLayout(page, device) {
+// The screen, the whole keyboard (while a line is typed) below or beside it, the Teacher button beside the
+// screen, all in view; the canvas has a pixel for every real pixel of the device.
+async function checkTouchLayout(page, device, typing) {
   const screenBox = await page.locator("#screen").boundingBox();
   const keys = await page.locator("#keyboard button").evaluateAll((all) => all.map((button) => {
     const box = button.getBoundingClientRect();
@@ -34,8 +34,12 @@ async function checkTouchLayout(page, device) {
   }));
   const teacherBox = await page.locator("#teacher").boundingBox();
   check(inside(screenBox, device.viewport), `${device.name}: the screen stands at ${JSON.stringify(screenBox)}`);
-  const hidden = keys.filter((key) => !inside(key, device.viewport) || key.y < screenBox.y + screenBox.height);
-  check(hidden.length === 0, `${device.name}: keys out of view or over the screen: ${hidden.map((key) => key.label)}`);
+  check((await page.locator("#keyboard").isVisible()) === typing,
+        `${device.name}: the keyboard ${typing ? "is hidden while" : "shows though no"} line is typed`);
+  if (typing) {
+    const hidden = keys.filter((key) => !inside(key, device.viewport) || overlap(key, screenBox));
+    check(hidden.length === 0, `${device.name}: keys out of view or over the screen: ${hidden.map((key) => key.label)}`);
+  }
   check(inside(teacherBox, device.viewport) && !overlap(teacherBox, screenBox),
         `${device.name}: the Teacher button stands at ${JSON.stringify(teacherBox)}, the screen at ${JSON.stringify(screenBox)}`);
   const pixels = await page.evaluate(() => [document.getElementById("screen").width, window.devicePixelRatio]);
@@ -81,10 +85,11 @@ export async function checkTouchLesson() {
     for (const step of script.steps) {
       await waitForScreen(page, step.conditions, `${device.name}: the screen for "${step.line}"`);
       if (step.kind === "tap") await page.tap("#screen");
+      if (step.kind === "type" && step.keys.endsWith("\r") && step.keys.length > 1) await checkTouchLayout(page, device, true);
       if (step.kind === "type") await tapKeys(page, step.keys);
       if (step.kind === "teacher") {
         await screenshot(page, `${device.name}-lesson`);
-        await checkTouchLayout(page, device);
+        await checkTouchLayout(page, device, false);
         download = page.waitForEvent("download", { timeout: kStepTimeoutMs });
         await holdTeacher(page, session, `${device.name}-teacher-held`);
       }
@@ -212,23 +217,6 @@ export async function checkStartAgainDropsKeys() {
   await page.waitForTimeout(500);
   const rows = await screenRows(page);
   check(rows[10].startsWith("CAPS LOCK ON, THEN PRESS ANY KEY."), `a key of the ended lesson went on: ${rows.join("\n")}`);
-  await page.context().close();
-}
-
-// A screen reader finds the canvas by its role and label, and hears the screen's text in a polite live region.
-export async function checkScreenReaders() {
-  const page = await startedPage(`${origin}/index.html`);
-  const canvas = await page.evaluate(() => {
-    const element = document.getElementById("screen");
-    return `${element.getAttribute("role")}: ${element.getAttribute("aria-label")}`;
-  });
-  check(canvas === "img: The lesson's screen", `the canvas is "${canvas}" for a screen reader`);
-  const region = page.locator("#screen-text");
-  check((await region.getAttribute("aria-live")) === "polite", "the screen's text region is not a polite live region");
-  check((await region.textContent()).includes("CAPS LOCK ON, THEN PRESS ANY KEY."), "the live region lacks the prompt");
-  await typeKeys(page, "x");
-  await waitForScreen(page, [at(21, 2, "PRESS S TO START THE LESSON")], "the title");
-  check((await region.textContent()).includes("PRESS S TO START THE LESSON"), "the live region lacks the title's prompt");
   await page.context().close();
 }
 

@@ -42,9 +42,9 @@ export function answerAsClassServer(name, body, response) {
 const pageSources = path.join(here, "..", "..", "src", "frontends", "web");
 function answerWithPageAlone(name, response) {
   const files = { "page.js": path.join(pageSources, "page.js"), "page_files.js": path.join(pageSources, "page_files.js"),
-                  "page_runtime.js": path.join(here, "page_runtime.js") };
+                  "page_reading.js": path.join(pageSources, "page_reading.js"), "page_runtime.js": path.join(here, "page_runtime.js") };
   if (name === "index.html") {
-    const scripts = ["page_runtime.js", "page_files.js", "page.js"].map((file) => `<script src="${file}"></script>`).join("");
+    const scripts = ["page_runtime.js", "page_files.js", "page_reading.js", "page.js"].map((file) => `<script src="${file}"></script>`).join("");
     const html = readFileSync(path.join(pageSources, "index.html"), "utf8").replace('<script src="manyfold.js"></script>', scripts)
       .replace(/<script>\s*\/\/ Served over http[^]*?<\/script>/, "");
     return response.writeHead(200, { "Content-Type": "text/html" }).end(html);

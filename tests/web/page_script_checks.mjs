@@ -87,12 +87,21 @@ export async function checkPageTaps() {
 }
 
 // The on-page keyboard: buttons of at least 44 CSS pixels labelled with what they type, which send the keys
-// a keyboard sends and leave the keys with the lesson; shown for good on a touch device, on request elsewhere.
+// a keyboard sends and leave the keys with the lesson; shown only while the lesson reads a typed line, then
+// always on a touch device and once asked for elsewhere.
 export async function checkOnPageKeyboard() {
   const page = await pageAlone();
-  check(await page.locator("#keyboard").isHidden(), "the on-page keyboard shows on a computer with a keyboard");
+  const lineTyped = (typing) => page.evaluate((shown) => Module.page.showTypingInput(shown), typing);
+  const shown = () => page.locator("#keyboard").isVisible();
+  await lineTyped(true);
+  check(!(await shown()), "the on-page keyboard shows on a computer with a keyboard");
   await page.click("#keyboard-switch");
-  check(await page.locator("#keyboard").isVisible(), "the on-page keyboard does not show when asked for");
+  check(await shown(), "the on-page keyboard does not show when asked for while a line is typed");
+  check((await page.locator("#keyboard-switch").getAttribute("aria-pressed")) === "true", "the switch does not say it is on");
+  await lineTyped(false);
+  check(!(await shown()), "the on-page keyboard stays when the line is ended");
+  await lineTyped(true);
+  check(await shown(), "the on-page keyboard asked for does not come back at the next line");
   const buttons = await page.locator("#keyboard button").evaluateAll((all) => all.map((button) => {
     const box = button.getBoundingClientRect();
     return { label: button.textContent, key: button.dataset.key, width: box.width, height: box.height };
@@ -106,59 +115,66 @@ export async function checkOnPageKeyboard() {
   check(sent === "Q/0 7/0 '/0  /0 Backspace/0 Escape/0 Enter/0", `the on-page keys sent "${sent}"`);
   const focused = await page.evaluate(() => document.activeElement.id);
   check(focused === "screen", `after the on-page keys the focus is on "${focused}"`);
+  await page.click("#keyboard-switch");
+  check(!(await shown()), "the on-page keyboard stays when the switch is turned off");
   await page.context().close();
 
   const phone = await pageAlone({ touch: true });
-  check(await phone.locator("#keyboard").isVisible(), "a touch device shows no on-page keyboard");
-  check(await phone.locator("#keyboard-switch").isHidden(), "a touch device offers to hide its keyboard");
+  check(await phone.locator("#keyboard-switch").isHidden(), "a touch device offers a switch for its keyboard");
+  check(await phone.locator("#keyboard").isHidden(), "a touch device shows its keyboard while no line is typed");
+  await phone.evaluate(() => Module.page.showTypingInput(true));
+  check(await phone.locator("#keyboard").isVisible(), "a touch device shows no on-page keyboard while a line is typed");
   await phone.tap('#keyboard button:text-is("S")');
   check((await sentKeys(phone)) === "S/0", "a tap on the on-page S did not send S");
   await phone.context().close();
 }
 
-// The Teacher button is the teacher key only when held 2 seconds; a shorter press, or a click, does nothing.
+// The Teacher button stops at once only when held 2 seconds, by the mouse or by Space or ENTER while it has
+// the focus; a shorter press, or a click, does nothing. It never sends F10, which would wait for a line's ENTER.
 export async function checkTeacherHold() {
   const page = await pageAlone();
   await page.clock.install();
   const box = await page.locator("#teacher").boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  const mouse = { down: () => page.mouse.down(), up: () => page.mouse.up() };
+  const key = (name) => ({ down: async () => { await page.focus("#teacher"); await page.keyboard.down(name); },
+                           up: () => page.keyboard.up(name) });
   const cases = [
-    { name: "a click", holdMs: 0, teacherKeys: 0 },
-    { name: "a press of 1.9 seconds", holdMs: 1900, teacherKeys: 0 },
-    { name: "a press of 2 seconds", holdMs: 2000, teacherKeys: 1 },
+    { name: "a click", hold: mouse, holdMs: 0, stops: 0 },
+    { name: "a press of 1.9 seconds", hold: mouse, holdMs: 1900, stops: 0 },
+    { name: "a press of 2 seconds", hold: mouse, holdMs: 2000, stops: 1 },
+    { name: "Space held 1.9 seconds", hold: key(" "), holdMs: 1900, stops: 0 },
+    { name: "Space held 2 seconds", hold: key(" "), holdMs: 2000, stops: 1 },
+    { name: "ENTER held 2 seconds", hold: key("Enter"), holdMs: 2000, stops: 1 },
   ];
   for (const testCase of cases) {
-    await page.evaluate(() => { window.teacherKeys = 0; });
-    await page.mouse.down();
+    await page.evaluate(() => { window.stopsAtOnce = 0; window.teacherKeys = 0; });
+    await testCase.hold.down();
     check(testCase.holdMs === 0 || await page.locator("#teacher.holding").count() === 1,
           `${testCase.name}: the Teacher button shows no progress`);
     await page.clock.runFor(testCase.holdMs);
-    await page.mouse.up();
+    await testCase.hold.up();
     await page.clock.runFor(3000);
-    const teacherKeys = await page.evaluate(() => window.teacherKeys);
-    check(teacherKeys === testCase.teacherKeys, `${testCase.name} on the Teacher button gave ${teacherKeys} teacher keys`);
+    const [stops, teacherKeys] = await page.evaluate(() => [window.stopsAtOnce, window.teacherKeys]);
+    check(stops === testCase.stops && teacherKeys === 0,
+          `${testCase.name} on the Teacher button gave ${stops} stops at once and ${teacherKeys} F10s`);
   }
   check(await page.locator("#saved").isVisible(), "the kept list is not shown behind the Teacher button");
   await page.context().close();
 }
 
-// The focus notice shows when the keys would not reach the lesson, stays in view however the page is
-// scrolled, and goes when a click on the black area gives them back.
+// The focus notice shows when the keys would not reach the lesson, in the bar beside the picture and never
+// over it, and goes when a click on the black area gives them back.
 export async function checkFocusNotice() {
   const page = await pageAlone();
   check(await page.locator("#focus-notice").isHidden(), "the focus notice shows while the lesson has the keys");
-  await page.evaluate(() => {
-    const saved = document.getElementById("saved");
-    saved.hidden = false;
-    saved.style.height = "3000px";
-    document.querySelector("#saved h2").tabIndex = -1;
-    document.querySelector("#saved h2").focus();
-    window.scrollTo(0, 2000);
-  });
+  await page.focus("#teacher");
   await page.waitForTimeout(50);
   const box = await page.locator("#focus-notice").boundingBox();
+  const screen = await page.locator("#screen").boundingBox();
   check(box !== null && box.y >= 0 && box.y + box.height <= kViewport.height, `the focus notice stands at ${JSON.stringify(box)}`);
-  await page.evaluate(() => window.scrollTo(0, 0));
+  const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+  check(box !== null && apart(box, screen), `the focus notice at ${JSON.stringify(box)} stands over the picture at ${JSON.stringify(screen)}`);
   await page.mouse.click(5, 300);
   await page.waitForTimeout(50);
   check(await page.locator("#focus-notice").isHidden(), "the focus notice stays after a click on the black area");

@@ -3,7 +3,8 @@
 // for byte with the native program's, the teacher's menu's endings, the still clock's limits, a refused save,
 // the typing cursor, the bell, the question before leaving, the CPU used while the page waits, the page
 // opened from a folder) and runs the other files' checks in the same browser: class_checks.mjs (a class
-// server), device_checks.mjs (touch devices, focus, reloads) and page_script_checks.mjs (page.js alone).
+// server), device_checks.mjs (touch devices, focus, reloads), speech_checks.mjs (the recorded words) and
+// page_script_checks.mjs (page.js alone). accessibility_test.mjs is a test of its own.
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
 // MANYFOLD_CHECKS=a,b runs only the checks a and b)
 import { execFileSync } from "node:child_process";
@@ -13,8 +14,9 @@ import path from "node:path";
 import { checkClassServerClosingSave, checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
 import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
-  checkScreenReaders, checkStartAgainDropsKeys, checkTouchLesson,
+  checkStartAgainDropsKeys, checkTouchLesson,
 } from "./device_checks.mjs";
+import { checkSpeech } from "./speech_checks.mjs";
 import {
   checkFocusNotice, checkKeptList, checkOnPageKeyboard, checkPageKeys, checkPageTaps, checkTeacherHold,
 } from "./page_script_checks.mjs";
@@ -272,8 +274,8 @@ async function checkOpenedFromFolder() {
 
 const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
-                checkStartAgainDropsKeys, checkScreenReaders, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
-                checkInputCursor, checkBell, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
+                checkStartAgainDropsKeys, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+                checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
 // MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
 const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
 let status = 0;
@@ -284,7 +286,7 @@ try {
     console.log(`${failures.length === before ? "ok  " : "FAIL"} ${run.name}`);
   }
   // A page of a plain web server asks once whether it is a class server, and sends nothing.
-  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm"];
+  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm", "/manyfold-speech.bin"];
   const known = [...pageFiles, ...pageFiles.map((name) => "/class" + name), "/menu.html", "/api/class"];
   const foreign = served.filter((name) => !known.includes(name) && !/^\/(class\/api|alone)\//.test(name));
   check(foreign.length === 0, `the page asked for ${foreign.join(", ")}`);

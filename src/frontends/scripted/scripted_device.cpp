@@ -63,6 +63,7 @@ ScriptedDevice& ScriptedDevice::hold(Key key, int repeats, Ticks interval) {
 }
 
 ScriptedDevice& ScriptedDevice::teacherKey() { return addStep({InputEvent::teacherKey()}); }
+ScriptedDevice& ScriptedDevice::stopAtOnce() { return addStep({InputEvent::stopAtOnce()}); }
 ScriptedDevice& ScriptedDevice::closeRequest() { return addStep({InputEvent::closeRequest()}); }
 
 void ScriptedDevice::present(const VirtualScreen& screen) {

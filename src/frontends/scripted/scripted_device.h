@@ -26,6 +26,13 @@ struct ScriptStuck : std::runtime_error {
 
 using ScreenCondition = std::function<bool(const VirtualScreen&)>;
 
+// A clip the lesson asked to play, and the tick it asked at.
+struct PlayedClip {
+  Ticks tick = 0;
+  ClipId clip;
+  friend bool operator==(const PlayedClip&, const PlayedClip&) = default;
+};
+
 // Conditions for steps.
 ScreenCondition shows(std::string text);                         // anywhere on the screen
 ScreenCondition showsAt(int row, int column, std::string text);  // at that place
@@ -49,6 +56,8 @@ class ScriptedDevice : public Device {
   // A key held down: the press at the step's moment, then `repeats` automatic repeats, `interval` ticks apart.
   ScriptedDevice& hold(Key key, int repeats, Ticks interval);
   ScriptedDevice& teacherKey();
+  // The teacher key from outside the keyboard (the page's Teacher button held).
+  ScriptedDevice& stopAtOnce();
   ScriptedDevice& closeRequest();
 
   // The script gives up when this many ticks pass without a step (a marker walks for ever otherwise).
@@ -61,6 +70,10 @@ class ScriptedDevice : public Device {
   int bellCount() const { return bellCount_; }
   // Every change of the caps-lock notice, in order: true when it was shown, false when it went.
   const std::vector<bool>& capsLockNotices() const { return capsLockNotices_; }
+  // Every call of showTypingInput, in order: true when the lesson began to read typed keys (a line, or a letter
+  // it names), false when it stopped.
+  const std::vector<bool>& typingInputs() const { return typingInputs_; }
+  const std::vector<PlayedClip>& playedClips() const { return playedClips_; }
   int presentCount() const { return presentCount_; }
   const std::vector<std::vector<std::string>>& presentedFrames() const { return frames_; }
   bool scriptDone() const { return steps_.empty(); }
@@ -70,6 +83,8 @@ class ScriptedDevice : public Device {
   Ticks now() override { return now_; }
   void ringBell() override { ++bellCount_; }
   void showCapsLockNotice(bool shown) override { capsLockNotices_.push_back(shown); }
+  void showTypingInput(bool typing) override { typingInputs_.push_back(typing); }
+  void playClip(ClipId clip) override { playedClips_.push_back({now_, clip}); }
 
  private:
   struct Step {
@@ -92,6 +107,8 @@ class ScriptedDevice : public Device {
   Ticks idleLimit_ = 100'000'000;
   int bellCount_ = 0;
   std::vector<bool> capsLockNotices_;
+  std::vector<bool> typingInputs_;
+  std::vector<PlayedClip> playedClips_;
   int presentCount_ = 0;
   bool recordingFrames_ = false;
   std::vector<std::vector<std::string>> frames_;

@@ -12,8 +12,9 @@ std::vector<InputEvent> LessonHold::release(Ticks now) {
   heldTicks_ += now - *heldSince_;
   heldSince_.reset();
   if (!teacherKeyWaiting_) return {};
-  teacherKeyWaiting_ = false;
-  return {InputEvent::teacherKey()};
+  const InputEvent waiting = *teacherKeyWaiting_;
+  teacherKeyWaiting_.reset();
+  return {waiting};
 }
 
 std::vector<InputEvent> LessonHold::pass(const std::vector<InputEvent>& events) {
@@ -21,7 +22,9 @@ std::vector<InputEvent> LessonHold::pass(const std::vector<InputEvent>& events) 
   std::vector<InputEvent> passed;
   for (const InputEvent& event : events) {
     if (event.kind == InputEvent::Kind::CloseRequest) passed.push_back(event);
-    if (event.kind == InputEvent::Kind::TeacherKey) teacherKeyWaiting_ = true;
+    // Several presses are one; a stop at once, which also ends a line, outweighs a plain press.
+    if (event.kind == InputEvent::Kind::StopAtOnce) teacherKeyWaiting_ = event;
+    if (event.kind == InputEvent::Kind::TeacherKey && !teacherKeyWaiting_) teacherKeyWaiting_ = event;
   }
   return passed;
 }

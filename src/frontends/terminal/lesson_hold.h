@@ -1,7 +1,7 @@
 #pragma once
 // While the terminal is too small to show the screen, the lesson holds: its clock stands still, keys are
-// dropped (nobody can see what they would answer), a teacher-key press is remembered and served once the
-// screen is back, and a request to close still goes through at once.
+// dropped (nobody can see what they would answer), a teacher-key press (or a stop at once) is remembered and
+// served once the screen is back, and a request to close still goes through at once.
 #include <optional>
 #include <vector>
 
@@ -29,7 +29,7 @@ class LessonHold {
  private:
   std::optional<Ticks> heldSince_;
   Ticks heldTicks_ = 0;
-  bool teacherKeyWaiting_ = false;
+  std::optional<InputEvent> teacherKeyWaiting_;
 };
 
 }  // namespace manyfold

@@ -1,18 +1,20 @@
 // The page's side of the browser front end: the canvas and its place, the keys from the keyboard, from the
-// on-page keyboard, from taps and from the Teacher button, the focus and caps-lock notices, the screen's text
-// for screen readers, the bell's sound, the notice at the end of a lesson, and the save when the tab closes.
-// The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it; it turns events into calls back
-// and decides nothing about the lesson. The score files are page_files.js's.
+// on-page keyboard, from taps and from the Teacher button, the focus notice, the on-page keyboard while typed
+// keys are read, the bell's sound and the recorded words, the notice at the end of a lesson, the save when the
+// tab closes, and the page's settings. The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it;
+// it turns events into calls back and decides nothing about the lesson. The score files are page_files.js's,
+// what screen readers find page_reading.js's.
 Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
+  const reading = Module.pageReading;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
   const picture = canvas.getContext("2d");
   const loading = document.getElementById("loading");
   const focusNotice = document.getElementById("focus-notice");
-  const capsNotice = document.getElementById("caps-notice");
-  const spoken = document.getElementById("screen-text");
+  const fallbackText = document.getElementById("screen-fallback");
+  const screenAsText = document.getElementById("screen-text");
   const ending = document.getElementById("ending");
   const endingText = document.getElementById("ending-text");
   const startAgain = document.getElementById("start-again");
@@ -25,6 +27,8 @@ Module.page = (function () {
   // typed line ignores it.
   const kTapKey = "Insert";
   const kTeacherHoldMs = 2000;
+  // Room round the picture for the focus ring, so that it never covers the picture's edge.
+  const kRingPx = 4;
 
   // The 320x200 picture as the lesson draws it; the canvas shows it scaled to its real pixels.
   const frame = document.createElement("canvas");
@@ -38,13 +42,22 @@ Module.page = (function () {
   let sound = null;
   let askBeforeLeaving = false;
   let closingSave = 0;
-  let shownRows = [];
+
+  // --- the page's settings ------------------------------------------------------------------------------
+  // Every setting of the page is read here, by its name: from the page's address (?speech=after); a class
+  // server's settings for the room are to join them in this one place.
+  const addressSettings = new URLSearchParams(location.search);
+  function setting(name) {
+    return addressSettings.get(name) || "";
+  }
 
   // --- the screen -------------------------------------------------------------------------------------
+  // The stage less the focus ring's room, in real pixels.
   function placeScreen() {
     if (!runtimeReady) return;
     const scale = window.devicePixelRatio || 1;
-    Module._manyfoldPlaceScreen(Math.round(stage.clientWidth * scale), Math.round(stage.clientHeight * scale));
+    const width = Math.max(0, stage.clientWidth - 2 * kRingPx), height = Math.max(0, stage.clientHeight - 2 * kRingPx);
+    Module._manyfoldPlaceScreen(Math.round(width * scale), Math.round(height * scale));
   }
   new ResizeObserver(placeScreen).observe(stage);
   window.addEventListener("resize", placeScreen);
@@ -52,15 +65,6 @@ Module.page = (function () {
   function drawFrame() {
     picture.imageSmoothingEnabled = false;
     picture.drawImage(frame, 0, 0, canvas.width, canvas.height);
-  }
-
-  // The rows whose text changed, for a screen reader: each question, verdict and prompt once. The marker's
-  // row (only X and spaces) changes at every step and is left out.
-  function speakChangedRows(text) {
-    const rows = text.split("\n");
-    const changed = rows.filter((row, index) => row !== shownRows[index] && /[^X ]/.test(row));
-    shownRows = rows;
-    if (changed.length > 0) spoken.textContent = changed.map((row) => row.trim()).join("\n");
   }
 
   // --- keys: the keyboard, the on-page keyboard, taps and the Teacher button all come here --------------
@@ -79,11 +83,15 @@ Module.page = (function () {
     startSound();
     if (!runtimeReady || !ending.hidden) return false;
     const code = pageKeyCode(key, modifiers);
-    if (code > 0) {
-      keys.push(code);
-      if (wakeUp) wakeUp();
-    }
+    queueInput(code);
     return code !== 0;
+  }
+
+  // A positive code is an input of web_keys.h's queue.
+  function queueInput(code) {
+    if (code <= 0) return;
+    keys.push(code);
+    if (wakeUp) wakeUp();
   }
 
   const lessonFocus = (element) => element === null || element === canvas || element === document.body ||
@@ -165,23 +173,41 @@ Module.page = (function () {
     giveKeysToLesson();
   });
 
-  function showKeyboard(shown) {
+  // The keyboard shows only while the lesson reads typed keys (a line, or the letter a screen asks for), so
+  // that the picture is as large as the page at every other moment: on a device whose pointer is a finger
+  // always then, elsewhere once the switch asks for it.
+  const touchDevice = window.matchMedia("(any-pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+  let lineTyped = false;
+  let keyboardWanted = touchDevice;
+  function showKeyboard() {
+    const shown = lineTyped && keyboardWanted;
     if (shown) buildKeyboard();
     keyboard.hidden = !shown;
-    keyboardSwitch.setAttribute("aria-expanded", String(shown));
-    keyboardSwitch.textContent = shown ? "Hide the keyboard" : "Keyboard";
+    keyboardSwitch.setAttribute("aria-pressed", String(keyboardWanted));
   }
-  // A device whose pointer is a finger shows the keyboard for good; elsewhere it waits to be asked for.
-  const touchDevice = window.matchMedia("(any-pointer: coarse)").matches || navigator.maxTouchPoints > 0;
-  showKeyboard(touchDevice);
   keyboardSwitch.hidden = touchDevice;
   keyboardSwitch.addEventListener("click", () => {
-    showKeyboard(keyboard.hidden);
+    keyboardWanted = !keyboardWanted;
+    showKeyboard();
     giveKeysToLesson();
   });
 
-  // --- the Teacher button: the teacher key, for a press held 2 seconds ------------------------------------
+  // --- the Teacher button: a stop at once, for a press held 2 seconds -------------------------------------
+  // Held by a finger, a pen, the mouse, or Space or ENTER while the button has the focus. At a typing prompt
+  // the stop ends the line first, so it never waits for the student's ENTER (web_keys.h, screen services).
   let teacherTimer = null;
+  function holdTeacher() {
+    if (teacherTimer !== null) return;
+    teacher.classList.add("holding");
+    teacherTimer = setTimeout(() => {
+      teacherTimer = null;
+      teacher.classList.remove("holding");
+      startSound();
+      if (runtimeReady && ending.hidden) queueInput(Module._manyfoldStopAtOnce());
+      files.showKeptList(true);
+      giveKeysToLesson();
+    }, kTeacherHoldMs);
+  }
   function releaseTeacher() {
     if (teacherTimer !== null) clearTimeout(teacherTimer);
     teacherTimer = null;
@@ -189,20 +215,25 @@ Module.page = (function () {
   }
   teacher.addEventListener("pointerdown", (event) => {
     event.preventDefault();
-    if (!event.isPrimary || teacherTimer !== null) return;
+    if (!event.isPrimary) return;
     teacher.setPointerCapture(event.pointerId);
-    teacher.classList.add("holding");
-    teacherTimer = setTimeout(() => {
-      teacherTimer = null;
-      teacher.classList.remove("holding");
-      sendKey("F10", 0);
-      files.showKeptList(true);
-      giveKeysToLesson();
-    }, kTeacherHoldMs);
+    holdTeacher();
   });
-  for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) teacher.addEventListener(type, releaseTeacher);
-  // A click alone (a key press on the button, a screen reader's action) is not a hold, and does nothing.
+  for (const type of ["pointerup", "pointercancel", "lostpointercapture", "blur"]) teacher.addEventListener(type, releaseTeacher);
+  const holdingKey = (event) => event.key === " " || event.key === "Enter";
+  teacher.addEventListener("keydown", (event) => {
+    if (!holdingKey(event)) return;
+    event.preventDefault();
+    if (!event.repeat) holdTeacher();
+  });
+  teacher.addEventListener("keyup", (event) => {
+    if (holdingKey(event)) releaseTeacher();
+  });
+  // A click alone (a tap, a screen reader's action) is not a hold, and does nothing.
   teacher.addEventListener("click", (event) => event.preventDefault());
+
+  // Reduced motion, from the browser or the page's setting, keeps the Teacher button's fill from growing.
+  document.documentElement.classList.toggle("reduced-motion", setting("motion") === "reduced");
 
   // --- the bell ---------------------------------------------------------------------------------------
   // Browsers let a page make sound only after a key or a click; without a sound device it stays silent.
@@ -225,16 +256,105 @@ Module.page = (function () {
     source.start();
   }
 
+  // --- the recorded words -------------------------------------------------------------------------------
+  // Loaded only when the lesson speaks, and only once its first frame is drawn: one bundle, a chain of Ogg
+  // Opus streams, one a clip. Served over http(s) it is fetched; a page opened from a folder, which may not
+  // fetch the files beside it, takes it from a script. A clip is decoded when it is to be played. Like the bell,
+  // the words sound only once a key or a tap has let the page make sound.
+  const kSpeechBundle = "manyfold-speech.bin";
+  const kSpeechScript = "manyfold-speech.js";
+  let speechWanted = false;
+  let speechBundle = null;  // a promise of { bytes, streams }
+  const decodedClips = new Map();
+  let speaking = null;
+  let clipsAsked = 0;  // a clip that is still being decoded when a later one is asked for stays silent
+
+  function bundleFromScript() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = kSpeechScript;
+      script.onload = () => {
+        const text = atob(Module.speechBundle);
+        delete Module.speechBundle;
+        const bytes = new Uint8Array(text.length);
+        for (let index = 0; index < text.length; ++index) bytes[index] = text.charCodeAt(index);
+        resolve(bytes);
+      };
+      script.onerror = reject;
+      document.head.appendChild(script);
+    });
+  }
+
+  // Where each clip's stream lies: a stream begins at an Ogg page marked as its first.
+  function oggStreams(bytes) {
+    const streams = [];
+    let at = 0;
+    while (at + 27 <= bytes.length && bytes[at] === 0x4f && bytes[at + 1] === 0x67 && bytes[at + 2] === 0x67 &&
+           bytes[at + 3] === 0x53) {
+      const segments = bytes[at + 26];
+      let end = at + 27 + segments;
+      for (let segment = 0; segment < segments; ++segment) end += bytes[at + 27 + segment];
+      if (end > bytes.length) break;
+      if ((bytes[at + 5] & 2) !== 0) streams.push({ start: at, end });
+      if (streams.length > 0) streams[streams.length - 1].end = end;
+      at = end;
+    }
+    return streams;
+  }
+
+  function loadSpeechBundle() {
+    if (!speechWanted || speechBundle) return;
+    const bytes = location.protocol === "file:" ? bundleFromScript()
+      : fetch(kSpeechBundle).then((answer) => answer.ok ? answer.arrayBuffer() : Promise.reject(answer.status))
+        .then((buffer) => new Uint8Array(buffer));
+    speechBundle = bytes.then((loaded) => ({ bytes: loaded, streams: oggStreams(loaded) })).catch(() => null);
+  }
+
+  // The few clips of the item at hand stay decoded (a word may be spoken three times); older ones go, so
+  // that a whole lesson's clips never fill a small machine's memory.
+  const kDecodedClipsKept = 4;
+  function decodedClip(index) {
+    if (!decodedClips.has(index)) {
+      if (decodedClips.size >= kDecodedClipsKept) decodedClips.delete(decodedClips.keys().next().value);
+      decodedClips.set(index, speechBundle.then((bundle) => {
+        const stream = bundle && bundle.streams[index];
+        if (!stream) return null;
+        return sound.decodeAudioData(bundle.bytes.slice(stream.start, stream.end).buffer);
+      }).catch(() => null));
+    }
+    return decodedClips.get(index);
+  }
+
+  // A clip takes the place of one still playing.
+  function playClip(index) {
+    if (!speechBundle || !sound || sound.state === "none") return;
+    const asked = ++clipsAsked;
+    decodedClip(index).then((buffer) => {
+      if (!buffer || asked !== clipsAsked) return;
+      if (speaking) speaking.stop();
+      speaking = sound.createBufferSource();
+      speaking.buffer = buffer;
+      speaking.connect(sound.destination);
+      speaking.start();
+    });
+  }
+
   // --- the end of a lesson, and leaving -----------------------------------------------------------------
+  // The ended lesson's screen goes, and its rows for screen readers with it, so that the notice stands over
+  // nothing.
   function showEnding(notice) {
     endingText.textContent = notice;
     ending.hidden = false;
+    stage.classList.add("ended");
+    screenAsText.hidden = true;
     files.showKeptList(true);
     startAgain.focus();
     showFocus();
     return new Promise((resolve) => {
       startAgain.onclick = () => {
         ending.hidden = true;
+        stage.classList.remove("ended");
+        screenAsText.hidden = false;
         // Keys pressed while the notice showed belong to the ended lesson, not to the next one.
         keys.length = 0;
         giveKeysToLesson();
@@ -265,21 +385,30 @@ Module.page = (function () {
   };
 
   return {
-    showScreen(rgba, firstRow, rowCount, text) {
-      // A view of the lesson's own bytes, not a copy: putImageData copies only the changed rows.
-      const rows = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), frame.width, frame.height);
-      framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
-      drawFrame();
-      if (!loading.hidden) performance.mark("manyfold: first frame");
+    // The changed rows of pixels; the screen's 40x25 text, its rows as a screen reader reads them, and what
+    // to say of what is new (page_reading.js).
+    showScreen(rgba, firstRow, rowCount, text, readableRows, announcement) {
+      if (rowCount > 0) {
+        // A view of the lesson's own bytes, not a copy: putImageData copies only the changed rows.
+        const rows = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), frame.width, frame.height);
+        framePicture.putImageData(rows, 0, 0, 0, firstRow, frame.width, rowCount);
+        drawFrame();
+      }
+      if (!loading.hidden) {
+        performance.mark("manyfold: first frame");
+        // The words load once the first frame is on its way to the glass.
+        setTimeout(loadSpeechBundle, 0);
+      }
       loading.hidden = true;
-      canvas.textContent = text;
-      speakChangedRows(text);
+      fallbackText.textContent = text;
+      reading.showRows(readableRows.split("\n"));
+      reading.announce(announcement);
     },
-    // The place and size in real pixels: the canvas has as many pixels as the screen shows there.
+    // The place and size in real pixels: the canvas has as many pixels as the screen shows there. It is moved
+    // with a transform, which moves nothing else and is no shift of the page's layout.
     placeScreen(x, y, width, height) {
       const scale = window.devicePixelRatio || 1;
-      canvas.style.left = x / scale + "px";
-      canvas.style.top = y / scale + "px";
+      canvas.style.transform = `translate(${x / scale + kRingPx}px, ${y / scale + kRingPx}px)`;
       canvas.style.width = width / scale + "px";
       canvas.style.height = height / scale + "px";
       if (canvas.width !== width || canvas.height !== height) {
@@ -312,8 +441,17 @@ Module.page = (function () {
       return sound && sound.state !== "none" ? sound.sampleRate : 0;
     },
     playSound,
-    showCapsLockNotice(shown) {
-      capsNotice.hidden = !shown;
+    // The lesson will speak: the words load after the first frame.
+    wantSpeech() {
+      speechWanted = true;
+      if (loading.hidden) loadSpeechBundle();
+    },
+    playClip,
+    setting,
+    showCapsLockNotice: reading.showCapsLockNotice,
+    showTypingInput(typing) {
+      lineTyped = typing;
+      showKeyboard();
     },
     keepScoreFile: files.keepScoreFile,
     showEnding,

@@ -12,9 +12,13 @@ struct CharacterEntry {
   char character;
 };
 
-// Keys with a name of their own that the core reads as characters ("Esc" is the older name of Escape).
+// Keys with a name of their own that the core reads as characters ("Esc" is the older name of Escape). Tab
+// is not one: the lesson has no use for it, and on a page it moves the focus to the page's buttons and back.
 constexpr CharacterEntry kControlCharacters[] = {
-    {"Enter", kEnter}, {"Backspace", kBackspace}, {"Tab", kTab}, {"Escape", kEscape}, {"Esc", kEscape},
+    {"Enter", kEnter},
+    {"Backspace", kBackspace},
+    {"Escape", kEscape},
+    {"Esc", kEscape},
 };
 
 struct ScanCodeEntry {
@@ -22,7 +26,8 @@ struct ScanCodeEntry {
   std::uint8_t scanCode;
 };
 
-// Keys without a character, with the older names some browsers give them. F10 never gets here.
+// Keys without a character, with the older names some browsers give them. F10 never gets here; F6 is left to
+// the browser, whose way it is from the page to its address bar and back.
 // clang-format off
 constexpr ScanCodeEntry kScanCodes[] = {
     {"F1", scan::kF1},
@@ -30,7 +35,6 @@ constexpr ScanCodeEntry kScanCodes[] = {
     {"F3", scan::kF1 + 2},
     {"F4", scan::kF1 + 3},
     {"F5", scan::kF1 + 4},
-    {"F6", scan::kF1 + 5},
     {"F7", scan::kF1 + 6},
     {"F8", scan::kF1 + 7},
     {"F9", scan::kF1 + 8},
@@ -60,6 +64,7 @@ constexpr char kCtrlShortcuts[] = {'w', 'W', 'r', 'R'};
 constexpr int kTeacherKeyCode = 1 << 16;
 constexpr int kKeyCode = 1 << 17;
 constexpr int kRepeatCode = 1 << 18;
+constexpr int kStopAtOnceCode = 1 << 19;
 constexpr int kKeptOnlyCode = -1;
 
 PageKeyMeaning taken(InputEvent input) { return {input, true}; }
@@ -106,12 +111,14 @@ PageKeyMeaning meaningOfPageKey(std::string_view key, int modifiers) {
 int pageKeyCode(const PageKeyMeaning& meaning) {
   if (!meaning.input) return meaning.keptFromBrowser ? kKeptOnlyCode : 0;
   if (meaning.input->kind == InputEvent::Kind::TeacherKey) return kTeacherKeyCode;
+  if (meaning.input->kind == InputEvent::Kind::StopAtOnce) return kStopAtOnceCode;
   const Key key = meaning.input->key;
   return kKeyCode | (key.repeated ? kRepeatCode : 0) | key.scanCode << 8 | static_cast<unsigned char>(key.character);
 }
 
 InputEvent inputOfPageKeyCode(int code) {
   if (code == kTeacherKeyCode) return InputEvent::teacherKey();
+  if (code == kStopAtOnceCode) return InputEvent::stopAtOnce();
   return InputEvent::of(
       Key{static_cast<char>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF), (code & kRepeatCode) != 0});
 }

@@ -1,6 +1,7 @@
 // The browser build's program: the lesson on the page, its score files kept by the page (and downloaded, or
 // sent to the class server that served the page), its progress notes, the save when the tab closes, and
-// what the teacher's menu's endings mean on a page. "1" shows a notice with a button to start again;
+// what the teacher's menu's endings mean on a page, and whether it speaks (`?speech=`, as the setting of the
+// program; anything else is off). "1" shows a notice with a button to start again;
 // "2" opens the program menu's address when the page was given one (`?menu=`); otherwise the teacher's menu
 // says there is none, and the notice follows. `?clock=` stops the wall clock at a given time, for tests on this machine
 // that compare score files.
@@ -17,6 +18,7 @@
 #include "frontends/web/page_rules.h"
 #include "frontends/web/web_device.h"
 #include "lesson/lesson.h"
+#include "lesson/speech_mode.h"
 #include "lesson/stop_sequence.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
@@ -25,10 +27,11 @@
 #include "seams/program_finder.h"
 
 // clang-format off
-// The page address's parameter of that name, or the empty text (a string the caller frees).
+// The page's setting of that name (its address's parameter), or the empty text (a string the caller frees).
 EM_JS(char*, pageParameter, (const char* name), {
-  return allocateUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "");
+  return allocateUTF8(Module.page.setting(UTF8ToString(name)));
 });
+EM_JS(void, tellPageSpeechWanted, (), { Module.page.wantSpeech(); });
 // Shows the notice over the screen and resolves when the teacher presses its button.
 EM_ASYNC_JS(void, showEndingUntilStartAgain, (const char* notice), {
   await Module.page.showEnding(UTF8ToString(notice));
@@ -113,11 +116,12 @@ bool lessonUnsaved(const manyfold::LessonState& state) {
 }
 
 manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFolder& folder,
-                                 manyfold::ProgramFinder& programs) {
+                                 manyfold::ProgramFinder& programs, manyfold::SpeechMode speech) {
   manyfold::WebDevice device;
   manyfold::ScreenServices screen(device);
   ConsoleErrorReport errors;
   manyfold::Lesson lesson{screen, clock, folder, programs, errors, {}};
+  lesson.speech = speech;
   PageProgress progress;
   lesson.progress = &progress;
   device.askBeforeLeavingWhile([&lesson] { return lessonUnsaved(lesson.state); });
@@ -137,6 +141,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldSaveBeforeClosing(void* save) {
 int main() {
   const std::optional<std::string> programMenu = manyfold::programMenuAddress(taken(pageParameter("menu")));
   const std::optional<manyfold::LocalTime> stillTime = pageStillTime();
+  const manyfold::SpeechMode speech =
+      manyfold::speechModeNamed(taken(pageParameter("speech"))).value_or(manyfold::SpeechMode::Off);
+  if (speech != manyfold::SpeechMode::Off) tellPageSpeechWanted();
   manyfold::SystemClock systemClock;
   manyfold::FixedClock stillClock;
   if (stillTime) stillClock.time = *stillTime;
@@ -144,7 +151,7 @@ int main() {
   manyfold::BrowserFolder folder;
   PageProgramMenu programs(programMenu);
   while (true) {
-    if (runOneLesson(clock, folder, programs) == manyfold::LessonEnd::ProgramMenu) {
+    if (runOneLesson(clock, folder, programs, speech) == manyfold::LessonEnd::ProgramMenu) {
       openPageAddress(programMenu->c_str());
       return 0;
     }

@@ -1,7 +1,8 @@
 // The window front end: the core's 320x200 picture in an SDL2 window, sharp and letterboxed, uploading only the
 // rows that changed; the keyboard through the desktop's text input and one table of scan codes; the blinking
-// underline while a line is typed; the bell as a real tone. Closing the window, a close signal, or losing the
-// window or the display from outside is a request to close, which the lesson answers by saving what is unsaved.
+// underline while a line is typed; the bell as a real tone, and the recorded words. Closing the window, a close signal,
+// or losing the window or the display from outside is a request to close, which the lesson answers by saving what is
+// unsaved.
 #include "frontends/window/window_device.h"
 
 #include <SDL.h>
@@ -10,18 +11,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "frontends/shared/picture_geometry.h"
 #include "frontends/shared/screen_picture.h"
 #include "frontends/shared/tick_clock.h"
-#include "frontends/window/bell_sound.h"
 #include "frontends/window/close_signals.h"
 #include "frontends/window/cursor_blink.h"
 #include "frontends/window/display_loss.h"
 #include "frontends/window/display_wait.h"
+#include "frontends/window/spoken_clips.h"
 #include "frontends/window/window_icon.h"
 #include "frontends/window/window_keys.h"
+#include "frontends/window/window_sound.h"
 
 namespace manyfold {
 
@@ -92,8 +95,9 @@ class WindowDevice final : public Device {
   void present(const VirtualScreen& screen) override;
   std::vector<InputEvent> waitForInput(Ticks deadline) override;
   Ticks now() override { return clock_.now(); }
-  void ringBell() override { bell_.ring(Clock::now()); }
+  void ringBell() override { sound_.ring(Clock::now()); }
   void showCapsLockNotice(bool shown) override;
+  void playClip(ClipId clip) override;
 
  private:
   bool createWindow(std::string& error);
@@ -118,7 +122,8 @@ class WindowDevice final : public Device {
   SdlPointer<SDL_Window> window_;
   SdlPointer<SDL_Renderer> renderer_;
   SdlPointer<SDL_Texture> texture_;
-  BellSound bell_;
+  WindowSound sound_;
+  std::optional<SpokenClips> clips_;  // read at the first clip asked for
 
   ScreenPicture picture_{PixelOrder::Argb};
   CursorBlink blink_;
@@ -212,6 +217,13 @@ void WindowDevice::showCapsLockNotice(bool shown) {
   SDL_SetWindowTitle(window_.get(), shown ? kCapsLockTitle : kWindowTitle);
 }
 
+// A clip that is missing or cannot be decoded stays silent, as a machine without sound does.
+void WindowDevice::playClip(ClipId clip) {
+  if (!clips_) clips_ = SpokenClips::load(SpokenClips::placesOfThisProgram());
+  const std::vector<std::int16_t> samples = clips_->samples(clipIndex(clip));
+  if (!samples.empty()) sound_.play(samples, Clock::now());
+}
+
 // The underline shows or hides at its moment; nothing else of the picture changes.
 void WindowDevice::blink() {
   picture_.showUnderline(blink_.underlineAt(Clock::now()));
@@ -241,7 +253,7 @@ void WindowDevice::draw() {
   SDL_RenderPresent(renderer_.get());
 }
 
-// Sleeps until the deadline or input; on the way it blinks the underline and closes the sound after a bell.
+// Sleeps until the deadline or input; on the way it blinks the underline and closes the sound once it played.
 std::vector<InputEvent> WindowDevice::waitForInput(Ticks deadline) {
   const Clock::time_point until = clock_.momentOf(deadline).value_or(Clock::time_point::max());
   std::vector<InputEvent> events;
@@ -254,7 +266,7 @@ std::vector<InputEvent> WindowDevice::waitForInput(Ticks deadline) {
       continue;
     }
     const Clock::time_point now = Clock::now();
-    bell_.closeIfPlayed(now);
+    sound_.closeIfPlayed(now);
     if (now >= until) break;
     blink();
   }
@@ -263,7 +275,7 @@ std::vector<InputEvent> WindowDevice::waitForInput(Ticks deadline) {
 
 Clock::time_point WindowDevice::nextWake(Clock::time_point deadline) const {
   const Clock::time_point now = Clock::now();
-  return std::min({deadline, blink_.nextChange(now), bell_.closingTime()});
+  return std::min({deadline, blink_.nextChange(now), sound_.closingTime()});
 }
 
 // Sleeps until an event comes or the moment `wake` (time_point::max() for none) passes; false when it passed

@@ -1,5 +1,6 @@
 #pragma once
-// The window front end (SDL2): the 320x200 picture in a real window, and the bell as a real tone.
+// The window front end (SDL2): the 320x200 picture in a real window, the bell as a real tone, and the
+// recorded words.
 #include <memory>
 #include <string>
 

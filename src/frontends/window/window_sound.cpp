@@ -1,6 +1,7 @@
-// Opening and closing the sound around each bell. The ALSA library prints its errors itself (a machine
-// without a sound card gives a dozen lines for one failed open); a quiet handler of its own takes them.
-#include "frontends/window/bell_sound.h"
+// Opening and closing the sound around each bell and each clip. The ALSA library prints its errors itself (a
+// machine without a sound card gives a dozen lines for one failed open); a quiet handler of its own takes
+// them.
+#include "frontends/window/window_sound.h"
 
 #include <alsa/asoundlib.h>
 
@@ -9,7 +10,6 @@
 namespace manyfold {
 
 namespace {
-constexpr int kSampleRate = 48000;
 // About 11 ms, so that the tone sounds with the key press that caused it.
 constexpr Uint16 kBufferSamples = 512;
 // Time for the last samples to leave the device's buffers before it closes.
@@ -19,20 +19,23 @@ void ignoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*
                      const char* /*format*/, ...) {}
 }  // namespace
 
-BellSound::BellSound() : samples_(bellSamples(kSampleRate)) { snd_lib_error_set_handler(ignoreAlsaError); }
+WindowSound::WindowSound() : bell_(bellSamples(kSampleRate)) { snd_lib_error_set_handler(ignoreAlsaError); }
 
-void BellSound::ring(Clock::time_point now) {
+void WindowSound::ring(Clock::time_point now) { play(bell_, now); }
+
+void WindowSound::play(std::span<const std::int16_t> samples, Clock::time_point now) {
   if (device_ == 0 && !open()) return;
   SDL_ClearQueuedAudio(device_);
-  SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
-  closing_ = now + std::chrono::milliseconds(kBellMs) + kDrainTime;
+  SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+  const auto length = std::chrono::microseconds(static_cast<long long>(samples.size()) * 1'000'000 / kSampleRate);
+  closing_ = now + length + kDrainTime;
 }
 
-void BellSound::closeIfPlayed(Clock::time_point now) {
+void WindowSound::closeIfPlayed(Clock::time_point now) {
   if (now >= closing_) close();
 }
 
-bool BellSound::open() {
+bool WindowSound::open() {
   if (noDevice_) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
@@ -52,7 +55,7 @@ bool BellSound::open() {
   return false;
 }
 
-void BellSound::close() {
+void WindowSound::close() {
   closing_ = Clock::time_point::max();
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
