@@ -204,7 +204,22 @@ async function closingSaveProblems() {
   return problems;
 }
 
-failures.push(...await keptListProblems(), ...await closingSaveProblems());
+// A page just loaded: before it knows whether a class server served it, a save is downloaded as from a folder
+// (it is kept, and sent as well once the server answers); with nothing sent it says nothing of sending.
+async function firstMomentProblems() {
+  const problems = [];
+  const fromFolder = new PageLoad(source, { storage: new Storage({}) });
+  fromFolder.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
+  if (!fromFolder.downloads.some((file) => file.text === firstSave)) {
+    problems.push("a save before the page knows its server: not downloaded");
+  }
+  const served = new PageLoad(source, { storage: new Storage({}), server: new ClassServer() });
+  await served.advance(10_000);
+  if (served.statusLine() !== "") problems.push(`a page that sent nothing says "${served.statusLine()}"`);
+  return problems;
+}
+
+failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems());
 
 if (failures.length > 0) {
   console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));
