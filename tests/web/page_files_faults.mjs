@@ -39,6 +39,8 @@ const kinds = [
   { name: "served by a class server", classServer: true, quota: Infinity },
   { name: "served by a class server, storage with room for one more file", classServer: true, quota: 500 },
   { name: "opened from a folder (downloads)", classServer: false, quota: Infinity },
+  { name: "served by a plain web server, which answers every address with its page", classServer: false,
+    plainServer: true, quota: Infinity },
 ];
 
 class Watch {
@@ -81,6 +83,7 @@ class Watch {
     // and every file in storage not refused.
     const load = this.loads[this.loads.length - 1];
     if (load.statusLine() !== "Sent to the teacher") return;
+    if (!this.server) return say("said sent to the teacher, and no class server served the page");
     const unsent = this.keptTexts().filter((text) => !this.server.holds(text));
     if (this.loads.length === 1 && this.latest !== null && !this.server.holds(this.latest)) unsent.push(this.latest);
     if (unsent.length > 0) say("said sent to the teacher, and the teacher does not have " + JSON.stringify(unsent));
@@ -93,7 +96,7 @@ async function lessonUnder(kind, faults) {
   const storage = new Storage(storedFiles(), kind.quota);
   const server = kind.classServer ? new ClassServer() : null;
   const watch = new Watch(storage, server);
-  const page = new PageLoad(source, { storage, server, faults });
+  const page = new PageLoad(source, { storage, server, faults, plainServer: kind.plainServer });
   watch.loads.push(page);
   await page.settle();
   watch.check("the page loaded");
@@ -112,7 +115,7 @@ async function lessonUnder(kind, faults) {
   watch.check("five minutes later");
   const operations = faults.count;
 
-  const again = new PageLoad(source, { storage, server });
+  const again = new PageLoad(source, { storage, server, plainServer: kind.plainServer });
   watch.loads.push(again);
   await again.advance(5 * 60_000);
   watch.check("the page loaded again");

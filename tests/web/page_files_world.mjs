@@ -132,12 +132,13 @@ class Element {
   }
 }
 
-// One load of the page (`source` as pageFilesSource gives it) over `storage`, with a class server when `server` is given. `faults` counts every
-// storage call and request of this load.
+// One load of the page (`source` as pageFilesSource gives it) over `storage`, with a class server when
+// `server` is given, or a plain web server. `faults` counts every storage call and request of this load.
 export class PageLoad {
-  constructor(source, { storage, server = null, faults = new Faults() }) {
+  constructor(source, { storage, server = null, faults = new Faults(), plainServer = false }) {
     this.storage = storage;
     this.server = server;
+    this.plainServer = plainServer;  // a web server that answers every address with its page, as many do
     this.faults = faults;
     this.downloads = [];
     this.blobs = new Map();
@@ -163,7 +164,7 @@ export class PageLoad {
       Promise,
       TypeError,
       Date: { now: () => world.now },
-      location: { protocol: server ? "http:" : "file:" },
+      location: { protocol: server || plainServer ? "http:" : "file:" },
       localStorage: storage.facade(faults),
       crypto: {
         getRandomValues(array) {
@@ -222,6 +223,9 @@ export class PageLoad {
     if (this.faults.next()) {
       if (this.faults.answer === null) return Promise.reject(new TypeError("Failed to fetch"));
       return Promise.resolve(json(this.faults.answer, { error: "cannot save now" }));
+    }
+    if (this.plainServer) {
+      return Promise.resolve({ status: 200, json: async () => JSON.parse("<!doctype html>") });
     }
     if (!this.server) return Promise.reject(new TypeError("Failed to fetch"));
     if (address === "api/class") return Promise.resolve(json(200, { classServer: 1 }));
