@@ -389,6 +389,23 @@ TEST_F(TracedSaveTest, TheNewFileIsFlushedBeforeItTakesItsNameAndTheFolderAfter)
   }
 }
 
+// A file system without the one-step rename that refuses a taken name (some network shares say EINVAL): a
+// hard link stands in for it, and a name taken meanwhile is still refused.
+TEST_F(TracedSaveTest, WithoutTheRenameThatRefusesATakenNameAHardLinkStandsIn) {
+  const manyfold::testing::InjectedFailure noRenameat2{"renameat2", 1, "EINVAL", true};
+  const manyfold::testing::TracedRun added = probe(true, noRenameat2);
+  EXPECT_EQ(added.out, "Ok\n") << added.errors;
+  EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), kNewBytes);
+  EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
+  EXPECT_EQ(manyfold::testing::invocationsOf(added.calls, "link", "CBRENAX.KVX").size(), 1u);
+
+  writeFile(folder / "CBRENAX.KVX", kLastGood);
+  const manyfold::testing::TracedRun taken = probe(true, noRenameat2);
+  EXPECT_EQ(taken.out, "NameTaken: File exists\n");
+  EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), kLastGood);
+  EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"}) << "no temporary file stays";
+}
+
 TEST_F(TracedSaveTest, WhicheverSystemCallOfTheSaveFailsOkIsSaidOnlyOfTheNewFileInPlace) {
   writeFile(folder / "BAL.KVX", "ANOTHER STUDENT'S FILE\r\n");
   int runs = 0;

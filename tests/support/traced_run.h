@@ -24,11 +24,13 @@ struct TracedRun {
   std::vector<std::string> calls;
 };
 
-// The `invocation`th call of `call` (counted from 1, for each call on its own) fails with `error` ("EIO").
+// The `invocation`th call of `call` (counted from 1, for each call on its own) fails with `error` ("EIO"),
+// and with `onward` every one after it too.
 struct InjectedFailure {
   std::string call;
   int invocation = 1;
   std::string error = "EIO";
+  bool onward = false;
 };
 
 inline std::string shellQuoted(const std::string& word) {
@@ -49,7 +51,8 @@ inline TracedRun runTraced(const std::vector<std::string>& command, const std::s
   std::string line =
       "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -o " + shellQuoted(trace.string()) + " -e trace=" + calls;
   if (failure) {
-    line += " -e inject=" + failure->call + ":error=" + failure->error + ":when=" + std::to_string(failure->invocation);
+    line += " -e inject=" + failure->call + ":error=" + failure->error +
+            ":when=" + std::to_string(failure->invocation) + (failure->onward ? "+" : "");
   }
   line += " --";
   for (const std::string& word : command) line += " " + shellQuoted(word);
