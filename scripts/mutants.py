@@ -124,9 +124,12 @@ WEB_BUILD = ("NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-emscripten
 
 def every_test(path):
     """The whole suite for a fault that the focused tests missed: every GoogleTest test and the scripts that
-    save; for the page, its fault test and the page in chromium, built with the fault."""
+    save. The page's fault test is the page's whole suite here: its tests in chromium take minutes a fault,
+    and MUTANTS_PAGE_IN_CHROMIUM=1 adds them (the page built with the fault)."""
     if path.endswith(".js"):
-        return None, [PAGE_FILES_TEST, WEB_BUILD, f"cd {BUILD} && ctest -R '^e2e.web_test$'"]
+        if os.environ.get("MUTANTS_PAGE_IN_CHROMIUM") == "1":
+            return None, [PAGE_FILES_TEST, WEB_BUILD, f"cd {BUILD} && ctest -R '^e2e.web_test$'"]
+        return None, [PAGE_FILES_TEST]
     return "*", [f"cd {BUILD} && ctest -R '^(web.page_files_faults|lint.*|e2e.robustness_test|e2e.student_files_test|"
                  "e2e.score_file_test|e2e.class_send_test)$'"]
 
@@ -237,6 +240,8 @@ def planted_mutants():
 
 def planted():
     results = []
+    if not builds():
+        sys.exit("mutants: the copy does not build without any fault")
     for path, sed, test_filter, commands, what in planted_mutants():
         full = os.path.join(ROOT, path)
         if not os.path.exists(full):
@@ -244,6 +249,10 @@ def planted():
             continue
         with open(full, encoding="utf-8") as file:
             original = file.read()
+        if (not path.endswith(".js") and not builds()) or tests_fail(test_filter, commands):
+            results.append((what, path, "its tests fail without the fault", test_filter or commands[0]))
+            print(f"its tests fail without the fault  {path}: {what}", flush=True)
+            continue
         run(f"sed -i {shell_quoted(sed)} {shell_quoted(full)}")
         with open(full, encoding="utf-8") as file:
             changed = file.read() != original
@@ -284,6 +293,9 @@ def main():
             if not os.path.exists(os.path.join(ROOT, path)):
                 lines.append(f"{path}: not here")
                 continue
+            # Without a fault the tests must pass, or every fault would count as caught.
+            if not builds() or tests_fail(test_filter, commands):
+                sys.exit(f"mutants: the tests of {path} fail without any fault")
             outcomes = {"killed": 0, "survived": 0, "not built": 0}
             survivors = []
             for mutant in operator_mutants(path):
