@@ -151,11 +151,13 @@ for (const kind of kinds) {
 }
 
 // The kept list, which is the teacher's: clearing a file never sent asks first and keeps it when the
-// teacher says no; a file downloaded from the list counts as downloaded; "clear" of the downloaded ones
-// clears those alone; another tab's change shows.
+// teacher says no; a file downloaded from the list counts as downloaded, and so does one kept before the
+// page kept states (every save was downloaded then); "clear" of the downloaded ones clears those alone;
+// another tab's change shows.
 async function keptListProblems() {
   const problems = [];
   const storage = new Storage(storedFiles());
+  storage.entries.set(kStoragePrefix + "OLD.KVX", "KEPT BEFORE THE PAGE KEPT STATES\r\n");  // downloaded then
   const page = new PageLoad(source, { storage });
   await page.settle();
   page.files.showKeptList(true);
@@ -172,7 +174,9 @@ async function keptListProblems() {
     problems.push("the kept list: its download button downloads nothing");
   }
   page.element("clear-saved").click();
-  if (kept("BAL.KVX") || kept("NOTES.KVX")) problems.push("the kept list: the downloaded files stay after their clear");
+  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX")) {
+    problems.push("the kept list: the downloaded files (one kept before states were) stay after their clear");
+  }
   if (!kept("CBRENAX.KVX")) problems.push("the kept list: the clear of the downloaded ones took a file never sent");
   page.confirms = true;
   button("CBRENAX.KVX", 2).click();
