@@ -58,6 +58,7 @@ bench: build
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/manyfold_bench
 	./build-bench/manyfold_bench_table --program build/manyfold
+	./build-bench/manyfold_bench_report build-bench/manyfold-report
 	$(BUILD_WEB)
 	node bench/page_speech_frame.mjs build-web
 	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store

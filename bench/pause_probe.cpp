@@ -24,12 +24,14 @@ std::unique_ptr<manyfold::Device> openFrontEnd(std::string_view name, std::strin
   return nullptr;
 }
 
-// The flash's word, shown or erased: a change to present.
+// The flash's word, shown or erased: a change to present. A pause as long as a flash's state of `ticks`
+// lasts, which for the marker's step is the step itself.
 manyfold::bench::TimedWait timedPause(manyfold::ScreenServices& screen, Ticks ticks, std::string_view word) {
   screen.printAt(15, 10, word, manyfold::Newline::No);
+  const Ticks length = manyfold::flashStateLength(ticks);
   const auto start = steady_clock::now();
-  screen.pause(ticks);
-  return {manyfold::pauseLength(ticks) * manyfold::kTickDuration, steady_clock::now() - start};
+  screen.pause(length);
+  return {length * manyfold::kTickDuration, steady_clock::now() - start};
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The class report over folders of score files on disk. Reading and folding 1,000 files (a dozen made-up
-// lessons, each saved under many names), the whole report of them; then the real manyfold-report over
-// 1,000, 20,000 and 100,000 files of as many students, timed against a `cat` of the same files in the same
-// run, with the report's peak memory.
+// lessons, each saved under many names), the whole report of them; the class model's cost per file that
+// comes in (at 300 students of 3 lessons each and at 5,000 files), and of the report it then makes; then the
+// real manyfold-report over 1,000, 20,000 and 100,000 files of as many students, timed against a `cat` of the
+// same files in the same run, with the report's peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,7 +18,9 @@
 
 #include "harness/made_up_class.h"
 #include "harness/temporary_folder.h"
+#include "made_up_folder.h"
 #include "report/class_folder.h"
+#include "report/class_model.h"
 #include "report/class_report.h"
 #include "report/html_page.h"
 #include "report/terminal_report.h"
@@ -76,35 +79,55 @@ void wholeReportOfThousandFiles(benchmark::State& state) {
 }
 BENCHMARK(wholeReportOfThousandFiles)->Unit(benchmark::kMillisecond);
 
-// A lesson's file as another student's: every login name of its header line replaced by `login`, of the
-// same length, so that every field keeps its column.
-std::string asStudent(std::string bytes, const std::string& from, const std::string& login) {
-  const std::size_t headerEnd = bytes.find('\n');
-  for (std::size_t at = bytes.find(from); at < headerEnd; at = bytes.find(from, at + from.size())) {
-    bytes.replace(at, from.size(), login);
+// A class model of `students` students with `lessons` lessons each (the files of one student are other
+// made-up lessons under their login).
+ClassModel modelOf(int students, int lessons, const std::vector<std::pair<std::string, std::string>>& made) {
+  ClassModel model("class");
+  for (int student = 0; student < students; ++student) {
+    for (int lesson = 0; lesson < lessons; ++lesson) {
+      const auto& [from, bytes] = made[static_cast<std::size_t>(student + 7 * lesson) % made.size()];
+      model.putFile(std::to_string(student) + "-" + std::to_string(lesson) + ".KVX",
+                    bench::asStudent(bytes, from, bench::studentLogin(student)));
+    }
   }
-  return bytes;
+  return model;
 }
 
-// `count` score files of as many students: made-up lessons of login names of 8 letters, each file's name
-// changed to a number of its own.
-void writeClass(const std::filesystem::path& folder, int count) {
-  std::vector<script::LessonPlan> plans = script::madeUpClass(64, 2026);
-  std::vector<std::pair<std::string, std::string>> lessons;
-  for (script::LessonPlan& plan : plans) plan.loginName = (plan.loginName + "XXXXXXXX").substr(0, 8);
-  for (const auto& [name, bytes] : script::scoreFilesOf(plans)) {
-    const std::size_t loginAt = bytes.find("OVERALL SCORES FOR ") + 19;
-    lessons.emplace_back(bytes.substr(loginAt, 8), bytes);
+// One file comes in (a student's file replaced by another lesson), and the live view asks what changed.
+void classModelUpdate(benchmark::State& state) {
+  const int students = static_cast<int>(state.range(0));
+  const int lessons = static_cast<int>(state.range(1));
+  const auto made = bench::madeUpLessons();
+  ClassModel model = modelOf(students, lessons, made);
+  std::uint64_t seen = model.version();
+  int turn = 0;
+  for (auto _ : state) {
+    const int student = turn % students;
+    const auto& [from, bytes] = made[static_cast<std::size_t>(++turn) % made.size()];
+    model.putFile(std::to_string(student) + "-0.KVX", bench::asStudent(bytes, from, bench::studentLogin(student)));
+    const ClassModel::Changes changes = model.changesSince(seen);
+    seen = changes.version;
+    benchmark::DoNotOptimize(changes.changed.size());
   }
-  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (int number = 0; number < count; ++number) {
-    std::string login = "S";
-    for (int rest = number, place = 0; place < 7; ++place, rest /= 26)
-      login += kLetters[static_cast<std::size_t>(rest % 26)];
-    const auto& [from, bytes] = lessons[static_cast<std::size_t>(number) % lessons.size()];
-    std::ofstream(folder / (std::to_string(number) + ".KVX"), std::ios::binary) << asStudent(bytes, from, login);
-  }
+  state.counters["files"] = students * lessons;
 }
+BENCHMARK(classModelUpdate)->Args({300, 3})->Args({5000, 1})->Unit(benchmark::kMicrosecond);
+
+// The whole report, made again after a file came in: what a teacher opening the report page costs.
+void classModelReportAfterAnUpdate(benchmark::State& state) {
+  const int students = static_cast<int>(state.range(0));
+  const int lessons = static_cast<int>(state.range(1));
+  const auto made = bench::madeUpLessons();
+  ClassModel model = modelOf(students, lessons, made);
+  int turn = 0;
+  for (auto _ : state) {
+    const auto& [from, bytes] = made[static_cast<std::size_t>(++turn) % made.size()];
+    model.putFile("0-0.KVX", bench::asStudent(bytes, from, bench::studentLogin(0)));
+    benchmark::DoNotOptimize(model.report().students.size());
+  }
+  state.counters["files"] = students * lessons;
+}
+BENCHMARK(classModelReportAfterAnUpdate)->Args({300, 3})->Args({5000, 1})->Unit(benchmark::kMillisecond);
 
 struct ChildRun {
   double seconds = 0;
@@ -143,7 +166,7 @@ ChildRun run(const std::vector<std::string>& command, const std::filesystem::pat
 void reportAgainstCatOfTheSameFiles(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   testing::TemporaryFolder scratch{"manyfold-bench-class"};
-  writeClass(scratch.path(), count);
+  bench::writeClass(scratch.path(), count);
   const std::vector<std::string> cat = {"find", ".", "-maxdepth", "1", "-name", "*.KVX", "-exec", "cat", "{}", "+"};
   run(cat, scratch.path());
   for (auto _ : state) {

@@ -42,8 +42,9 @@ fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The coverage report (make coverage): gcovr over gcov's counts; it runs the tests, so it needs theirs too.
 coverage_packages=(gcovr "${test_packages[@]}")
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
-# on an Xvfb display; the page's first frame in chromium (npm, which fetches playwright-core).
-bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils chromium)
+# on an Xvfb display; the page's first frame and the report's page in chromium (npm, which fetches
+# playwright-core); the report's memory measured by GNU time.
+bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils chromium time)
 
 packages=("${run_packages[@]}")
 needs_npm=false

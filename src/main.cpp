@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     manyfold::StreamErrorReport errorReport(reports);
     manyfold::Lesson lesson{screen, clock, lessonFolder, programs, errorReport, {}};
     lesson.speech = manyfold::speechOf(settings);
+    lesson.accommodations = manyfold::accommodationsOf(settings);
     end = manyfold::runLesson(lesson);
   } catch (const std::exception& caught) {
     failure = caught.what();

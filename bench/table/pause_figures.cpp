@@ -32,7 +32,7 @@ RoundCounts roundCounts(const SampleCounts& counts) {
 }
 
 Duration longestRun(RoundCounts counts) {
-  return (kMarkerStepTicks * counts.markerPauses + pauseLength(kFlashTicks) * counts.flashPauses) * kTickDuration +
+  return (kMarkerStepTicks * counts.markerPauses + flashStateLength(kFlashTicks) * counts.flashPauses) * kTickDuration +
          seconds(30);
 }
 
@@ -92,7 +92,7 @@ void timeBaselineWaits(const Programs& programs, const std::string& folder, Roun
   const std::string results = folder + "/deadline-waits.txt";
   const std::string log = folder + "/deadline-waits.log";
   const microseconds step = kMarkerStepTicks * kTickDuration;
-  const microseconds flash = pauseLength(kFlashTicks) * kTickDuration;  // as long as the program's flash
+  const microseconds flash = flashStateLength(kFlashTicks) * kTickDuration;  // as long as the program's flash
   ChildProcess baseline({.command = {programs.deadlineWait, results, waits(step.count(), counts.markerPauses),
                                      waits(flash.count(), counts.flashPauses)},
                          .folder = folder,

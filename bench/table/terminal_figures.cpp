@@ -70,9 +70,16 @@ int markerRow(const TerminalScreen& screen) {
   return -1;
 }
 
-// The marker walks while its question's instruction shows, no "WRONG" flashes and no class word climbs
-// in the six rows above it.
-bool markerWalks(const TerminalScreen& screen) {
+// Where the marker stands in its row; npos when there is none.
+std::size_t markerPlace(const TerminalScreen& screen) {
+  const int row = markerRow(screen);
+  return row < 0 ? std::string::npos : screen.rowText(row).find("XXXXX");
+}
+
+// The marker shows while its question's instruction shows, no "WRONG" flashes and no class word climbs in
+// the six rows above it. A stopped marker shows so too: between the flashes of "WRONG", and in the pause
+// after them.
+bool markerShows(const TerminalScreen& screen) {
   const int row = markerRow(screen);
   if (row < 6 || !screen.shows("PRESS ANY KEY TO CHOOSE") || screen.shows("WRONG")) return false;
   for (int above = row - 6; above < row; ++above) {
@@ -81,15 +88,28 @@ bool markerWalks(const TerminalScreen& screen) {
   return true;
 }
 
-// Stops the walking marker at a random moment within its first dwell, `stops` times. A stop answers with
-// "WRONG" or with the rising class word beside a marker that stays; an answer that moved the marker was a
+// Waits until the marker walks: it shows, and then shows at another place. A stopped marker never moves, so
+// from then on the lesson is in a dwell of the marker, a second long, where a key is answered at once.
+void waitForWalkingMarker(PtySession& session) {
+  session.waitUntil("the marker", markerShows, seconds(20));
+  const std::size_t place = markerPlace(session.screen());
+  session.waitUntil(
+      "the marker's next step",
+      [place](const TerminalScreen& screen) { return markerShows(screen) && markerPlace(screen) != place; },
+      seconds(20));
+}
+
+// Stops the walking marker at a random moment within the dwell after one of its steps, `stops` times. A key
+// pressed while a stopped marker still shows (during the "WRONG" flashes before, or the pause after them)
+// waits, as the lesson rightly holds it until its next question, and is not what this times. A stop answers
+// with "WRONG" or with the rising class word beside a marker that stays; an answer that moved the marker was a
 // step that came with the key, and is not counted.
 void timeMarkerStops(PtySession& session, int stops, Measurement& markerStop) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> wait(100, 600);
-  const Clock::time_point end = Clock::now() + seconds(30) + stops * seconds(1);
+  const Clock::time_point end = Clock::now() + seconds(30) + stops * seconds(3);
   while (static_cast<int>(markerStop.samples.count()) < stops && Clock::now() < end) {
-    session.waitUntil("the walking marker", markerWalks, seconds(20));
+    waitForWalkingMarker(session);
     session.readFor(milliseconds(wait(random)));
     const int row = markerRow(session.screen());
     if (row < 0) continue;

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -9,23 +11,28 @@
 namespace manyfold {
 
 const std::string_view kUsage = translatable(
-    "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL] [--speech MODE]\n"
+    "Usage: manyfold [--window | --terminal] [--folder DIR] [--class URL] [--speech MODE] [--marker MODE]\n"
+    "                [--extra-slow] [--reduced-motion]\n"
     "A classroom drill in the plurals of English nouns.\n"
-    "  --window       run in a window (the default when a display can be opened)\n"
-    "  --terminal     run in this terminal (40x24 at least)\n"
-    "  --folder DIR   save the score file in DIR (a class folder) instead of the current folder\n"
-    "  --class URL    also send every saved score file to the class server at URL (http://...)\n"
-    "  --speech MODE  speak the items' words in the window: off (the default), after (the plural after a\n"
-    "                 right sound, the sentence after a right answer) or before-and-after (each word as\n"
-    "                 its question appears, too); the terminal stays silent\n"
-    "  -h, --help     show this help\n"
-    "  --version      show the version\n"
-    "  --settings     show each setting in effect and where it came from\n"
+    "  --window          run in a window (the default when a display can be opened)\n"
+    "  --terminal        run in this terminal (40x24 at least)\n"
+    "  --folder DIR      save the score file in DIR (a class folder) instead of the current folder\n"
+    "  --class URL       also send every saved score file to the class server at URL (http://...)\n"
+    "  --speech MODE     speak the items' words in the window: off (the default), after (the plural after a\n"
+    "                    right sound, the sentence after a right answer) or before-and-after (each word as\n"
+    "                    its question appears, too); the terminal stays silent\n"
+    "  --marker MODE     walking (the default), or by-hand: the marker moves only at the arrow keys,\n"
+    "                    and ENTER or Space chooses\n"
+    "  --extra-slow      the slow speed twice as slow\n"
+    "  --reduced-motion  flashes shown steadily instead of blinking\n"
+    "  -h, --help        show this help\n"
+    "  --version         show the version\n"
+    "  --settings        show each setting in effect and where it came from\n"
     "F10 is the teacher key: it stops the lesson and saves the score file; then 1 and ENTER leave.\n"
     "In a terminal that keeps F10 for its own menu, press Ctrl+T twice within a second instead.\n"
-    "Settings (folder, class, program-menu, front-end, speech) are read from /etc/manyfold.conf, then from\n"
-    "~/.config/manyfold/manyfold.conf; the command line goes over both, except where\n"
-    "/etc/manyfold.conf locks a key.\n");
+    "Settings (folder, class, program-menu, front-end, language, speech, marker, extra-slow, motion) are\n"
+    "read from /etc/manyfold.conf, then from ~/.config/manyfold/manyfold.conf; the command line goes over\n"
+    "both, except where /etc/manyfold.conf locks a key.\n");
 
 namespace {
 // An option that takes a value, the field it fills and what the refusals say.
@@ -40,11 +47,28 @@ const ValueOption kValueOptions[] = {
     {"--class", &CommandLine::classServerUrl, " needs the class server's address (http://...)",
      " can name one class server only"},
     {"--speech", &CommandLine::speech, " needs off, after or before-and-after", " can name one mode only"},
+    {"--marker", &CommandLine::marker, " needs walking or by-hand", " can name one way of moving the marker only"},
 };
 
-CommandLine only(CommandLine::Action action) { return {action, FrontEndChoice::Automatic, "", "", "", ""}; }
+// The options that turn an accommodation on, and the field each sets.
+struct FlagOption {
+  std::string_view name;
+  bool CommandLine::*field;
+};
+const FlagOption kFlagOptions[] = {
+    {"--extra-slow", &CommandLine::extraSlow},
+    {"--reduced-motion", &CommandLine::reducedMotion},
+};
+
+CommandLine only(CommandLine::Action action) {
+  CommandLine line;
+  line.action = action;
+  return line;
+}
 CommandLine refused(std::string problem) {
-  return {CommandLine::Action::Refuse, FrontEndChoice::Automatic, std::move(problem), "", "", ""};
+  CommandLine line = only(CommandLine::Action::Refuse);
+  line.problem = std::move(problem);
+  return line;
 }
 
 bool names(std::string_view argument, const ValueOption& option) {
@@ -88,6 +112,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       if (auto problem = takeValue(*valueOption, arguments, index, line)) return refused(*problem);
       continue;
     }
+    const auto* const flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                          [argument](const FlagOption& option) { return option.name == argument; });
+    if (flag != std::end(kFlagOptions)) {
+      line.*flag->field = true;
+      continue;
+    }
     FrontEndChoice named = FrontEndChoice::Automatic;
     if (argument == "--window") {
       named = FrontEndChoice::Window;
@@ -103,6 +133,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   }
   if (!line.speech.empty() && !speechModeNamed(line.speech)) {
     return refused("--speech must be off, after or before-and-after, not " + line.speech);
+  }
+  if (!line.marker.empty() && line.marker != "walking" && line.marker != "by-hand") {
+    return refused("--marker must be walking or by-hand, not " + line.marker);
   }
   return line;
 }

@@ -21,6 +21,11 @@ struct CommandLine {
   // Checked when the program starts, wherever it was set.
   std::string classServerUrl;
   std::string speech;  // the speech mode --speech names, checked; empty when not given
+  // The accommodations asked for: --marker MODE (walking or by-hand, as given; empty when not asked),
+  // --extra-slow and --reduced-motion.
+  std::string marker;
+  bool extraSlow = false;
+  bool reducedMotion = false;
 };
 
 // The usage text that --help prints, and that follows the problem of a refused command line.

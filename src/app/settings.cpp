@@ -32,6 +32,9 @@ constexpr std::string_view kProgramMenuKey = "program-menu";
 constexpr std::string_view kFrontEndKey = "front-end";
 constexpr std::string_view kLanguageKey = "language";
 constexpr std::string_view kSpeechKey = "speech";
+constexpr std::string_view kMarkerKey = "marker";
+constexpr std::string_view kExtraSlowKey = "extra-slow";
+constexpr std::string_view kMotionKey = "motion";
 // Only the machine's file may hold it: the keys that nothing after that file changes.
 constexpr std::string_view kLockedKey = "locked";
 // The group of the machine's file that manyfold-class reads when it runs as a service; the lesson passes it by.
@@ -44,8 +47,24 @@ struct SettingKey {
   Setting Settings::*member;
 };
 constexpr SettingKey kSettingKeys[] = {
-    {kFolderKey, &Settings::folder},     {kClassKey, &Settings::classServer}, {kProgramMenuKey, &Settings::programMenu},
-    {kFrontEndKey, &Settings::frontEnd}, {kLanguageKey, &Settings::language}, {kSpeechKey, &Settings::speech},
+    {kFolderKey, &Settings::folder},           {kClassKey, &Settings::classServer},
+    {kProgramMenuKey, &Settings::programMenu}, {kFrontEndKey, &Settings::frontEnd},
+    {kLanguageKey, &Settings::language},       {kSpeechKey, &Settings::speech},
+    {kMarkerKey, &Settings::marker},           {kExtraSlowKey, &Settings::extraSlow},
+    {kMotionKey, &Settings::motion},
+};
+
+// The settings whose value is one of a few words, with those words.
+struct ChoiceSetting {
+  std::string_view key;
+  std::string_view problem;  // the words it takes, for the refusal
+  std::array<std::string_view, 3> words;
+};
+constexpr ChoiceSetting kChoiceSettings[] = {
+    {kFrontEndKey, "window, terminal or automatic", {"window", "terminal", "automatic"}},
+    {kMarkerKey, "walking or by-hand", {"walking", "by-hand", ""}},
+    {kExtraSlowKey, "off or on", {"off", "on", ""}},
+    {kMotionKey, "full or reduced", {"full", "reduced", ""}},
 };
 
 // "folder, class, program-menu and front-end"
@@ -121,8 +140,10 @@ std::optional<std::string> valueProblem(std::string_view key, std::string_view v
   if (key == kProgramMenuKey && value.find('/') != std::string_view::npos && !value.starts_with('/')) {
     return "program-menu must be a program's name, found on the PATH, or a full path starting with /";
   }
-  if (key == kFrontEndKey && value != "window" && value != "terminal" && value != "automatic") {
-    return "front-end must be window, terminal or automatic, not " + std::string(value);
+  for (const ChoiceSetting& choice : kChoiceSettings) {
+    if (key == choice.key && std::ranges::find(choice.words, value) == choice.words.end()) {
+      return std::string(key) + " must be " + std::string(choice.problem) + ", not " + std::string(value);
+    }
   }
   if (key == kLanguageKey &&
       !std::ranges::all_of(value, [](unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c == '@'; })) {
@@ -227,6 +248,9 @@ Settings builtInSettings() {
   settings.programMenu.value = kProgramMenuName;
   settings.frontEnd.value = "automatic";
   settings.speech.value = speechModeName(SpeechMode::Off);
+  settings.marker.value = "walking";
+  settings.extraSlow.value = "off";
+  settings.motion.value = "full";
   return settings;
 }
 
@@ -297,6 +321,9 @@ std::vector<std::string> applyCommandLine(const CommandLine& line, Settings& set
   if (line.frontEnd == FrontEndChoice::Window) settings.frontEnd = {"window", SettingLevel::CommandLine, "", 0};
   if (line.frontEnd == FrontEndChoice::Terminal) settings.frontEnd = {"terminal", SettingLevel::CommandLine, "", 0};
   if (!line.speech.empty()) settings.speech = {line.speech, SettingLevel::CommandLine, "", 0};
+  if (!line.marker.empty()) settings.marker = {line.marker, SettingLevel::CommandLine, "", 0};
+  if (line.extraSlow) settings.extraSlow = {"on", SettingLevel::CommandLine, "", 0};
+  if (line.reducedMotion) settings.motion = {"reduced", SettingLevel::CommandLine, "", 0};
   std::vector<std::string> notTaken;
   for (const auto& [name, lock] : before.locks) {
     const Setting& held = *settingNamed(before, name);
@@ -319,6 +346,12 @@ FrontEndChoice frontEndOf(const Settings& settings) {
   if (settings.frontEnd.value == "window") return FrontEndChoice::Window;
   if (settings.frontEnd.value == "terminal") return FrontEndChoice::Terminal;
   return FrontEndChoice::Automatic;
+}
+
+Accommodations accommodationsOf(const Settings& settings) {
+  return {.marker = settings.marker.value == "by-hand" ? MarkerMode::ByHand : MarkerMode::Walking,
+          .slowest = settings.extraSlow.value == "on" ? SlowestSpeed::ExtraSlow : SlowestSpeed::Slow,
+          .motion = settings.motion.value == "reduced" ? Motion::Reduced : Motion::Full};
 }
 
 void writeSettings(const Settings& settings, std::ostream& out) {

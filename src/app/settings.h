@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "lesson/accommodations.h"
 #include "lesson/speech_mode.h"
 
 namespace manyfold {
@@ -40,6 +41,10 @@ struct Settings {
   Setting frontEnd;     // window, terminal or automatic
   Setting language;     // the messages' language ("de", "de_AT"); empty for the environment's
   Setting speech;       // off, after or before-and-after
+  // The accommodations a teacher chooses for the machine (lesson/accommodations.h).
+  Setting marker;     // walking or by-hand
+  Setting extraSlow;  // off or on
+  Setting motion;     // full or reduced
   // The keys that the machine's file locks, by name.
   std::map<std::string, SettingLock, std::less<>> locks;
 };
@@ -85,6 +90,8 @@ FrontEndChoice frontEndOf(const Settings& settings);
 
 // The speech mode that the `speech` setting names.
 SpeechMode speechOf(const Settings& settings);
+// The accommodations that the `marker`, `extra-slow` and `motion` settings name.
+Accommodations accommodationsOf(const Settings& settings);
 
 // Every setting in effect and where it came from, one a line, for `manyfold --settings`.
 void writeSettings(const Settings& settings, std::ostream& out);

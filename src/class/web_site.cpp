@@ -17,12 +17,16 @@ struct SiteEntry {
   std::string_view contentType;
 };
 
-constexpr std::array<SiteEntry, 5> kSiteFiles{{
+constexpr std::array<SiteEntry, 9> kSiteFiles{{
     {"index.html", "text/html; charset=utf-8"},
     {"manyfold.js", "text/javascript; charset=utf-8"},
     {"manyfold.wasm", "application/wasm"},
     {"manyfold.wasm.js", "text/javascript; charset=utf-8"},
     {"manyfold-speech.bin", "application/octet-stream"},  // the recorded words, fetched when the lesson speaks
+    {"service_worker.js", "text/javascript; charset=utf-8"},
+    {"manifest.webmanifest", "application/manifest+json"},
+    {"icon-192.png", "image/png"},
+    {"icon-512.png", "image/png"},
 }};
 
 constexpr int kGzipWindowBits = 15 + 16;  // deflate's largest window, in the gzip wrapping

@@ -1,6 +1,7 @@
 #pragma once
-// The browser lesson's files (the page, its code and its recorded words), read once at start and compressed once, so
-// that thirty tablets loading the page at the same moment cost the server no more than copying bytes.
+// The browser lesson's files (the page, its code, its recorded words, its service worker, manifest and icons),
+// read once at start and compressed once, so that thirty tablets loading the page at the same moment cost the
+// server no more than copying bytes.
 #include <filesystem>
 #include <optional>
 #include <string>

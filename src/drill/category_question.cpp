@@ -5,9 +5,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "drill/item_loop.h"
 #include "drill/question_steps.h"
+#include "lesson/flash.h"
 #include "scorefile/score_grammar.h"
 #include "screen/number_text.h"
 
@@ -131,7 +133,7 @@ void showQuestionScreen(Lesson& lesson, const CategoryQuestion& question) {
 }
 
 // Walks until a key comes; the key only stops the marker, whatever it is, and is dropped.
-ChoiceSelector runChoiceSelector(Lesson& lesson) {
+ChoiceSelector runWalkingMarker(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
   ChoiceSelector selector;
   while (true) {
@@ -140,6 +142,26 @@ ChoiceSelector runChoiceSelector(Lesson& lesson) {
     screen.printAt(kMarkerRow, selector.markerColumn(), "     ");
     selector = selector.next();
   }
+}
+
+// Stands on the first choice and moves only when the student moves it, for as long as it takes.
+ChoiceSelector runHandMarker(Lesson& lesson) {
+  ScreenServices& screen = lesson.screen;
+  HandMarker marker;
+  screen.printAt(kMarkerRow, marker.selector.markerColumn(), "XXXXX");
+  while (true) {
+    const HandMarkerStep step = handMarkerAfter(marker, screen.waitForKey());
+    if (step.chosen) return step.marker.selector;
+    if (step.marker.selector != marker.selector) {
+      screen.printAt(kMarkerRow, marker.selector.markerColumn(), "     ");
+      screen.printAt(kMarkerRow, step.marker.selector.markerColumn(), "XXXXX");
+    }
+    marker = step.marker;
+  }
+}
+
+ChoiceSelector runChoiceSelector(Lesson& lesson) {
+  return lesson.accommodations.marker == MarkerMode::ByHand ? runHandMarker(lesson) : runWalkingMarker(lesson);
 }
 
 // The animation comes before the point and the log, so a stop during it leaves the answer unscored. The
@@ -159,7 +181,7 @@ void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const Choic
 
 // The flashes and the bell come before the point is taken off and the verdict logged.
 void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
-  flashWrong(lesson.screen, kCategoryWrongFlashes);
+  flashWrong(lesson, kCategoryWrongFlashes);
   lesson.screen.beep();
   changeScore(lesson, -1);
   appendToLog(lesson, kWrongChoiceMark);
@@ -167,14 +189,26 @@ void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
   advanceTurn(lesson);
 }
 
+// The try's answer: the marker stopped by the student, or the choice of a resumed lesson shown where its marker
+// stood, already in the log.
+ChoiceSelector takeAnswer(Lesson& lesson, const CategoryQuestion& question, std::optional<int>& unjudgedChoice) {
+  if (unjudgedChoice) {
+    const ChoiceSelector stopped = ChoiceSelector::on(*std::exchange(unjudgedChoice, std::nullopt));
+    lesson.screen.printAt(kMarkerRow, stopped.markerColumn(), "XXXXX");
+    return stopped;
+  }
+  if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
+  const ChoiceSelector stopped = runChoiceSelector(lesson);
+  appendToLog(lesson, numberText(stopped.choice) + " ");
+  return stopped;
+}
+
 // Tries until one is right; only the score, the log line and the turn carry over from one try to the next.
-void askCategory(Lesson& lesson, const CategoryQuestion& question) {
+void askCategory(Lesson& lesson, const CategoryQuestion& question, std::optional<int> unjudgedChoice) {
   while (true) {
     showQuestionScreen(lesson, question);
     if (speaksAsScreenAppears(lesson.speech)) speakCurrentItem(lesson, question.shownWordClip);
-    if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
-    const ChoiceSelector stopped = runChoiceSelector(lesson);
-    appendToLog(lesson, numberText(stopped.choice) + " ");
+    const ChoiceSelector stopped = takeAnswer(lesson, question, unjudgedChoice);
     if (currentNoun(lesson.state).*question.itemClass == stopped.choice) {
       takeRightPath(lesson, question, stopped);
       return;
@@ -191,15 +225,35 @@ ChoiceSelector ChoiceSelector::next() const {
   return moved;
 }
 
+ChoiceSelector ChoiceSelector::previous() const { return on(choice == 1 ? 4 : choice - 1); }
+
+ChoiceSelector ChoiceSelector::on(int choice) { return {10 * choice - 9, choice}; }
+
+int choiceAtColumn(int column) { return column >= 1 && column <= kTextColumns ? (column + 9) / 10 : 0; }
+
+HandMarkerStep handMarkerAfter(const HandMarker& marker, const Key& key) {
+  if (key.isCharacter(kEnter) || key.isCharacter(' ')) return {marker, true};
+  if (key.isExtended() && key.scanCode == scan::kRight) return {{marker.selector.next(), false}, false};
+  if (key.isExtended() && key.scanCode == scan::kLeft) return {{marker.selector.previous(), false}, false};
+  const int tapped = choiceAtColumn(key.tapColumn);
+  if (tapped == 0) return {marker, false};
+  if (marker.placedByTap && tapped == marker.selector.choice) return {marker, true};
+  return {{ChoiceSelector::on(tapped), true}, false};
+}
+
 int riseOffsetAfter(int offset) {
   if (offset > 18) --offset;
   if (offset < 12) ++offset;
   return offset;
 }
 
-void askSpelling(Lesson& lesson) { askCategory(lesson, kSpellingQuestion); }
+void askSpelling(Lesson& lesson, const ResumePoint* resumed) {
+  askCategory(lesson, kSpellingQuestion, resumed != nullptr ? resumed->unjudgedChoice : std::nullopt);
+}
 
-void askPronunciation(Lesson& lesson) { askCategory(lesson, kPronunciationQuestion); }
+void askPronunciation(Lesson& lesson, const ResumePoint* resumed) {
+  askCategory(lesson, kPronunciationQuestion, resumed != nullptr ? resumed->unjudgedChoice : std::nullopt);
+}
 
 void flushKeyboard(ScreenServices& screen) {
   while (screen.pollKey()) {
@@ -218,13 +272,14 @@ void riseCategoryWord(Lesson& lesson, std::string_view word, int markerOffset) {
   }
 }
 
-void flashWrong(ScreenServices& screen, int count) {
-  for (int flash = 0; flash < count; ++flash) {
-    screen.printAt(kWrongRow, kWrongColumn, "WRONG");
-    screen.pause(500);
-    screen.printAt(kWrongRow, kWrongColumn, "     ");
-    screen.pause(500);
-  }
+void flashWrong(Lesson& lesson, int count) {
+  showFlash(lesson, {.row = kWrongRow,
+                     .column = kWrongColumn,
+                     .text = "WRONG",
+                     .blank = "     ",
+                     .starts = Flash::Starts::Shown,
+                     .count = count,
+                     .stateTicks = 500});
 }
 
 }  // namespace manyfold

@@ -1,6 +1,9 @@
 // The sentence question, one try after another until the typed word is the answer exactly, and its hint.
 #include "drill/sentence_question.h"
 
+#include <optional>
+#include <utility>
+
 #include "drill/category_question.h"
 #include "drill/question_steps.h"
 #include "scorefile/score_grammar.h"
@@ -11,11 +14,9 @@ namespace {
 
 constexpr int kSentenceWrongFlashes = 5;
 
-// The try's screen, then the typed line as the line input returns it.
-std::string showSentenceAndRead(Lesson& lesson) {
+void showSentenceScreen(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
   const NounItem& item = currentNoun(lesson.state);
-  screen.pause(5000);
   screen.clearScreen();
   showLoginName(lesson, 1, 1);
   showScore(lesson);
@@ -24,7 +25,24 @@ std::string showSentenceAndRead(Lesson& lesson) {
   screen.printAt(10, 1, item.sentence);
   screen.printAt(20, 1, "WRITE THE CORRECT FORM OF THIS WORD ");
   screen.printText("  AND COMPLETE THE SENTENCE.");
-  return screen.inputLine("");
+}
+
+// The try's screen, then the typed line as the line input returns it, in the log before its verdict.
+std::string showSentenceAndRead(Lesson& lesson) {
+  lesson.screen.pause(5000);
+  showSentenceScreen(lesson);
+  std::string typed = lesson.screen.inputLine("");
+  // A teacher key pressed while the line was typed is served by the append's polling point: the lesson
+  // stops with the line neither logged nor judged.
+  appendToLog(lesson, typed + kTypedEnd);
+  return typed;
+}
+
+// The line of a resumed lesson, already in the log, shown where it was typed.
+std::string showTypedLine(Lesson& lesson, std::string typed) {
+  showSentenceScreen(lesson);
+  lesson.screen.printText("? " + typed);
+  return typed;
 }
 
 // The bell, the point and "WRONG" come before the flashes and the hint.
@@ -32,7 +50,7 @@ void takeWrongPath(Lesson& lesson) {
   lesson.screen.beep();
   changeScore(lesson, -1);
   appendToLog(lesson, kWrongTypedMark);
-  flashWrong(lesson.screen, kSentenceWrongFlashes);
+  flashWrong(lesson, kSentenceWrongFlashes);
   showHint(lesson);
 }
 
@@ -65,12 +83,12 @@ void takeRightPath(Lesson& lesson) {
 
 }  // namespace
 
-void askSentence(Lesson& lesson) {
+void askSentence(Lesson& lesson, const ResumePoint* resumed) {
+  std::optional<std::string> unjudgedLine = resumed != nullptr ? resumed->unjudgedLine : std::nullopt;
+  if (resumed != nullptr && resumed->hintFirst) showHint(lesson);
   while (true) {
-    const std::string typed = showSentenceAndRead(lesson);
-    // A teacher key pressed while the line was typed is served by the append's polling point: the lesson
-    // stops with the line neither logged nor judged.
-    appendToLog(lesson, typed + kTypedEnd);
+    const std::string typed =
+        unjudgedLine ? showTypedLine(lesson, *std::exchange(unjudgedLine, std::nullopt)) : showSentenceAndRead(lesson);
     if (typed == currentNoun(lesson.state).answer) {
       takeRightPath(lesson);
       return;

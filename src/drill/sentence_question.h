@@ -8,8 +8,10 @@
 
 namespace manyfold {
 
-// Returns after the right answer and the closing ENTER; a wrong answer keeps the turn.
-void askSentence(Lesson& lesson);
+// Returns after the right answer and the closing ENTER; a wrong answer keeps the turn. A lesson resumed after a
+// reload in this question may bring the line typed before it, which is judged first on the sentence's screen,
+// or a wrong answer's hint, which it shows before it asks again.
+void askSentence(Lesson& lesson, const ResumePoint* resumed = nullptr);
 // The hint screen for the current item's answer; returns on a cleared screen.
 void showHint(Lesson& lesson);
 

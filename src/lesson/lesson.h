@@ -2,8 +2,10 @@
 // The lesson as a chain of stages: start-up, sign-in, the item loop, the stop and the teacher's menu. Each
 // stage returns what it hands over to, so the stack never grows however often the teacher restarts; the
 // loop that runs them is above both this folder and drill/ (run/run_lesson.h).
+#include <optional>
 #include <variant>
 
+#include "lesson/accommodations.h"
 #include "lesson/lesson_state.h"
 #include "lesson/speech_mode.h"
 #include "screen/screen_services.h"
@@ -26,6 +28,8 @@ struct Lesson {
   LessonState state;
   LessonProgress* progress = nullptr;   // told of each item's end and of each stop, where a front end listens
   SpeechMode speech = SpeechMode::Off;  // the teacher's choice; speech never changes a pause or a score
+  // Chosen by the teacher for the machine or the page; a restart keeps them.
+  Accommodations accommodations{};
 };
 
 // Tells the lesson's listener, if any, that the lesson starts afresh.
@@ -35,7 +39,8 @@ void noteItemEnded(Lesson& lesson, int item);
 // Tells the lesson's listener, if any, that the lesson has stopped.
 void noteLessonStopped(Lesson& lesson);
 
-enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu };
+// `Resume` enters a lesson resumed after a reload at its interrupted item (lesson/resume.h).
+enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu, Resume };
 
 // How the lesson ended: back to the operating system, replaced by the program menu, or by a failure whose
 // report is on the error stream (scores that could not be saved, a program menu that cannot be started).
@@ -45,6 +50,11 @@ enum class LessonEnd { ReturnToSystem, ProgramMenu, FailureReported };
 using HandOver = std::variant<Stage, LessonEnd>;
 
 inline constexpr const char* kProgramMenuName = "VORNEXA";
+
+// The slow speed's ticks per marker position.
+inline constexpr int kSlowDwellCount = 45000;
+// Ticks per marker position for the speed typed at the speed screen (1, 2 or 3); nothing for another number.
+std::optional<int> dwellCountForSpeed(double speed, SlowestSpeed slowest);
 
 Stage startUp(Lesson& lesson);
 Stage signIn(Lesson& lesson);

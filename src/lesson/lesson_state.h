@@ -1,11 +1,27 @@
 #pragma once
 // Everything a run of the lesson keeps, in one value: start-up replaces it with a fresh one, so a restart
 // cannot keep anything of the run before by accident.
+#include <optional>
+#include <string>
+
 #include "bank/item_bank.h"
 #include "bank/records.h"
 #include "scorefile/score_file.h"
+#include "scorefile/score_records.h"
 
 namespace manyfold {
+
+// Where a lesson resumed after a reload of its page takes up the item that was interrupted (lesson/resume.h):
+// the question it stood in, and an answer given there whose verdict the interruption cut off.
+struct ResumePoint {
+  int item = 0;
+  bool itemBegun = false;  // false: the item starts afresh, its log line empty
+  ItemQuestion question = ItemQuestion::Spelling;
+  std::optional<int> unjudgedChoice;        // the marker was stopped on this choice
+  std::optional<std::string> unjudgedLine;  // this sentence answer was typed
+  bool hintFirst = false;                   // a wrong sentence answer was judged: its hint comes first
+  friend bool operator==(const ResumePoint&, const ResumePoint&) = default;
+};
 
 struct LessonState {
   ItemBank bank;
@@ -18,6 +34,8 @@ struct LessonState {
   // Whether the score file holds the lesson as it stands since its last stop; closing the program saves
   // first when it does not.
   bool savedSinceStop = false;
+  // Set only for a lesson resumed after a reload; the item loop takes it up and clears it.
+  std::optional<ResumePoint> resumeAt;
 };
 
 }  // namespace manyfold

@@ -58,15 +58,7 @@ void showInstructions(ScreenServices& screen, const Roster& roster) {
   screen.waitForCharacter('C');
 }
 
-// Ticks per marker position by the typed speed; medium is not the midpoint of the other two.
-std::optional<int> dwellCountForSpeed(double speed) {
-  if (speed == 1) return 45000;
-  if (speed == 2) return 25000;
-  if (speed == 3) return 20000;
-  return std::nullopt;
-}
-
-int chooseSpeed(ScreenServices& screen) {
+int chooseSpeed(ScreenServices& screen, SlowestSpeed slowest) {
   while (true) {
     screen.clearScreen();
     screen.printText("PLEASE CHOOSE YOUR SPEED: ");
@@ -78,11 +70,20 @@ int chooseSpeed(ScreenServices& screen) {
     screen.printText("3. FAST");
     const double speed = screen.inputNumber("");
     screen.pollingPoint();
-    if (const auto dwellCount = dwellCountForSpeed(speed)) return *dwellCount;
+    if (const auto dwellCount = dwellCountForSpeed(speed, slowest)) return *dwellCount;
   }
 }
 
 }  // namespace
+
+// Medium is not the midpoint of the other two. The extra-slow accommodation leaves the speed screen as it is
+// and makes its slow speed twice as slow.
+std::optional<int> dwellCountForSpeed(double speed, SlowestSpeed slowest) {
+  if (speed == 1) return slowest == SlowestSpeed::ExtraSlow ? 2 * kSlowDwellCount : kSlowDwellCount;
+  if (speed == 2) return 25000;
+  if (speed == 3) return 20000;
+  return std::nullopt;
+}
 
 Stage signIn(Lesson& lesson) {
   ScreenServices& screen = lesson.screen;
@@ -94,7 +95,7 @@ Stage signIn(Lesson& lesson) {
     askClassSection(screen, roster.entry(number));
   }
   showInstructions(screen, roster);
-  lesson.state.dwellCount = chooseSpeed(screen);
+  lesson.state.dwellCount = chooseSpeed(screen, lesson.accommodations.slowest);
   return Stage::ItemLoop;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lesson/failure_screen.h"
+#include "lesson/flash.h"
 
 namespace manyfold {
 
@@ -25,16 +26,15 @@ void showWhereItStopped(ScreenServices& screen, const LessonState& state) {
 }
 
 // Each flash shows row 20 blank and then the message, 500 ticks each; the message stays after the last.
-void flashCallTheTeacher(ScreenServices& screen) {
-  constexpr int kFlashes = 5;
-  constexpr int kRow = 20;
-  constexpr Ticks kFlashTicks = 500;
-  for (int flash = 0; flash < kFlashes; ++flash) {
-    screen.printAt(kRow, 1, std::string(kTextColumns, ' '));
-    screen.pause(kFlashTicks);
-    screen.printAt(kRow, 1, "STOP! CALL THE TEACHER.");
-    screen.pause(kFlashTicks);
-  }
+void flashCallTheTeacher(Lesson& lesson) {
+  const std::string blankRow(kTextColumns, ' ');
+  showFlash(lesson, {.row = 20,
+                     .column = 1,
+                     .text = "STOP! CALL THE TEACHER.",
+                     .blank = blankRow,
+                     .starts = Flash::Starts::Blank,
+                     .count = 5,
+                     .stateTicks = 500});
 }
 
 void reportSaveFailure(ErrorReport& errors, const SaveFailure& failure) {
@@ -90,7 +90,7 @@ Stage stopSequence(Lesson& lesson) {
   lesson.state.savedSinceStop = false;  // the lesson as it stands at this stop is not in the file yet
   noteLessonStopped(lesson);
   showWhereItStopped(lesson.screen, lesson.state);
-  flashCallTheTeacher(lesson.screen);
+  flashCallTheTeacher(lesson);
   saveScores(lesson);
   return Stage::TeacherMenu;
 }

@@ -9,12 +9,17 @@ namespace manyfold {
 
 namespace {
 
-// Counts the first try of a question, when it got its verdict.
+// Counts the first try of a question, when it got its verdict (`sign` -1 takes it away again).
 template <typename Attempt>
-void countFirstTry(FirstTries& tries, const std::vector<Attempt>& attempts) {
+void countFirstTry(FirstTries& tries, const std::vector<Attempt>& attempts, int sign = 1) {
   if (attempts.empty() || !attempts.front().verdict) return;
-  ++tries.judged;
-  if (*attempts.front().verdict == Verdict::Right) ++tries.right;
+  tries.judged += sign;
+  if (*attempts.front().verdict == Verdict::Right) tries.right += sign;
+}
+
+template <typename Attempt>
+bool missedFirstTry(const std::vector<Attempt>& attempts) {
+  return !attempts.empty() && attempts.front().verdict == Verdict::Wrong;
 }
 
 // "MM-DD-YYYY" as "YYYY-MM-DD", which sorts in time order and every spreadsheet reads as a date.
@@ -23,23 +28,49 @@ std::string isoDate(const std::string& date) {
 }
 
 // Most often first, then in the order of the texts; `cut` gets how many were left out.
-std::vector<Tally> talliesOf(const std::map<std::string, int>& counts, std::size_t most, int* cut = nullptr) {
+template <typename Given>
+std::vector<Tally> talliesOf(const std::map<std::string, Given>& counts, std::size_t most, int* cut = nullptr) {
   std::vector<Tally> tallies;
   tallies.reserve(counts.size());
-  for (const auto& [text, count] : counts) tallies.push_back({text, count});
+  for (const auto& [text, given] : counts) tallies.push_back({text, given.count, given.students});
   std::stable_sort(tallies.begin(), tallies.end(), [](const Tally& a, const Tally& b) { return a.count > b.count; });
   if (cut) *cut = static_cast<int>(tallies.size() > most ? tallies.size() - most : 0);
   if (tallies.size() > most) tallies.resize(most);
   return tallies;
 }
 
-void countWrongChoices(std::map<std::string, int>& counts, const std::vector<ChoiceAttempt>& attempts,
-                       const std::array<std::string_view, 4>& classWords) {
+// Adds (or with `sign` -1 takes away) one lesson's wrong answers at a question: each try, and the student
+// once for each answer they gave.
+template <typename Given>
+void countWrongAnswers(std::map<std::string, Given>& counts, const std::vector<std::string>& wrong, int sign) {
+  for (std::size_t index = 0; index < wrong.size(); ++index) {
+    Given& given = counts[wrong[index]];
+    given.count += sign;
+    if (std::find(wrong.begin(), wrong.begin() + static_cast<std::ptrdiff_t>(index), wrong[index]) ==
+        wrong.begin() + static_cast<std::ptrdiff_t>(index)) {
+      given.students += sign;
+    }
+    if (given.count == 0) counts.erase(wrong[index]);
+  }
+}
+
+std::vector<std::string> wrongChoices(const std::vector<ChoiceAttempt>& attempts,
+                                      const std::array<std::string_view, 4>& classWords) {
+  std::vector<std::string> wrong;
   for (const ChoiceAttempt& attempt : attempts) {
     if (attempt.verdict == Verdict::Wrong && attempt.choice >= 1 && attempt.choice <= 4) {
-      ++counts[std::string(classWords.at(static_cast<std::size_t>(attempt.choice - 1)))];
+      wrong.emplace_back(classWords.at(static_cast<std::size_t>(attempt.choice - 1)));
     }
   }
+  return wrong;
+}
+
+std::vector<std::string> wrongWordsOf(const std::vector<TypedAttempt>& attempts) {
+  std::vector<std::string> wrong;
+  for (const TypedAttempt& attempt : attempts) {
+    if (attempt.verdict == Verdict::Wrong) wrong.push_back(attempt.typed);
+  }
+  return wrong;
 }
 
 // The harder of two items' first tries: a larger share missed (an item without first tries has none), then
@@ -82,28 +113,29 @@ bool harder(const ItemRow& first, const ItemRow& second) {
   return harderAt(first.overall(), first.slot, second.overall(), second.slot);
 }
 
-void ItemCounter::count(const std::vector<ItemRecord>& items) {
+void ItemCounter::change(const std::vector<ItemRecord>& items, int sign) {
   for (const ItemRecord& item : items) {
     if (item.slot < 1 || item.slot > kBankSlots) continue;
     Counts& counts = counts_[static_cast<std::size_t>(item.slot)];
-    ++counts.row.reached;
-    countFirstTry(counts.row.spelling, item.spelling);
-    countFirstTry(counts.row.pronunciation, item.pronunciation);
-    countFirstTry(counts.row.sentence, item.typed);
-    countWrongChoices(counts.wrongSpellings, item.spelling, kSpellingClassWords);
-    countWrongChoices(counts.wrongSounds, item.pronunciation, kSoundClassWords);
-    for (const TypedAttempt& attempt : item.typed) {
-      if (attempt.verdict == Verdict::Wrong) ++counts.wrongWords[attempt.typed];
+    counts.row.reached += sign;
+    if (missedFirstTry(item.spelling) || missedFirstTry(item.pronunciation) || missedFirstTry(item.typed)) {
+      counts.row.missedBy += sign;
     }
+    countFirstTry(counts.row.spelling, item.spelling, sign);
+    countFirstTry(counts.row.pronunciation, item.pronunciation, sign);
+    countFirstTry(counts.row.sentence, item.typed, sign);
+    countWrongAnswers(counts.wrongSpellings, wrongChoices(item.spelling, kSpellingClassWords), sign);
+    countWrongAnswers(counts.wrongSounds, wrongChoices(item.pronunciation, kSoundClassWords), sign);
+    countWrongAnswers(counts.wrongWords, wrongWordsOf(item.typed), sign);
   }
 }
 
-std::vector<ItemRow> ItemCounter::rows() const {
+std::vector<ItemRow> ItemCounter::rows(const ItemBank& bank) const {
   std::vector<ItemRow> rows;
   for (int slot = 1; slot <= kBankSlots; ++slot) {
     const Counts& counts = counts_[static_cast<std::size_t>(slot)];
     if (counts.row.reached == 0) continue;
-    const NounItem& noun = bank_.slot(slot);
+    const NounItem& noun = bank.slot(slot);
     ItemRow row = counts.row;
     row.slot = slot;
     row.singular = noun.singular;

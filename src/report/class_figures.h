@@ -45,10 +45,11 @@ struct StudentRow {
   friend bool operator==(const StudentRow&, const StudentRow&) = default;
 };
 
-// A wrong answer and how often it was given.
+// A wrong answer, how often it was given, and by how many students.
 struct Tally {
   std::string text;
   int count = 0;
+  int students = 0;
   friend bool operator==(const Tally&, const Tally&) = default;
 };
 
@@ -60,6 +61,7 @@ struct ItemRow {
   int soundCode = 0;
   std::string sentenceText;  // with its blank
   int reached = 0;           // students
+  int missedBy = 0;          // students who missed a question of it at the first try
   FirstTries spelling;
   FirstTries pronunciation;
   FirstTries sentence;
@@ -87,22 +89,28 @@ StudentRow studentRow(const ScoreFileRecords& records, std::string fileName);
 // missed, then the earlier item.
 bool harder(const ItemRow& first, const ItemRow& second);
 
-// Counts the items of lessons one by one; rows() gives a row for every item reached, hardest first.
+// Counts the items of lessons one by one, and takes a lesson away again as exactly (a class kept up to date
+// as files come and go); rows() gives a row for every item reached, hardest first.
 class ItemCounter {
  public:
-  explicit ItemCounter(const ItemBank& bank) : bank_(bank) {}
-  void count(const std::vector<ItemRecord>& items);
-  std::vector<ItemRow> rows() const;
+  void count(const std::vector<ItemRecord>& items) { change(items, 1); }
+  void uncount(const std::vector<ItemRecord>& items) { change(items, -1); }
+  std::vector<ItemRow> rows(const ItemBank& bank) const;
 
  private:
+  // A wrong answer's tries and students.
+  struct Given {
+    int count = 0;
+    int students = 0;
+  };
   // What an item's row is counted from, besides the row itself.
   struct Counts {
     ItemRow row;
-    std::map<std::string, int> wrongSpellings;
-    std::map<std::string, int> wrongSounds;
-    std::map<std::string, int> wrongWords;
+    std::map<std::string, Given> wrongSpellings;
+    std::map<std::string, Given> wrongSounds;
+    std::map<std::string, Given> wrongWords;
   };
-  const ItemBank& bank_;
+  void change(const std::vector<ItemRecord>& items, int sign);
   std::vector<Counts> counts_ = std::vector<Counts>(kBankSlots + 1);
 };
 

@@ -4,6 +4,7 @@
 #include "report/class_folder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,11 +22,26 @@ namespace manyfold {
 
 namespace {
 
-// Reads the file's bytes into `bytes`, up to one more than the limit; returns why it cannot be read.
-std::optional<std::string> readLimited(const std::filesystem::path& path, std::string& bytes) {
+// The owners' account names, each looked up once.
+class AccountNames {
+ public:
+  const std::string& nameOf(unsigned owner) {
+    auto [name, fresh] = names_.try_emplace(owner);
+    if (fresh) name->second = accountName(owner);
+    return name->second;
+  }
+
+ private:
+  std::map<unsigned, std::string> names_;
+};
+
+// Reads the file's bytes into `bytes`, up to one more than the limit, and the number of the account that
+// owns it; returns why it cannot be read.
+std::optional<std::string> readLimited(const std::filesystem::path& path, std::string& bytes, unsigned& owner) {
   bytes.clear();
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  owner = status.st_uid;
   if (S_ISDIR(status.st_mode)) return "a folder, not a file";
   if (!S_ISREG(status.st_mode)) return "not a plain file";
   if (static_cast<std::size_t>(status.st_size) > kScoreFileByteLimit) return "the file is larger than 1 MB";
@@ -63,27 +79,34 @@ ReadResult<std::vector<std::string>> scoreFileNames(const std::filesystem::path&
   return {std::move(names), ""};
 }
 
-// A save of an earlier lesson counted already: the later of the two saves stays.
-bool foldedIntoEarlier(StudentLessons& student, const FoldedLesson& lesson) {
-  const auto found = std::find(student.earlierDigests.begin(), student.earlierDigests.end(), lesson.logDigest);
-  if (found == student.earlierDigests.end()) return false;
-  StudentRow& kept = student.earlier[static_cast<std::size_t>(found - student.earlierDigests.begin())];
-  if (std::tuple(lesson.row.date, lesson.row.time) > std::tuple(kept.date, kept.time)) kept = lesson.row;
-  return true;
-}
-
-// The earlier lessons kept in time order.
-void keepEarlier(StudentLessons& student, const FoldedLesson& lesson) {
-  std::size_t at = 0;
-  while (at < student.earlier.size() && std::tuple(student.earlier[at].date, student.earlier[at].time) <=
-                                            std::tuple(lesson.row.date, lesson.row.time)) {
-    ++at;
+// Whether two of the student's lessons, of two runs the upload log tells apart, were under way at the same
+// time on two machines.
+bool usedOnTwoMachines(const StudentLessons& student) {
+  for (std::size_t first = 0; first < student.lessons.size(); ++first) {
+    const std::shared_ptr<const LessonRun>& one = student.lessons[first].run;
+    if (!one || one->runId.empty()) continue;
+    for (std::size_t second = first + 1; second < student.lessons.size(); ++second) {
+      const std::shared_ptr<const LessonRun>& other = student.lessons[second].run;
+      if (other && !other->runId.empty() && other->runId != one->runId && other->address != one->address &&
+          overlapInTime(*one, *other)) {
+        return true;
+      }
+    }
   }
-  student.earlier.insert(student.earlier.begin() + static_cast<std::ptrdiff_t>(at), lesson.row);
-  student.earlierDigests.insert(student.earlierDigests.begin() + static_cast<std::ptrdiff_t>(at), lesson.logDigest);
+  return false;
 }
 
 }  // namespace
+
+std::string accountName(unsigned owner) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return found->pw_name;
+  }
+  return std::to_string(owner);
+}
 
 bool isScoreFileName(std::string_view name) {
   if (name.size() < kScoreFileExtension.size()) return false;
@@ -92,63 +115,115 @@ bool isScoreFileName(std::string_view name) {
                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
-void addLesson(ClassFolder& folder, FoldedLesson lesson) {
+bool addLesson(StudentLessons& student, FoldedLesson lesson, const ItemBank& bank) {
+  std::vector<FoldedLesson>& lessons = student.lessons;
+  bool copy = false;
+  for (auto kept = lessons.begin(); kept != lessons.end(); ++kept) {
+    const std::optional<bool> keptIsLater = sameRun(*kept, lesson, bank);
+    if (!keptIsLater) continue;
+    if (*keptIsLater) return true;
+    lessons.erase(kept);
+    copy = true;
+    break;
+  }
+  auto at = lessons.begin();
+  while (at != lessons.end() && !savedLater(*at, lesson)) ++at;
+  lessons.insert(at, std::move(lesson));
+  return copy;
+}
+
+void addLesson(ClassFolder& folder, FoldedLesson lesson, const ItemBank& bank) {
   ++folder.filesRead;
   if (lesson.row.loginName.empty()) {
     folder.beforeSignIn.push_back(lesson.row.fileName);
     return;
   }
-  auto key = std::pair(lesson.row.classSection, lesson.row.loginName);
-  const auto found = folder.students.find(key);
-  if (found == folder.students.end()) {
-    folder.students.emplace(std::move(key), StudentLessons{std::move(lesson), {}, {}});
-    return;
-  }
-  StudentLessons& student = found->second;
-  const bool later = savedLater(lesson, student.latest);
-  if (student.latest.logDigest == lesson.logDigest) {
-    ++folder.copies;
-    if (later) student.latest = std::move(lesson);
-    return;
-  }
-  if (foldedIntoEarlier(student, lesson)) {
-    ++folder.copies;
-    return;
-  }
-  if (!later) {
-    keepEarlier(student, lesson);
-    return;
-  }
-  keepEarlier(student, student.latest);
-  student.latest = std::move(lesson);
+  StudentLessons& student = folder.students[{lesson.row.classSection, lesson.row.loginName, ""}];
+  if (addLesson(student, std::move(lesson), bank)) ++folder.copies;
 }
 
-ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank) {
-  ClassFolder classFolder;
+std::vector<std::pair<StudentKey, StudentLessons>> studentsOfLogin(StudentKey login, StudentLessons lessons) {
+  std::vector<std::pair<StudentKey, StudentLessons>> students;
+  if (!usedOnTwoMachines(lessons)) {
+    students.emplace_back(std::move(login), std::move(lessons));
+    return students;
+  }
+  std::map<std::string, StudentLessons> byMachine;
+  for (FoldedLesson& lesson : lessons.lessons) {
+    const std::string machine = lesson.run ? lesson.run->address : std::string(kMachineNotKnown);
+    byMachine[machine].lessons.push_back(std::move(lesson));
+  }
+  for (auto& [machine, machineLessons] : byMachine) {
+    students.emplace_back(StudentKey{login.classSection, login.loginName, machine}, std::move(machineLessons));
+  }
+  return students;
+}
+
+void separateMachines(ClassFolder& folder) {
+  std::vector<std::pair<StudentKey, StudentLessons>> split;
+  for (auto at = folder.students.begin(); at != folder.students.end();) {
+    if (!usedOnTwoMachines(at->second)) {
+      ++at;
+      continue;
+    }
+    auto node = folder.students.extract(at++);
+    for (auto& student : studentsOfLogin(std::move(node.key()), std::move(node.mapped()))) {
+      split.push_back(std::move(student));
+    }
+  }
+  for (auto& [key, lessons] : split) folder.students.emplace(std::move(key), std::move(lessons));
+}
+
+Status readScoreFiles(const std::filesystem::path& folder, const FileReader& read) {
+  AccountNames owners;
   std::string bytes;
   for (const bool earlier : {false, true}) {
     const std::filesystem::path where = earlier ? folder / kEarlierFolder : folder;
     ReadResult<std::vector<std::string>> names = scoreFileNames(where, earlier);
     if (!names.value) {
-      if (!earlier) return readProblem<ClassFolder>(names.problem);
-      classFolder.skipped.push_back({std::string(kEarlierFolder) + "/", names.problem});
+      if (!earlier) return {ResultCode::Failed, names.problem};
+      read(std::string(kEarlierFolder) + "/", {}, names.problem, "");
       continue;
     }
     for (const std::string& name : *names.value) {
       const std::string shownName = earlier ? std::string(kEarlierFolder) + "/" + name : name;
-      if (const std::optional<std::string> problem = readLimited(where / name, bytes)) {
-        classFolder.skipped.push_back({shownName, *problem});
-        continue;
-      }
-      ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
-      if (!records.value) {
-        classFolder.skipped.push_back({shownName, records.problem});
-        continue;
-      }
-      addLesson(classFolder, foldLesson(*records.value, shownName, bank));
+      unsigned owner = 0;
+      const std::optional<std::string> problem = readLimited(where / name, bytes, owner);
+      read(shownName, problem ? std::string_view() : bytes, problem.value_or(""), problem ? "" : owners.nameOf(owner));
     }
   }
-  bytes = std::string();
+  return Status::success();
+}
+
+std::shared_ptr<const LessonRun> runOfFile(const UploadLog& log, const std::string& fileName, const StudentRow& row) {
+  const auto found = log.runOfFile.find(fileName);
+  if (found == log.runOfFile.end()) return nullptr;
+  const LessonRun& run = found->second;
+  if (run.loginName != row.loginName || run.classSection != row.classSection) return nullptr;
+  return std::make_shared<const LessonRun>(run);
+}
+
+ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank) {
+  ClassFolder classFolder;
+  const UploadLog log = readUploadLog(folder);
+  const Status listed = readScoreFiles(folder, [&](const std::string& name, std::string_view bytes,
+                                                   const std::string& problem, const std::string& owner) {
+    if (!problem.empty()) {
+      classFolder.skipped.push_back({name, problem});
+      return;
+    }
+    ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
+    if (!records.value) {
+      classFolder.skipped.push_back({name, records.problem});
+      return;
+    }
+    FoldedLesson lesson = foldLesson(*records.value, name, bank);
+    lesson.owner = owner;
+    lesson.run = runOfFile(log, name, lesson.row);
+    addLesson(classFolder, std::move(lesson), bank);
+  });
+  if (!listed) return readProblem<ClassFolder>(listed.message());
+  separateMachines(classFolder);
   return {std::move(classFolder), ""};
 }
 

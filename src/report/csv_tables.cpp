@@ -27,15 +27,25 @@ std::string percentField(const FirstTries& tries) {
   return percent ? std::to_string(*percent) : "";
 }
 
+// "S x4, IES x1": the tallies as the table has always had them, without the pages' count of students.
+std::string countsText(const std::vector<Tally>& tallies) {
+  std::string text;
+  for (const Tally& tally : tallies) {
+    text += (text.empty() ? "" : ", ") + shownAnswer(tally.text) + " x" + std::to_string(tally.count);
+  }
+  return text;
+}
+
 std::string joined(const std::vector<std::string>& texts) {
   std::string text;
   for (const std::string& part : texts) text += (text.empty() ? "" : "; ") + part;
   return text;
 }
 
-std::vector<std::string> lessonFields(const StudentRow& row) {
-  return {csvField(row.loginName),
+std::vector<std::string> lessonFields(const Student& student, const StudentRow& row, const SectionNames& names) {
+  return {csvField(student.machine.empty() ? row.loginName : shownStudent(student)),
           csvField(row.classSection),
+          csvField(std::string(sectionName(names, row.classSection))),
           csvField(row.date),
           csvField(row.time),
           row.lastScore ? number(*row.lastScore) : "",
@@ -67,25 +77,29 @@ std::string csvField(std::string_view text) {
 
 void writeGradebookCsv(std::ostream& out, const ClassReport& report) {
   out << kByteOrderMark;
-  writeRow(out, {"login name", "class section", "date", "score", "items reached", "right at first try (%)",
-                 "spelling right at first try (%)", "sound right at first try (%)", "sentence right at first try (%)"});
+  writeRow(out,
+           {"login name", "class section", "class name", "date", "score", "items reached", "right at first try (%)",
+            "spelling right at first try (%)", "sound right at first try (%)", "sentence right at first try (%)"});
   for (const Student& student : report.students) {
     const StudentRow& row = student.latest;
-    writeRow(out, {csvField(row.loginName), csvField(row.classSection), csvField(row.date),
-                   row.lastScore ? number(*row.lastScore) : "", number(row.itemsReached), percentField(row.overall()),
-                   percentField(row.spelling), percentField(row.pronunciation), percentField(row.sentence)});
+    writeRow(out,
+             {csvField(student.machine.empty() ? row.loginName : shownStudent(student)), csvField(row.classSection),
+              csvField(std::string(sectionName(report.options.sectionNames, row.classSection))), csvField(row.date),
+              row.lastScore ? number(*row.lastScore) : "", number(row.itemsReached), percentField(row.overall()),
+              percentField(row.spelling), percentField(row.pronunciation), percentField(row.sentence)});
   }
 }
 
 void writeStudentsCsv(std::ostream& out, const ClassReport& report) {
   out << kByteOrderMark;
-  writeRow(out, {"login name", "class section", "date", "time", "score", "items reached", "items finished",
-                 "right at first try (%)", "spelling right at first try (%)", "sound right at first try (%)",
-                 "sentence right at first try (%)", "lesson", "latest", "needs help", "file"});
+  writeRow(out,
+           {"login name", "class section", "class name", "date", "time", "score", "items reached", "items finished",
+            "right at first try (%)", "spelling right at first try (%)", "sound right at first try (%)",
+            "sentence right at first try (%)", "lesson", "latest", "needs help", "file"});
   for (const Student& student : report.students) {
     int lesson = 0;
     auto write = [&](const StudentRow& row, bool latest) {
-      std::vector<std::string> fields = lessonFields(row);
+      std::vector<std::string> fields = lessonFields(student, row, report.options.sectionNames);
       fields.push_back(number(++lesson));
       fields.push_back(latest ? "yes" : "no");
       fields.push_back(latest ? csvField(joined(student.helpReasons)) : "");
@@ -131,9 +145,9 @@ void writeItemsCsv(std::ostream& out, const ClassReport& report) {
     writeQuestion(fields, item.spelling);
     writeQuestion(fields, item.pronunciation);
     writeQuestion(fields, item.sentence);
-    fields.push_back(csvField(talliesText(item.wrongSpellings)));
-    fields.push_back(csvField(talliesText(item.wrongSounds)));
-    fields.push_back(csvField(talliesText(item.wrongWords)));
+    fields.push_back(csvField(countsText(item.wrongSpellings)));
+    fields.push_back(csvField(countsText(item.wrongSounds)));
+    fields.push_back(csvField(countsText(item.wrongWords)));
     fields.push_back(number(item.moreWrongWords));
     writeRow(out, fields);
   }

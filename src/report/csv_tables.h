@@ -16,7 +16,8 @@ namespace manyfold {
 // starts with =, +, -, @, a tab or a CR) gets a "'" in front, so that a typed answer can never run as one.
 std::string csvField(std::string_view text);
 
-// One row per student, their latest lesson: login, section, date, score, items reached, accuracy per type.
+// One row per student, their latest lesson: login, section and its name, date, score, items reached,
+// accuracy per type. A login used on two machines at once is a row per machine, named with its address.
 void writeGradebookCsv(std::ostream& out, const ClassReport& report);
 // One row per lesson, the earlier ones of a student before the latest, with its file.
 void writeStudentsCsv(std::ostream& out, const ClassReport& report);

@@ -4,7 +4,9 @@
 #include "report/report_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -27,23 +29,28 @@ constexpr int kDefaultWidth = 80;
 constexpr std::string_view kUsage = translatable(
     "Usage: manyfold-report [OPTION]... [FOLDER]\n"
     "The class report: reads every score file (a name ending in .KVX) in FOLDER, the current folder when none\n"
-    "is given, and in its subfolder earlier/, and prints who needs help, the class's accuracy by question, by\n"
-    "section and by plural class, a table of the students, a table of the items, hardest first, and a summary.\n"
-    "A student is a login name with a class section: copies of a lesson count once, and a student's earlier\n"
-    "lessons show as a trend beside the latest.\n"
-    "  --html FILE       also write the report as one web page with charts and a page per student, for A4\n"
+    "is given, and in its subfolder earlier/, and prints what tomorrow's lesson might go over, who needs help\n"
+    "and who is behind, the class's accuracy by question, by section and by plural class, a table of the\n"
+    "students, a table of the items, hardest first, and a summary. A student is a login name with a class\n"
+    "section: the saves of one run of the lesson count once, and a student's earlier lessons show as a trend\n"
+    "beside the latest.\n"
+    "  --html FILE       also write the report as a web page with charts, and beside it FILE-students.html\n"
+    "                    with a page for each student, for A4\n"
     "  --csv DIR         also write DIR/gradebook.csv, DIR/students.csv and DIR/items.csv, for a spreadsheet\n"
     "  --below N         a student needs help below N% right at the first try in a question type (default 60)\n"
     "  --sort ORDER      the students' order: class (the default), name, accuracy, score or reached\n"
-    "  --section X       only the class section X (OPC, or its last letter C)\n"
+    "  --section X       only the class section X (OPC, its last letter C, or its name)\n"
+    "  --section-name S=NAME  the school's name of the section S, shown for it (OPA=7B; once for each)\n"
+    "  --section-names FILE   the sections' names from FILE, a line such as OPA = 7B for each; the folder's\n"
+    "                    section-names.conf, when it has one, names them the same way\n"
     "  --student LOGIN   only that student: their lessons, and every question they missed\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "The score files are only read, never changed; an output that is a symbolic link or has a score file's name\n"
     "is refused.\n"
-    "Exit status: 0 every score file was read; 1 the report was made, but some files were skipped (each is\n"
-    "named on the error output with the reason); 2 no report: a wrong command line, a folder that cannot be\n"
-    "read, or a page or table that could not be written.\n");
+    "Exit status: 0 every file was read; 1 the report was made, but some files were skipped (each is named on\n"
+    "the error output with the reason); 2 no report: a wrong command line, a folder that cannot be read, or a\n"
+    "page or table that could not be written.\n");
 
 struct ReportRequest {
   std::filesystem::path folder = ".";
@@ -100,6 +107,20 @@ bool takeValue(std::string_view option, const std::string& value, ReportRequest&
     request.options.order = *order;
   } else if (option == "--section") {
     request.options.section = value;
+  } else if (option == "--section-name") {
+    if (const Status named = nameSection(request.options.sectionNames, value); !named) {
+      errors << "manyfold-report: --section-name: " << named.message() << "\n";
+      return false;
+    }
+  } else if (option == "--section-names") {
+    Result<SectionNames> names = readSectionNamesFile(value);
+    if (!names) {
+      errors << "manyfold-report: --section-names: " << names.message() << "\n";
+      return false;
+    }
+    for (std::size_t index = 0; index < kClassSections.size(); ++index) {
+      if (!names->names[index].empty()) request.options.sectionNames.names[index] = names->names[index];
+    }
   } else {
     request.options.student = value;
   }
@@ -107,9 +128,10 @@ bool takeValue(std::string_view option, const std::string& value, ReportRequest&
 }
 
 Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& request, std::ostream& errors) {
-  constexpr std::string_view kValueOptions[] = {"--html", "--csv", "--below", "--sort", "--section", "--student"};
-  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder",    "a percentage", "an order",
-                                              "a class section",      "a login name"};
+  constexpr std::string_view kValueOptions[] = {"--html",    "--csv",          "--below",         "--sort",
+                                                "--section", "--section-name", "--section-names", "--student"};
+  constexpr std::string_view kValueWords[] = {"the page's file name", "a folder", "a percentage", "an order",
+                                              "a class section",      "OPA=NAME", "a file",       "a login name"};
   bool folderGiven = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
@@ -136,6 +158,29 @@ Parse parseArguments(const std::vector<std::string>& arguments, ReportRequest& r
   return Parse::Run;
 }
 
+// "7b.html" gives "7b-students.html", beside it.
+std::filesystem::path studentPagesFile(const std::filesystem::path& page) {
+  const std::string extension = page.has_extension() ? page.extension().string() : ".html";
+  return page.parent_path() / (page.stem().string() + "-students" + extension);
+}
+
+// A file's name as a relative address: every byte but letters, digits and "-._~" written as %XX, so that a
+// name with a blank, "#" or "?" still names the file.
+std::string addressOf(const std::string& name) {
+  std::string address;
+  for (const char character : name) {
+    const auto code = static_cast<unsigned char>(character);
+    if (std::isalnum(code) != 0 || std::string_view("-._~").find(character) != std::string_view::npos) {
+      address += character;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", code);
+      address += escaped;
+    }
+  }
+  return address;
+}
+
 // Writes the outputs asked for; false when one of them could not be written (the error output says why).
 bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::ostream& out, std::ostream& errors) {
   bool allWritten = true;
@@ -147,7 +192,12 @@ bool writeOutputs(const ReportRequest& request, const ClassReport& report, std::
       out << "Written: " << path.string() << "\n";
     }
   };
-  if (request.htmlFile) write(*request.htmlFile, [&](std::ostream& page) { writeHtmlPage(page, report); });
+  if (request.htmlFile) {
+    const std::filesystem::path students = studentPagesFile(*request.htmlFile);
+    const HtmlOptions options{"", addressOf(students.filename().string()) + "#"};
+    write(*request.htmlFile, [&](std::ostream& page) { writeHtmlPage(page, report, options); });
+    write(students, [&](std::ostream& pages) { writeStudentPages(pages, report); });
+  }
   if (request.csvFolder) {
     std::error_code failure;
     std::filesystem::create_directory(*request.csvFolder, failure);
@@ -184,8 +234,11 @@ int runReport(const std::vector<std::string>& arguments, std::size_t terminalWid
     errors << "manyfold-report: " << utf8Text(skipped.fileName) << " is skipped: " << skipped.reason << "\n";
   }
   errors.flush();
-  out << (request.options.student.empty() ? terminalReport(report, terminalWidth)
-                                          : terminalStudentPages(report, terminalWidth));
+  if (request.options.student.empty()) {
+    writeTerminalReport(out, report, terminalWidth);
+  } else {
+    out << terminalStudentPages(report, terminalWidth);
+  }
   if (!writeOutputs(request, report, out, errors)) return kReportFailed;
   return report.skipped.empty() ? kReportDone : kReportSkippedFiles;
 }

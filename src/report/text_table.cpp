@@ -87,38 +87,57 @@ std::vector<std::string> wrappedList(std::string_view text, std::size_t width) {
   return lines;
 }
 
-std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
-                                      const std::vector<std::vector<std::string>>& rows, std::size_t width) {
-  std::vector<std::size_t> widths;
-  for (std::size_t column = 0; column < columns.size(); ++column) {
-    std::size_t widest = columns[column].heading.size();
-    for (const auto& row : rows) {
-      if (column < row.size()) widest = std::max(widest, row[column].size());
-    }
-    widths.push_back(widest);
+ColumnMeasure::ColumnMeasure(const std::vector<TableColumn>& columns) : columns_(columns) {
+  widest_.reserve(columns.size());
+  for (const TableColumn& column : columns) widest_.push_back(column.heading.size());
+}
+
+void ColumnMeasure::measure(const std::vector<std::string>& row) {
+  for (std::size_t column = 0; column < widest_.size() && column < row.size(); ++column) {
+    widest_[column] = std::max(widest_[column], row[column].size());
   }
-  const std::size_t gaps = columns.empty() ? 0 : kGap * (columns.size() - 1);
+}
+
+std::vector<std::size_t> ColumnMeasure::fitted(std::size_t width) const {
+  std::vector<std::size_t> widths = widest_;
+  const std::size_t gaps = columns_.empty() ? 0 : kGap * (columns_.size() - 1);
   std::size_t total = std::accumulate(widths.begin(), widths.end(), gaps);
   while (total > width) {
-    std::size_t widest = columns.size();
-    for (std::size_t column = 0; column < columns.size(); ++column) {
-      const bool narrowable = columns[column].narrowest > 0 && widths[column] > columns[column].narrowest;
-      if (narrowable && (widest == columns.size() || widths[column] > widths[widest])) widest = column;
+    std::size_t widest = columns_.size();
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+      const bool narrowable = columns_[column].narrowest > 0 && widths[column] > columns_[column].narrowest;
+      if (narrowable && (widest == columns_.size() || widths[column] > widths[widest])) widest = column;
     }
-    if (widest == columns.size()) break;
+    if (widest == columns_.size()) break;
     --widths[widest];
     --total;
   }
   return widths;
 }
 
-std::vector<std::string> tableRows(const std::vector<TableColumn>& columns,
-                                   const std::vector<std::vector<std::string>>& rows, std::size_t width) {
-  const std::vector<std::size_t> widths = columnWidths(columns, rows, width);
+std::string tableRow(const std::vector<std::string>& cells, const std::vector<TableColumn>& columns,
+                     const std::vector<std::size_t>& widths) {
+  return rowLines(cells, columns, widths);
+}
+
+std::string tableHeading(const std::vector<TableColumn>& columns, const std::vector<std::size_t>& widths) {
   std::vector<std::string> headings;
   headings.reserve(columns.size());
   for (const TableColumn& column : columns) headings.push_back(column.heading);
-  std::vector<std::string> lines{rowLines(headings, columns, widths)};
+  return rowLines(headings, columns, widths);
+}
+
+std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
+                                      const std::vector<std::vector<std::string>>& rows, std::size_t width) {
+  ColumnMeasure measure(columns);
+  for (const auto& row : rows) measure.measure(row);
+  return measure.fitted(width);
+}
+
+std::vector<std::string> tableRows(const std::vector<TableColumn>& columns,
+                                   const std::vector<std::vector<std::string>>& rows, std::size_t width) {
+  const std::vector<std::size_t> widths = columnWidths(columns, rows, width);
+  std::vector<std::string> lines{tableHeading(columns, widths)};
   lines.reserve(rows.size() + 1);
   for (const auto& row : rows) lines.push_back(rowLines(row, columns, widths));
   return lines;

@@ -35,6 +35,24 @@ std::vector<std::string> tableRows(const std::vector<TableColumn>& columns,
 std::vector<std::size_t> columnWidths(const std::vector<TableColumn>& columns,
                                       const std::vector<std::vector<std::string>>& rows, std::size_t width);
 
+// The widths of a table too long to hold whole, measured one row at a time and then fitted as columnWidths
+// fits them; its rows are then written one at a time with tableRow.
+class ColumnMeasure {
+ public:
+  explicit ColumnMeasure(const std::vector<TableColumn>& columns);
+  void measure(const std::vector<std::string>& row);
+  std::vector<std::size_t> fitted(std::size_t width) const;
+
+ private:
+  const std::vector<TableColumn>& columns_;
+  std::vector<std::size_t> widest_;
+};
+
+// One row's lines (the heading's, for the columns' headings) in columns of the given widths.
+std::string tableRow(const std::vector<std::string>& cells, const std::vector<TableColumn>& columns,
+                     const std::vector<std::size_t>& widths);
+std::string tableHeading(const std::vector<TableColumn>& columns, const std::vector<std::size_t>& widths);
+
 // `text` in lines of at most `width` characters, broken at the last space that fits (the space is dropped),
 // else inside a word longer than a line.
 std::vector<std::string> wrappedLines(std::string_view text, std::size_t width);

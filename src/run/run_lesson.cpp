@@ -3,6 +3,7 @@
 #include "run/run_lesson.h"
 
 #include "drill/item_loop.h"
+#include "lesson/resume.h"
 #include "lesson/stop_sequence.h"
 
 namespace manyfold {
@@ -15,13 +16,14 @@ HandOver runStage(Lesson& lesson, Stage stage) {
     case Stage::ItemLoop: return runItemLoop(lesson);
     case Stage::StopSequence: return stopSequence(lesson);
     case Stage::TeacherMenu: return teacherMenu(lesson);
+    case Stage::Resume: return resumeLesson(lesson);
   }
   return stage;
 }
 }  // namespace
 
-LessonEnd runLesson(Lesson& lesson) {
-  HandOver next = Stage::StartUp;
+LessonEnd runLesson(Lesson& lesson, Stage first) {
+  HandOver next = first;
   while (const Stage* stage = std::get_if<Stage>(&next)) {
     try {
       next = runStage(lesson, *stage);

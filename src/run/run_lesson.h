@@ -5,6 +5,7 @@
 
 namespace manyfold {
 
-LessonEnd runLesson(Lesson& lesson);
+// `first` is start-up, or `Stage::Resume` for a lesson whose state was resumed from its closing save.
+LessonEnd runLesson(Lesson& lesson, Stage first = Stage::StartUp);
 
 }  // namespace manyfold

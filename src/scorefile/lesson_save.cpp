@@ -39,12 +39,17 @@ std::string_view lineOf(const ReadFile& file, std::size_t index) {
   return index < file.lines.size() ? file.lines[index] : std::string_view{};
 }
 
+// Whether `later`'s summaries hold `earlier`'s. Of two saves of one run, a file of one save may be the closing
+// save of a lesson that a reload of its page resumed: the resumed lesson goes on from before that save, so
+// its saves hold the same student's one group with a later score instead of the closing save's.
+bool summariesExtend(const ScoreFileHeader& later, const ScoreFileHeader& earlier, SameRun sameRun) {
+  if (sameRun == SameRun::Yes && earlier.scores.size() == 1) return true;
+  return later.namesSummary.starts_with(earlier.namesSummary) && later.scoresSummary.starts_with(earlier.scoresSummary);
+}
+
 // Whether `later` is `earlier` with only more appended: to both summaries and to the ends of log lines.
-bool extends(const ReadFile& later, const ReadFile& earlier) {
-  if (!later.header.namesSummary.starts_with(earlier.header.namesSummary) ||
-      !later.header.scoresSummary.starts_with(earlier.header.scoresSummary)) {
-    return false;
-  }
+bool extends(const ReadFile& later, const ReadFile& earlier, SameRun sameRun) {
+  if (!summariesExtend(later.header, earlier.header, sameRun)) return false;
   for (std::size_t index = 1; index < earlier.lines.size(); ++index) {
     if (!lineOf(later, index).starts_with(earlier.lines[index])) return false;
   }
@@ -108,15 +113,16 @@ std::string nameInSeries(const std::string& usual, int number) {
   return stem + "-" + std::to_string(number) + (extended ? std::string(kScoreFileExtension) : "");
 }
 
-StoredComparison compareStored(std::string_view storedBytes, std::string_view newBytes, const LessonOwner& owner) {
+StoredComparison compareStored(std::string_view storedBytes, std::string_view newBytes, const LessonOwner& owner,
+                               SameRun sameRun) {
   const std::optional<ReadFile> stored = readFile(storedBytes);
   if (!stored || stored->header.loginName != owner.loginName || stored->header.classSection != owner.classSection) {
     return {StoredRelation::OtherStudent, false};
   }
   const std::optional<ReadFile> fresh = readFile(newBytes);
   if (!fresh) return {StoredRelation::EarlierLesson, false};
-  if (extends(*stored, *fresh)) return {StoredRelation::SameLesson, true};
-  if (extends(*fresh, *stored)) return {StoredRelation::SameLesson, false};
+  if (extends(*stored, *fresh, sameRun)) return {StoredRelation::SameLesson, true};
+  if (extends(*fresh, *stored, sameRun)) return {StoredRelation::SameLesson, false};
   return {StoredRelation::EarlierLesson, stampKey(stored->header) > stampKey(fresh->header)};
 }
 

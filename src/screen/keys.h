@@ -12,6 +12,9 @@ struct Key {
   std::uint8_t scanCode = 0;  // only for keys without a character
   // An automatic repeat of a key held down: it types in a line, but answers nothing else (screen services).
   bool repeated = false;
+  // A tap on the screen (the key Insert, which types nothing) names the text column it was on, 1 to 40; 0 for
+  // every other key. Only the marker moved by hand looks at it.
+  std::uint8_t tapColumn = 0;
 
   bool isCharacter(char wanted) const { return scanCode == 0 && character == wanted; }
   bool isExtended() const { return character == 0; }
@@ -44,6 +47,7 @@ inline constexpr char kTab = '\t';
 
 inline Key characterKey(char character) { return Key{character, 0}; }
 inline Key extendedKey(std::uint8_t scanCode) { return Key{0, scanCode}; }
+inline Key tapOn(int column) { return Key{0, scan::kInsert, false, static_cast<std::uint8_t>(column)}; }
 inline Key repeatOf(Key key) {
   key.repeated = true;
   return key;

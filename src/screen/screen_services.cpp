@@ -167,7 +167,7 @@ std::optional<Key> ScreenServices::dwell(Ticks ticks) {
 
 void ScreenServices::pause(Ticks ticks) {
   pollingPoint();
-  const Ticks deadline = device_.now() + pauseLength(ticks);
+  const Ticks deadline = device_.now() + ticks;
   while (true) {
     pollingPoint();
     if (device_.now() >= deadline) return;

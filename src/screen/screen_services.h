@@ -50,7 +50,7 @@ class ScreenServices {
   void waitForCharacter(char wanted);
   // Up to `ticks` ticks with one poll in each; the first key ends the dwell and is returned.
   std::optional<Key> dwell(Ticks ticks);
-  // `ticks` ticks, but never less than kShortestPause: a pause that waits at all lasts 0.165 s or more.
+  // `ticks` ticks, polling for the teacher key in each.
   void pause(Ticks ticks);
 
   // Writes the prompt and "? ", echoes up to ENTER, then a newline; returns the line by its result rules.

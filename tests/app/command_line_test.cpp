@@ -138,10 +138,45 @@ TEST(CommandLine, TheSpeechModeIsOneOfItsThreeWords) {
   }
 }
 
+TEST(CommandLine, TheAccommodationsOptions) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view marker;
+    bool extraSlow;
+    bool reducedMotion;
+    std::string_view problem;  // none: the lesson runs
+  };
+  const Case cases[] = {
+      {{}, "", false, false, ""},
+      {{"--marker", "by-hand"}, "by-hand", false, false, ""},
+      {{"--marker=walking", "--terminal"}, "walking", false, false, ""},
+      {{"--extra-slow"}, "", true, false, ""},
+      {{"--reduced-motion", "--marker", "by-hand", "--extra-slow"}, "by-hand", true, true, ""},
+      {{"--marker"}, "", false, false, "--marker needs walking or by-hand"},
+      {{"--marker", "hand"}, "", false, false, "--marker must be walking or by-hand, not hand"},
+      {{"--marker", "by-hand", "--marker", "walking"},
+       "",
+       false,
+       false,
+       "--marker can name one way of moving the marker only"},
+      {{"--extra-slow=on"}, "", false, false, "unknown option --extra-slow=on"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (std::string_view argument : c.arguments) line += std::string(argument) + " ";
+    const CommandLine parsed = parseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.action, c.problem.empty() ? Action::RunLesson : Action::Refuse) << line;
+    EXPECT_EQ(parsed.marker, c.marker) << line;
+    EXPECT_EQ(parsed.extraSlow, c.extraSlow) << line;
+    EXPECT_EQ(parsed.reducedMotion, c.reducedMotion) << line;
+    EXPECT_EQ(parsed.problem, c.problem) << line;
+  }
+}
+
 TEST(CommandLine, TheUsageNamesEveryOptionTheTeacherKeyAndTheWayOut) {
-  for (std::string_view option :
-       {"--window", "--terminal", "--folder DIR", "--class URL", "--speech MODE", "--help", "-h", "--version", "F10",
-        "Ctrl+T", "then 1 and ENTER leave", "the terminal stays silent"}) {
+  for (std::string_view option : {"--window", "--terminal", "--folder DIR", "--class URL", "--speech MODE",
+                                  "--marker MODE", "--extra-slow", "--reduced-motion", "--help", "-h", "--version",
+                                  "F10", "Ctrl+T", "then 1 and ENTER leave", "the terminal stays silent"}) {
     EXPECT_NE(kUsage.find(option), std::string_view::npos) << option;
   }
 }

@@ -42,13 +42,20 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
       {"folder = /srv\n[class-server]\nfolder = /srv/room\nport = 8080\n", ""},
       {"locked = folder, class\nlocked = front-end\n", ""},
       {"locked = folder, colour\n",
-       "line 1: locked: unknown setting colour (the settings are folder, class, program-menu, front-end, language and "
-       "speech)"},
+       "line 1: locked: unknown setting colour (the settings are folder, class, program-menu, front-end, language, "
+       "speech, marker, extra-slow and motion)"},
       {"colour = red\n",
-       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end, language and speech)"},
+       "line 1: unknown setting colour (the settings are folder, class, program-menu, front-end, language, speech, "
+       "marker, extra-slow and motion)"},
       {"speech = after\n", ""},
       {"speech = before-and-after\nspeech =\n", "line 2: speech is set a second time (first on line 1)"},
       {"speech = on\n", "line 1: speech must be off, after or before-and-after, not on"},
+      {"marker = by-hand\nextra-slow = on\nmotion = reduced\n", ""},
+      {"marker = walking\nextra-slow = off\nmotion = full\n", ""},
+      {"marker = hand\n", "line 1: marker must be walking or by-hand, not hand"},
+      {"extra-slow = yes\n", "line 1: extra-slow must be off or on, not yes"},
+      {"motion = Reduced\n", "line 1: motion must be full or reduced, not Reduced"},
+      {"locked = marker, motion\n", ""},
       {"folder = /a\nfolder = /b\n", "line 2: folder is set a second time (first on line 1)"},
       {"folder = ~/scores\n", "line 1: folder: ~ is not expanded here; write the full path"},
       {"class = 10.0.0.5\n", "line 1: class: the class server's address must begin with http://: 10.0.0.5"},
@@ -95,6 +102,26 @@ TEST(SettingsText, AnEmptyValueInTheAccountsFilePutsTheBuiltInValueBack) {
     EXPECT_EQ((settings.*c.setting).level, SettingLevel::UserFile) << c.key;
   }
   EXPECT_FALSE(builtIn.programMenu.value.empty());
+}
+
+TEST(Settings, TheAccommodationsAreTheSettingsWords) {
+  struct Case {
+    std::string text;
+    Accommodations accommodations;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"marker = by-hand\n", {.marker = MarkerMode::ByHand}},
+      {"extra-slow = on\n", {.slowest = SlowestSpeed::ExtraSlow}},
+      {"motion = reduced\nmarker = walking\n", {.motion = Motion::Reduced}},
+      {"marker = by-hand\nextra-slow = on\nmotion = reduced\n",
+       {MarkerMode::ByHand, SlowestSpeed::ExtraSlow, Motion::Reduced}},
+  };
+  for (const Case& c : cases) {
+    Settings settings = builtInSettings();
+    ASSERT_EQ(readSettingsText(c.text, "manyfold.conf", SettingLevel::SystemFile, settings), std::nullopt) << c.text;
+    EXPECT_EQ(accommodationsOf(settings), c.accommodations) << c.text;
+  }
 }
 
 // The machine's file locks keys; every later level, and a system file named in the machine's place, then
@@ -297,6 +324,13 @@ TEST_F(SettingsProgramTest, EachLevelGoesOverTheOneBeforeAndSettingsSaysWhereEac
        settingLine("speech = after", "from " + system + ", line 1")},
       {"speech from the command line over the files", "speech = after\n", "speech = off\n", "--speech before-and-after",
        settingLine("folder = ", "built in"), settingLine("speech = before-and-after", "from the command line")},
+      {"the accommodations built in", "", "", "", settingLine("marker = walking", "built in"),
+       settingLine("motion = full", "built in")},
+      {"an accommodation from the machine's file", "extra-slow = on\n", "", "", settingLine("folder = ", "built in"),
+       settingLine("extra-slow = on", "from " + system + ", line 1")},
+      {"the accommodations from the command line", "marker = walking\n", "",
+       "--marker by-hand --reduced-motion --extra-slow", settingLine("marker = by-hand", "from the command line"),
+       settingLine("motion = reduced", "from the command line")},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.systemText, c.userText, "--settings " + c.arguments);

@@ -64,7 +64,8 @@ TEST_F(ClassServerTest, AStudentsMachineGetsTheLessonsFilesCompressedAndNothingE
 
   httplib::Client plain("127.0.0.1", server_.port());
   plain.set_decompress(false);
-  for (const char* path : {"/", "/index.html", "/manyfold.js", "/manyfold.wasm", "/manyfold.wasm.js"}) {
+  for (const char* path : {"/", "/index.html", "/manyfold.js", "/manyfold.wasm", "/manyfold.wasm.js",
+                           "/service_worker.js", "/manifest.webmanifest", "/icon-192.png", "/icon-512.png"}) {
     const httplib::Result packed = plain.Get(path, {{"Accept-Encoding", "gzip, deflate"}});
     const httplib::Result whole = plain.Get(path);
     ASSERT_TRUE(packed && whole) << path;

@@ -27,8 +27,8 @@ std::string gunzip(const std::string& packed) {
 
 TEST(WebSiteTest, OnlyTheLessonsFilesAreServedEachWithItsGzipForm) {
   const manyfold::testing::TemporaryFolder folder("site");
-  for (const char* name :
-       {"index.html", "manyfold.js", "manyfold.wasm", "manyfold.wasm.js", "manyfold-speech.bin", "secret.KVX"}) {
+  for (const char* name : {"index.html", "manyfold.js", "manyfold.wasm", "manyfold.wasm.js", "manyfold-speech.bin",
+                           "service_worker.js", "manifest.webmanifest", "icon-192.png", "icon-512.png", "secret.KVX"}) {
     std::ofstream(folder.path() / name) << "contents of " << name << std::string(500, 'x');
   }
   const manyfold::LoadedSite loaded = manyfold::loadWebSite(folder.path());
@@ -40,8 +40,9 @@ TEST(WebSiteTest, OnlyTheLessonsFilesAreServedEachWithItsGzipForm) {
   for (const Case& c :
        {Case{"/", "index.html"}, Case{"/index.html", "index.html"}, Case{"/manyfold.wasm", "manyfold.wasm"},
         Case{"/manyfold.wasm.js", "manyfold.wasm.js"}, Case{"/manyfold-speech.bin", "manyfold-speech.bin"},
-        Case{"/secret.KVX", ""}, Case{"/../index.html", ""}, Case{"index.html", ""}, Case{"//index.html", ""},
-        Case{"/index.html/", ""}}) {
+        Case{"/service_worker.js", "service_worker.js"}, Case{"/manifest.webmanifest", "manifest.webmanifest"},
+        Case{"/icon-512.png", "icon-512.png"}, Case{"/secret.KVX", ""}, Case{"/../index.html", ""},
+        Case{"index.html", ""}, Case{"//index.html", ""}, Case{"/index.html/", ""}}) {
     const manyfold::SiteFile* file = loaded.site->find(c.path);
     EXPECT_EQ(file ? file->name : "", c.file) << c.path;
     if (file) {

@@ -261,9 +261,10 @@ TEST(CategoryQuestions, AWrongAndThenARightAnswerAreLoggedInTheOrderGiven) {
   EXPECT_EQ(run.state().roster.entry(1).score, 0) << "0, -1, set back to 0, +1, -1, -1, +1";
 }
 
-// The waits of each path, from the key that stops the marker to the next marker: the flashes (six pauses of
-// 500 ticks), the spelling question's 1000 after a wrong answer and 1000 before its legend, each pause at
-// least the shortest one, or the climb (six dwells, as long as the marker's).
+// The waits of each path, from the key that stops the marker to the next marker: the flashes (six states of
+// 500 ticks, each at least the shortest pause), the spelling question's 1000 after a wrong answer and 1000
+// before its legend, which the shortest pause leaves as they are, or the climb (six dwells, as long as the
+// marker's).
 TEST(CategoryQuestions, TheWaitsOfRightAndWrongAnswers) {
   struct Case {
     const char* name;
@@ -273,7 +274,7 @@ TEST(CategoryQuestions, TheWaitsOfRightAndWrongAnswers) {
     Ticks ticks;
   };
   const Case cases[] = {
-      {"wrong spelling", Question::Spelling, 2, Question::Spelling, 6 * kShortestPause + 2 * kShortestPause},
+      {"wrong spelling", Question::Spelling, 2, Question::Spelling, 6 * kShortestPause + 2 * Ticks{1000}},
       {"right spelling", Question::Spelling, 1, Question::Pronunciation, 6 * kMedium},
       {"wrong pronunciation", Question::Pronunciation, 1, Question::Pronunciation, 6 * kShortestPause},
   };

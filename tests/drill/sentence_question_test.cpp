@@ -136,7 +136,7 @@ TEST(SentenceQuestion, ARightAnswerShowsTheCompletedSentenceThenAsksForEnter) {
   EXPECT_EQ(closing.textAt(20, 1), "PRESS <ENTER> PLEASE.");
   EXPECT_EQ(closing.textAt(21, 1), "?");
   ASSERT_TRUE(answered && asked);
-  EXPECT_EQ(*asked - *answered, kShortestPause + 10000 + 25000) << "the pause of 1000 ticks lasts 0.165 s";
+  EXPECT_EQ(*asked - *answered, 1000 + 10000 + 25000) << "the shortest pause is for flashes only";
   EXPECT_EQ(run.state().roster.entry(1).score, 3);
   EXPECT_EQ(run.textAt(21, 1), "PRESS ANY KEY TO CONTINUE.") << "the closing ENTER leads to the score panel";
 }

@@ -41,13 +41,13 @@ const headings = table.tHead.rows[0].cells;
 function column(index) {
   return Array.from(table.tBodies[0].rows, function (row) {
     const cell = row.cells[index];
-    return cell.hasAttribute('data-value') ? cell.getAttribute('data-value') : cell.textContent;
+    return cell.textContent;
   }).join(',');
 }
-headings[3].querySelector('button').click();
-lines.push('sorted|score up|' + column(3));
-headings[3].querySelector('button').click();
-lines.push('sorted|score down|' + column(3));
+headings[4].querySelector('button').click();
+lines.push('sorted|score up|' + column(4));
+headings[4].querySelector('button').click();
+lines.push('sorted|score down|' + column(4));
 headings[0].querySelector('button').click();
 lines.push('sorted|name|' + column(0));
 const out = document.createElement('pre');
@@ -224,29 +224,36 @@ std::vector<std::string> pdfPages(const fs::path& pdf) {
   return pages;
 }
 
+// The class page prints as the class alone; the students' pages beside it give each student a sheet of
+// their own, in the students' order. Every sheet of both has the title, the folder and the date.
 TEST_F(ReportPageTest, PrintedOnA4EveryStudentHasASheetOfTheirOwnAndEverySheetItsTitleFolderAndDate) {
   if (outputOf("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils is not installed (setup.sh does)";
-  const fs::path pdf = scratch.path() / "class.pdf";
-  browserRun(browser, scratch.path() / "printer",
-             "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "' 'file://" + page.string() + "'");
-  EXPECT_NE(outputOf("pdfinfo '" + pdf.string() + "'").find("(A4)"), std::string::npos);
-  keepForALook(pdf);
-  const std::vector<std::string> pages = pdfPages(pdf);
-  ASSERT_GT(pages.size(), report.students.size());
-  const std::size_t firstStudentPage = pages.size() - report.students.size();
-  for (std::size_t number = 0; number < pages.size(); ++number) {
-    EXPECT_NE(pages[number].find("Class report: " + classFolder.string()), std::string::npos) << "page " << number + 1;
-    EXPECT_NE(pages[number].find("made 20"), std::string::npos) << "page " << number + 1;
-    int headings = 0;
-    for (const Student& student : report.students) {
-      const std::string heading = student.latest.loginName + ", class " + student.latest.classSection;
-      if (pages[number].find(heading) == std::string::npos) continue;
-      ++headings;
-      if (number >= firstStudentPage) {
-        EXPECT_EQ(&student - report.students.data(), static_cast<std::ptrdiff_t>(number - firstStudentPage));
+  auto printed = [&](const fs::path& html, const std::string& name) {
+    const fs::path pdf = scratch.path() / name;
+    browserRun(browser, scratch.path() / ("printer-" + name),
+               "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "' 'file://" + html.string() + "'");
+    EXPECT_NE(outputOf("pdfinfo '" + pdf.string() + "'").find("(A4)"), std::string::npos) << name;
+    keepForALook(pdf);
+    return pdfPages(pdf);
+  };
+  const std::vector<std::string> classPages = printed(page, "class.pdf");
+  const std::vector<std::string> studentPages = printed(scratch.path() / "class-students.html", "students.pdf");
+  ASSERT_FALSE(classPages.empty());
+  ASSERT_EQ(studentPages.size(), report.students.size());
+  for (const auto* pages : {&classPages, &studentPages}) {
+    for (std::size_t number = 0; number < pages->size(); ++number) {
+      const std::string& text = (*pages)[number];
+      EXPECT_NE(text.find("Class report: " + classFolder.string()), std::string::npos) << "page " << number + 1;
+      EXPECT_NE(text.find("made 20"), std::string::npos) << "page " << number + 1;
+      int headings = 0;
+      for (std::size_t index = 0; index < report.students.size(); ++index) {
+        const StudentRow& student = report.students[index].latest;
+        if (text.find(student.loginName + ", class " + student.classSection) == std::string::npos) continue;
+        ++headings;
+        EXPECT_EQ(index, number);
       }
+      EXPECT_EQ(headings, pages == &studentPages ? 1 : 0) << "page " << number + 1 << ":\n" << text;
     }
-    EXPECT_EQ(headings, number >= firstStudentPage ? 1 : 0) << "page " << number + 1 << ":\n" << pages[number];
   }
 }
 

@@ -75,8 +75,8 @@ TEST(ReportSpreadsheetTest, CalcTakesTheNumbersAsNumbersTheDatesAsDatesAndTheAcc
     std::ofstream(classFolder / name, std::ios::binary) << bytes;
   }
   const fs::path tables = scratch.path() / "tables";
-  const std::string run = outputOf(std::string(MANYFOLD_REPORT_PROGRAM) + " --csv '" + tables.string() + "' '" +
-                                   classFolder.string() + "' 2>&1; echo status $?");
+  const std::string run = outputOf(std::string(MANYFOLD_REPORT_PROGRAM) + " --section-name 'OPA = 7B' --csv '" +
+                                   tables.string() + "' '" + classFolder.string() + "' 2>&1; echo status $?");
   ASSERT_NE(run.find("status 0"), std::string::npos) << run;
 
   const fs::path sheets = scratch.path() / "sheets";
@@ -87,28 +87,30 @@ TEST(ReportSpreadsheetTest, CalcTakesTheNumbersAsNumbersTheDatesAsDatesAndTheAcc
   }
   const std::vector<std::vector<Cell>> gradebook = rowsOf(contentsOf(sheets / "gradebook.fods"));
   ASSERT_EQ(gradebook.size(), 5u) << "a heading and four students";
-  EXPECT_EQ(gradebook[0].at(5).text, "right at first try (%)");
+  EXPECT_EQ(gradebook[0].at(2).text, "class name");
+  EXPECT_EQ(gradebook[0].at(6).text, "right at first try (%)");
   bool accented = false;
   for (std::size_t row = 1; row < gradebook.size(); ++row) {
     const std::vector<Cell>& cells = gradebook[row];
-    ASSERT_GE(cells.size(), 9u);
+    ASSERT_GE(cells.size(), 10u);
     accented = accented || cells[0].text == "\xc3\x84NNA";
-    EXPECT_EQ(cells[2].type, "date") << cells[2].text;
-    EXPECT_EQ(cells[2].value, "2026-03-09");
-    for (std::size_t column : {3u, 4u, 5u, 6u, 7u, 8u}) {
+    EXPECT_EQ(cells[2].text, cells[1].text == "OPA" ? "7B" : "") << "the section's name";
+    EXPECT_EQ(cells[3].type, "date") << cells[3].text;
+    EXPECT_EQ(cells[3].value, "2026-03-09");
+    for (std::size_t column : {4u, 5u, 6u, 7u, 8u, 9u}) {
       const std::string& type = cells[column].type;
       EXPECT_TRUE(type.empty() || type == "float") << row << ", " << column << ": " << type;
     }
-    EXPECT_EQ(cells[3].type, "float") << "the score";
-    EXPECT_EQ(cells[5].type, "float") << "the share right";
+    EXPECT_EQ(cells[4].type, "float") << "the score";
+    EXPECT_EQ(cells[6].type, "float") << "the share right";
   }
   EXPECT_TRUE(accented) << contentsOf(tables / "gradebook.csv");
 
   const std::vector<std::vector<Cell>> students = rowsOf(contentsOf(sheets / "students.fods"));
   ASSERT_EQ(students.size(), 5u);
   for (std::size_t row = 1; row < students.size(); ++row) {
-    EXPECT_EQ(students[row].at(2).type, "date");
-    EXPECT_EQ(students[row].at(4).type, "float") << "the score";
+    EXPECT_EQ(students[row].at(3).type, "date");
+    EXPECT_EQ(students[row].at(5).type, "float") << "the score";
   }
   const std::vector<std::vector<Cell>> items = rowsOf(contentsOf(sheets / "items.fods"));
   ASSERT_GT(items.size(), 6u);

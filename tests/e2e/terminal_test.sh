@@ -153,6 +153,32 @@ kill -TERM "$(program_pid)"
 expect_terminal_given_back
 expect_status 0
 
+echo "run: the marker by hand and reduced motion, from the machine's settings"
+printf 'marker = by-hand\nmotion = reduced\n' >"$work/accommodations.conf"
+start_run by-hand MANYFOLD_SYSTEM_SETTINGS="$work/accommodations.conf"
+begin_lesson 3
+wait_until "the spelling marker" shows_at 19 2 "XXXXX"
+sleep 1.5
+shows_at 19 2 "XXXXX" || fail "the marker by hand moved by itself: $(text_at 19 1 40)"
+keys Right
+wait_until "the marker on the second choice" shows_at 19 12 "XXXXX"
+keys Enter
+wait_until "WRONG" shows_at 15 10 "WRONG"
+# Blinking, WRONG would be gone for 0.165 s of every 0.33 s; standing still, it stays for its second.
+for look in $(seq 12); do
+  shows_at 15 10 "WRONG" || fail "with reduced motion WRONG went at look $look"
+  sleep 0.05
+done
+asked_again() { shows_at 19 2 "XXXXX" && ! shows_at 15 10 "WRONG"; }
+wait_until "the question again" asked_again
+keys Left
+wait_until "the marker round the end, on the fourth choice" shows_at 19 32 "XXXXX"
+kill -TERM "$(program_pid)"
+expect_terminal_given_back
+expect_status 0
+grep -q "BEACH TURKEY HAS MANY ------.  2 WRONG//" "$run_folder/ABRENAX.KVX" ||
+  fail "the score file does not hold the answer chosen by hand: $(sed -n 2p "$run_folder/ABRENAX.KVX")"
+
 echo "run: SIGTERM"
 start_run terminate
 reach_title

@@ -106,5 +106,27 @@ TEST(PageRulesTest, ANameThatBrowsersWouldRenameIsDownloadedUnderOneTheyKeep) {
   for (const Case& testCase : cases) EXPECT_EQ(downloadName(testCase.fileName), testCase.download) << testCase.fileName;
 }
 
+TEST(PageRulesTest, OnlyTheAccommodationsOwnWordsTurnThemOn) {
+  struct Case {
+    const char* marker;
+    const char* extraSlow;
+    const char* motion;
+    Accommodations accommodations;
+  };
+  const Case cases[] = {
+      {"", "", "", {}},
+      {"walking", "off", "full", {}},
+      {"by-hand", "", "", {.marker = MarkerMode::ByHand}},
+      {"", "on", "", {.slowest = SlowestSpeed::ExtraSlow}},
+      {"", "", "reduced", {.motion = Motion::Reduced}},
+      {"By-Hand", "yes", "reduce", {}},
+      {"by-hand", "on", "reduced", {MarkerMode::ByHand, SlowestSpeed::ExtraSlow, Motion::Reduced}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pageAccommodations(c.marker, c.extraSlow, c.motion), c.accommodations)
+        << c.marker << " " << c.extraSlow << " " << c.motion;
+  }
+}
+
 }  // namespace
 }  // namespace manyfold

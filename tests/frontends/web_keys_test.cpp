@@ -85,6 +85,11 @@ TEST(WebKeysTest, EachKeyEventMeansOneThing) {
       {"Down held down", "ArrowDown", kRepeatedKey, repeated(extended(80)), Browser::KeptFrom},
       {"F10 held down", "F10", kRepeatedKey, kTeacher, Browser::KeptFrom},
       {"Ctrl+W held down", "w", kCtrlHeld | kRepeatedKey, kNothing, Browser::KeptFrom},
+      // A tap on the screen is Insert with the column it was on; only Insert carries one.
+      {"a tap on column 1", "Insert", 1 << kTapColumnShift, tap(1), Browser::KeptFrom},
+      {"a tap on column 40", "Insert", 40 << kTapColumnShift, tap(40), Browser::KeptFrom},
+      {"a tap beside the columns", "Insert", 41 << kTapColumnShift, extended(82), Browser::KeptFrom},
+      {"a column with a letter", "s", 12 << kTapColumnShift, character('s'), Browser::KeptFrom},
   };
   for (const PageKeyCase& testCase : cases) {
     const PageKeyMeaning meaning = meaningOfPageKey(testCase.key, testCase.modifiers);
@@ -103,7 +108,7 @@ TEST(WebKeysTest, TheQueuesNumbersCarryEachInputAndSayWhatIsLeftToTheBrowser) {
   const PageKeyMeaning inputs[] = {
       {InputEvent::stopAtOnce(), true}, {kTeacher, true},     {character('\r'), true}, {character(' '), true},
       {character('~'), true},           {extended(59), true}, {extended(134), true},   {repeated(character('s')), true},
-      {repeated(extended(80)), true},
+      {repeated(extended(80)), true},   {tap(1), true},       {tap(40), true},
   };
   for (const PageKeyMeaning& meaning : inputs) {
     const int code = pageKeyCode(meaning);

@@ -86,6 +86,61 @@ TEST(WindowIconTest, ALargeImageIsSplitIntoStoredBlocksThatHoldEveryRow) {
   }
 }
 
+// The bytes of a zlib stream of stored deflate blocks.
+Bytes storedBytes(const Bytes& stream) {
+  Bytes raw;
+  for (std::size_t at = 2;;) {
+    const bool last = stream.at(at) == 1;
+    const std::size_t length = stream.at(at + 1) | (stream.at(at + 2) << 8);
+    raw.insert(raw.end(), stream.begin() + static_cast<std::ptrdiff_t>(at + 5),
+               stream.begin() + static_cast<std::ptrdiff_t>(at + 5 + length));
+    at += 5 + length;
+    if (last) return raw;
+  }
+}
+
+// The web app's icon of 512 pixels: the picture at ten times, in the middle of a black margin of 16 pixels,
+// in a PNG of two bits a pixel whose palette holds its colours.
+TEST(WindowIconTest, TheWebAppsIconIsTheScaledPictureInABlackMarginInFourColours) {
+  const RgbImage image = iconImageOfSize(512);
+  const std::vector<Colour> picture = iconPicture();
+  const auto rgbAt = [&image](int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * 512 + x) * 3;
+    return (std::uint32_t{image.rgb[at]} << 16) | (std::uint32_t{image.rgb[at + 1]} << 8) | image.rgb[at + 2];
+  };
+  const std::uint32_t rgbOf[] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const bool inside = x >= 16 && x < 496 && y >= 16 && y < 496;
+      const std::uint32_t expected =
+          inside ? rgbOf[static_cast<int>(picture[((y - 16) / 10) * kIconSize + (x - 16) / 10])] : 0;
+      ASSERT_EQ(rgbAt(x, y), expected) << "(" << x << ", " << y << ")";
+    }
+  }
+  std::ostringstream out;
+  writeFourColourPng(out, image);
+  const std::string text = out.str();
+  const Bytes png(text.begin(), text.end());
+  EXPECT_EQ(slice(png, 16 + 8, 2), (Bytes{2, 3})) << "two bits an index, indexed colour";
+  const std::size_t palette = 8 + 25;
+  ASSERT_EQ(slice(png, palette + 4, 4), (Bytes{'P', 'L', 'T', 'E'}));
+  const Bytes entries = slice(png, palette + 8, bigEndian(png, palette));
+  const std::size_t idat = palette + 12 + entries.size();
+  ASSERT_EQ(slice(png, idat + 4, 4), (Bytes{'I', 'D', 'A', 'T'}));
+  const Bytes raw = storedBytes(slice(png, idat + 8, bigEndian(png, idat)));
+  ASSERT_EQ(raw.size(), std::size_t{512} * (1 + 512 / 4));
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const std::uint8_t packed = raw[static_cast<std::size_t>(y) * 129 + 1 + x / 4];
+      const std::size_t index = (packed >> (6 - 2 * (x % 4))) & 3;
+      ASSERT_LT(index * 3 + 2, entries.size());
+      const std::uint32_t rgb = (std::uint32_t{entries[index * 3]} << 16) |
+                                (std::uint32_t{entries[index * 3 + 1]} << 8) | entries[index * 3 + 2];
+      ASSERT_EQ(rgb, rgbAt(x, y)) << "(" << x << ", " << y << ")";
+    }
+  }
+}
+
 TEST(WindowIconTest, TheIconIsTheTitlesCyanFrameAroundItsWhiteLetters) {
   const std::vector<Colour> picture = iconPicture();
   ASSERT_EQ(picture.size(), static_cast<std::size_t>(kIconSize * kIconSize));

@@ -117,16 +117,32 @@ TEST(SignIn, TheInstructionsWrapAtTheirBlanksAndOnlyUpperCaseCGoesOn) {
   EXPECT_EQ(run.state().dwellCount, 20000) << "the speed screen came after the \"C\"";
 }
 
+// The extra-slow accommodation makes the slow speed twice as slow and leaves the others and the screen alone.
 TEST(SignIn, TheSpeedSetsTheDwellCount) {
-  const std::pair<const char*, int> cases[] = {{"1", 45000}, {"2", 25000}, {"3", 20000}, {" 2", 25000}};
-  for (const auto& [typed, dwellCount] : cases) {
+  struct Case {
+    const char* typed;
+    SlowestSpeed slowest;
+    int dwellCount;
+  };
+  const Case cases[] = {{"1", SlowestSpeed::Slow, 45000},      {"2", SlowestSpeed::Slow, 25000},
+                        {"3", SlowestSpeed::Slow, 20000},      {" 2", SlowestSpeed::Slow, 25000},
+                        {"1", SlowestSpeed::ExtraSlow, 90000}, {"2", SlowestSpeed::ExtraSlow, 25000},
+                        {"3", SlowestSpeed::ExtraSlow, 20000}};
+  for (const Case& c : cases) {
     ScriptedLesson run;
+    run.lesson.accommodations.slowest = c.slowest;
     run.device.setIdleLimit(kShortIdle);
     script::startProgram(run.device);
-    script::signInAs(run.device, "ANNA", "OPA", typed);
+    SeenScreen speedScreen;
+    script::typeLoginName(run.device, "ANNA");
+    script::typeClassSection(run.device, "OPA");
+    script::continueFromInstructions(run.device);
+    run.device.when(script::capture(showsAt(7, 1, "3. FAST"), speedScreen)).type(std::string(c.typed) + "\r");
     run.run();
-    EXPECT_EQ(run.state().dwellCount, dwellCount) << typed;
-    EXPECT_EQ(run.state().itemLog.line(1), script::logSeed(1)) << typed << ": the lesson began";
+    EXPECT_EQ(run.state().dwellCount, c.dwellCount) << c.typed;
+    EXPECT_EQ(run.state().itemLog.line(1), script::logSeed(1)) << c.typed << ": the lesson began";
+    EXPECT_EQ(speedScreen.textAt(3, 1) + speedScreen.textAt(5, 1) + speedScreen.textAt(7, 1), "1. SLOW2. MEDIUM3. FAST")
+        << "the speed screen stays as it is";
   }
 }
 

@@ -17,7 +17,7 @@ TEST(StartUp, ShowsTheCapsLockNoticeAndWaitsForAnyKey) {
   EXPECT_EQ(run.run(), std::nullopt);
   EXPECT_EQ(run.textAt(10, 1), "");
   EXPECT_EQ(run.textAt(11, 1), kCapsLockNotice);
-  EXPECT_EQ(run.device.now(), kShortestPause);  // the notice's pause of 500 ticks, then the wait
+  EXPECT_EQ(run.device.now(), 500);  // the notice's pause of 500 ticks, then the wait
   EXPECT_EQ(run.screen.teacherKeyState(), TeacherKeyState::Armed);
   EXPECT_EQ(run.state().bank.slot(81).singular, "EOF");
   EXPECT_EQ(run.state().summaries.scoresSummary, std::string(40, ' '));
@@ -43,7 +43,7 @@ TEST(StartUp, AnyKeyEndsTheNoticeEvenOneTypedBeforeIt) {
     run.device.press(c.key);
     run.run();
     EXPECT_EQ(run.textAt(21, 2), kTitlePrompt) << c.name;
-    EXPECT_EQ(run.device.now(), kShortestPause) << c.name;
+    EXPECT_EQ(run.device.now(), 500) << c.name << ": a key waits for no more than the notice's 500 ticks";
   }
 }
 

@@ -49,7 +49,8 @@ for program in "${programs[@]}"; do
 done
 [[ -s "$work/root/usr/share/manyfold/manyfold-speech.bin" ]] || fail "the recorded words are missing"
 if [[ " ${programs[*]} " == *" manyfold-class "* ]]; then
-  for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js manyfold-speech.bin; do
+  for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js manyfold-speech.bin service_worker.js \
+              manifest.webmanifest icon-192.png icon-512.png; do
     [[ -f "$work/root/usr/share/manyfold/web/$file" ]] || fail "the browser lesson's $file is missing"
   done
   cmp -s "$work/root/usr/share/manyfold/web/manyfold-speech.bin" "$work/root/usr/share/manyfold/manyfold-speech.bin" ||

@@ -27,7 +27,7 @@ ClassReport readBack(const std::map<std::string, std::string>& files) {
   for (const auto& [name, bytes] : files) {
     ReadResult<ScoreFileRecords> records = parseScoreFile(bytes, bank);
     EXPECT_TRUE(records.value) << name << ": " << records.problem;
-    if (records.value) addLesson(folder, foldLesson(*records.value, name, bank));
+    if (records.value) addLesson(folder, foldLesson(*records.value, name, bank), bank);
   }
   return classReport(folder, "class");
 }
@@ -90,10 +90,10 @@ TEST_F(SmallClassTest, EachItemsRowCountsTheClassesMissesAndWrongAnswers) {
   EXPECT_EQ(rows[0].spelling, (FirstTries{2, 1}));
   EXPECT_EQ(rows[0].pronunciation, (FirstTries{2, 1}));
   EXPECT_EQ(rows[0].sentence, (FirstTries{2, 1}));
-  EXPECT_EQ(rows[0].wrongSpellings, (std::vector<Tally>{{"S", 1}}));
-  EXPECT_EQ(rows[0].wrongSounds, (std::vector<Tally>{{"S", 1}}));
-  EXPECT_EQ(rows[0].wrongWords, (std::vector<Tally>{{"BEACH", 1}}));
-  EXPECT_EQ(rows[2].wrongWords, (std::vector<Tally>{{"CAKES", 1}}));
+  EXPECT_EQ(rows[0].wrongSpellings, (std::vector<Tally>{{"S", 1, 1}}));
+  EXPECT_EQ(rows[0].wrongSounds, (std::vector<Tally>{{"S", 1, 1}}));
+  EXPECT_EQ(rows[0].wrongWords, (std::vector<Tally>{{"BEACH", 1, 1}}));
+  EXPECT_EQ(rows[2].wrongWords, (std::vector<Tally>{{"CAKES", 1, 1}}));
   // Item 5: both reached it, but only ANNA's first spelling got its verdict.
   EXPECT_EQ(rows[4].reached, 2);
   EXPECT_EQ(rows[4].spelling, (FirstTries{1, 1}));
@@ -196,19 +196,40 @@ TEST(ItemRowsTest, WrongAnswersAreCountedMostOftenFirstAndTheTypedOnesCutToTheMo
   unjudged.typed.clear();
   ItemBank bank;
   loadItemBank(bank);
-  ItemCounter counter(bank);
+  ItemCounter counter;
   counter.count({record});
   counter.count({record});
   counter.count({unjudged});
-  const std::vector<ItemRow> rows = counter.rows();
+  const std::vector<ItemRow> rows = counter.rows(bank);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].reached, 3);
+  EXPECT_EQ(rows[0].missedBy, 2);
   EXPECT_EQ(rows[0].spelling, (FirstTries{2, 0}));
-  EXPECT_EQ(rows[0].wrongSpellings, (std::vector<Tally>{{"ES", 4}, {"S", 2}}));
+  EXPECT_EQ(rows[0].wrongSpellings, (std::vector<Tally>{{"ES", 4, 2}, {"S", 2, 2}}));
   EXPECT_TRUE(rows[0].wrongSounds.empty());
-  EXPECT_EQ(rows[0].wrongWords, (std::vector<Tally>{{"B", 4}, {"", 2}, {"A", 2}}));
+  EXPECT_EQ(rows[0].wrongWords, (std::vector<Tally>{{"B", 4, 2}, {"", 2, 2}, {"A", 2, 2}}));
   EXPECT_EQ(rows[0].moreWrongWords, 1);  // "C" was cut
   EXPECT_EQ(wrongWordsText(rows[0]), "B x4, (empty line) x2, A x2, 1 more");
+
+  // A lesson taken away again leaves the counts as they were without it.
+  ItemCounter once;
+  once.count({record});
+  once.count({unjudged});
+  counter.uncount({record});
+  EXPECT_EQ(counter.rows(bank), once.rows(bank));
+  counter.uncount({record});
+  counter.uncount({unjudged});
+  EXPECT_TRUE(counter.rows(bank).empty());
+}
+
+TEST(TallyTextTest, AFewStudentsGivingOneAnswerAgainAndAgainAreCounted) {
+  const std::pair<Tally, std::string> cases[] = {{{"ES", 3, 3}, "ES x3"},
+                                                 {{"ES", 6, 3}, "ES x6"},
+                                                 {{"ES", 1012, 3}, "ES x1012 (3 students)"},
+                                                 {{"ES", 83, 1}, "ES x83 (1 student)"},
+                                                 {{"ES", 2, 1}, "ES x2"},
+                                                 {{"", 5, 0}, "(empty line) x5"}};
+  for (const auto& [tally, text] : cases) EXPECT_EQ(tallyText(tally), text);
 }
 
 TEST(PackedAnswersTest, EveryTryComesBackAsItWasRead) {
@@ -226,8 +247,38 @@ TEST(PackedAnswersTest, EveryTryComesBackAsItWasRead) {
   ItemRecord cut{3, "CAKE", bank.slot(3).sentence, {{2, std::nullopt}}, {}, {}, ItemQuestion::Spelling};
   ScoreFileRecords records;
   records.items = {grass, cut};
-  const FoldedLesson lesson = foldLesson(records, "X.KVX", bank);
-  EXPECT_EQ(unpackedAnswers(lesson.answers, bank), records.items);
+  ItemRecord atOnce{4, bank.slot(4).singular, bank.slot(4).sentence, {}, {}, {}, std::nullopt};
+  atOnce.spelling = {{bank.slot(4).spellingCode, Verdict::Right}};
+  atOnce.pronunciation = {{bank.slot(4).soundCode, Verdict::Right}};
+  atOnce.typed = {{bank.slot(4).answer, Verdict::Right}};
+  // A right verdict on a wrong position is kept as the file says it, not as the class would have it.
+  ItemRecord odd = atOnce;
+  odd.slot = 5;
+  odd.singular = bank.slot(5).singular;
+  odd.sentence = bank.slot(5).sentence;
+  odd.spelling = {{script::wrongChoice(bank.slot(5).spellingCode), Verdict::Right}};
+  odd.typed = {{bank.slot(5).answer, std::nullopt}};
+  odd.cutShortIn = ItemQuestion::Sentence;
+  ScoreFileRecords lessonRecords;
+  lessonRecords.items = {grass, cut, atOnce, odd};
+  const FoldedLesson lesson = foldLesson(lessonRecords, "X.KVX", bank);
+  EXPECT_EQ(unpackedAnswers(lesson.answers, bank), lessonRecords.items);
+
+  // A question right at the first try takes no room beside its item's flags, nor does the slot that follows.
+  ScoreFileRecords allRight;
+  for (int slot = 1; slot <= 80; ++slot) {
+    const NounItem& noun = bank.slot(slot);
+    allRight.items.push_back({slot,
+                              noun.singular,
+                              noun.sentence,
+                              {{noun.spellingCode, Verdict::Right}},
+                              {{noun.soundCode, Verdict::Right}},
+                              {{noun.answer, Verdict::Right}},
+                              std::nullopt});
+  }
+  const FoldedLesson perfect = foldLesson(allRight, "A.KVX", bank);
+  EXPECT_EQ(perfect.answers.size(), 80u);
+  EXPECT_EQ(unpackedAnswers(perfect.answers, bank), allRight.items);
 }
 
 }  // namespace

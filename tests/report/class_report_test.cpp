@@ -194,15 +194,15 @@ TEST_F(MixedFolderTest, WhoNeedsHelpAndWhy) {
   const Case cases[] = {
       {60,
        {"CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence 0% "
-        "(0 of 10) right at the first try; stopped at item 10 of 80",
+        "(0 of 10) right at the first try; struggling: 3 wrong tries or more at each of items 1 to 10 (30 in all)",
         "DENIZ: spelling 50% (40 of 80) right at the first try"}},
       {50,
        {"CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence "
-        "0% (0 of 10) right at the first try; stopped at item 10 of 80"}},
+        "0% (0 of 10) right at the first try; struggling: 3 wrong tries or more at each of items 1 to 10 (30 in all)"}},
       {91,
        {"BO: spelling 90% (27 of 30) right at the first try",
         "CEM: spelling 0% (0 of 10) right at the first try; sound 0% (0 of 10) right at the first try; sentence 0% "
-        "(0 of 10) right at the first try; stopped at item 10 of 80",
+        "(0 of 10) right at the first try; struggling: 3 wrong tries or more at each of items 1 to 10 (30 in all)",
         "DENIZ: spelling 50% (40 of 80) right at the first try"}},
   };
   for (const Case& c : cases) {
@@ -230,15 +230,15 @@ TEST_F(MixedFolderTest, OneSectionOneStudentAndTheStudentsOrder) {
     std::vector<std::string> logins;
   };
   const Case cases[] = {
-      {{60, "OPB", "", StudentOrder::Class}, {"CEM", "DENIZ", "ELIF"}},
-      {{60, "a", "", StudentOrder::Class}, {"ANNA", "BO"}},
-      {{60, "", "deniz", StudentOrder::Class}, {"DENIZ"}},
-      {{60, "", "", StudentOrder::Accuracy}, {"CEM", "DENIZ", "BO", "ANNA", "ELIF"}},
-      {{60, "", "", StudentOrder::Reached}, {"CEM", "BO", "ELIF", "ANNA", "DENIZ"}},
-      {{60, "OPB", "", StudentOrder::Name}, {"CEM", "DENIZ", "ELIF"}},
+      {{60, "OPB", "", StudentOrder::Class, {}}, {"CEM", "DENIZ", "ELIF"}},
+      {{60, "a", "", StudentOrder::Class, {}}, {"ANNA", "BO"}},
+      {{60, "", "deniz", StudentOrder::Class, {}}, {"DENIZ"}},
+      {{60, "", "", StudentOrder::Accuracy, {}}, {"CEM", "DENIZ", "BO", "ANNA", "ELIF"}},
+      {{60, "", "", StudentOrder::Reached, {}}, {"CEM", "BO", "ELIF", "ANNA", "DENIZ"}},
+      {{60, "OPB", "", StudentOrder::Name, {}}, {"CEM", "DENIZ", "ELIF"}},
   };
   for (const Case& c : cases) EXPECT_EQ(logins(reportOf(c.options)), c.logins);
-  const ClassReport opb = reportOf({60, "OPB", "", StudentOrder::Class});
+  const ClassReport opb = reportOf({60, "OPB", "", StudentOrder::Class, {}});
   EXPECT_EQ(opb.summary.spelling, (FirstTries{120, 70}));
   EXPECT_EQ(filesText(opb.summary), "3 students, 3 files");
 }

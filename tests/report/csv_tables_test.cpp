@@ -39,23 +39,33 @@ TEST(CsvTablesTest, NumbersAsNumbersIsoDatesAndAByteOrderMarkEachRowEndedByCrLf)
   Student al;
   al.latest = {"AAL.KVX", "AL", "OPA", "1997-04-02", "10:20:30", -3, 5, 4, {4, 1}, {4, 2}, {0, 0}};
   al.earlier = {{"earlier/AAL.KVX", "AL", "OPA", "1997-04-01", "09:00:00", 2, 2, 2, {2, 2}, {2, 2}, {2, 2}}};
-  al.helpReasons = {"spelling 25% (1 of 4) right at the first try", "stopped at item 5 of 80"};
-  report.students = {al};
+  al.helpReasons = {"spelling 25% (1 of 4) right at the first try", "struggling: 5 wrong tries at item 2 GRASS"};
+  // The same login on two machines at once: a row of its own, named with its machine.
+  Student onTwo = al;
+  onTwo.latest.loginName = "BRENAX.0";
+  onTwo.latest.classSection = "OPC";
+  onTwo.earlier.clear();
+  onTwo.helpReasons.clear();
+  onTwo.machine = "192.168.1.31";
+  report.students = {al, onTwo};
+  ASSERT_TRUE(nameSection(report.options.sectionNames, "OPA=7B"));
   std::ostringstream gradebook;
   writeGradebookCsv(gradebook, report);
   EXPECT_EQ(gradebook.str(),
-            "\xEF\xBB\xBFlogin name,class section,date,score,items reached,right at first try (%),spelling right at "
-            "first try (%),sound right at first try (%),sentence right at first try (%)\r\n"
-            "AL,OPA,1997-04-02,-3,5,38,25,50,\r\n");
+            "\xEF\xBB\xBFlogin name,class section,class name,date,score,items reached,right at first try (%),spelling "
+            "right at first try (%),sound right at first try (%),sentence right at first try (%)\r\n"
+            "AL,OPA,7B,1997-04-02,-3,5,38,25,50,\r\n"
+            "BRENAX.0 (192.168.1.31),OPC,,1997-04-02,-3,5,38,25,50,\r\n");
+  report.students = {al};
   std::ostringstream students;
   writeStudentsCsv(students, report);
   EXPECT_EQ(students.str(),
-            "\xEF\xBB\xBFlogin name,class section,date,time,score,items reached,items finished,right at first try "
-            "(%),spelling right at first try (%),sound right at first try (%),sentence right at first try (%),lesson,"
-            "latest,needs help,file\r\n"
-            "AL,OPA,1997-04-01,09:00:00,2,2,2,100,100,100,100,1,no,,earlier/AAL.KVX\r\n"
-            "AL,OPA,1997-04-02,10:20:30,-3,5,4,38,25,50,,2,yes,spelling 25% (1 of 4) right at the first try; stopped "
-            "at item 5 of 80,AAL.KVX\r\n");
+            "\xEF\xBB\xBFlogin name,class section,class name,date,time,score,items reached,items finished,right at "
+            "first try (%),spelling right at first try (%),sound right at first try (%),sentence right at first try "
+            "(%),lesson,latest,needs help,file\r\n"
+            "AL,OPA,7B,1997-04-01,09:00:00,2,2,2,100,100,100,100,1,no,,earlier/AAL.KVX\r\n"
+            "AL,OPA,7B,1997-04-02,10:20:30,-3,5,4,38,25,50,,2,yes,spelling 25% (1 of 4) right at the first try; "
+            "struggling: 5 wrong tries at item 2 GRASS,AAL.KVX\r\n");
   ItemRow item;
   item.slot = 35;
   item.singular = "POTATO";

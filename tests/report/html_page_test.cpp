@@ -92,15 +92,35 @@ TEST(HtmlPageTest, EachChartDrawsItsBarsFromTheFigureItsOrderUsesAndPrintsItsOfN
   }
 }
 
+// The class page holds the class alone; each student's page is made apart, alone or all in one document,
+// each on a sheet of its own, and the class page links to it.
 TEST(HtmlPageTest, EveryStudentHasAPageOfTheirOwnThatStartsANewSheet) {
   ClassReport report = hostileReport(2);
   report.students.push_back(report.students.front());
   report.students.back().latest.loginName = "ZOE";
-  const std::string page = htmlPage(report);
-  EXPECT_EQ(occurrences(page, "<section class=\"student-page\""), 2u);
-  EXPECT_NE(page.find("section.student-page { break-before: page;"), std::string::npos);
-  EXPECT_NE(page.find("<a href=\"#student-OP_34A-ZOE\">ZOE</a>"), std::string::npos);
-  EXPECT_NE(page.find("id=\"student-OP_34A-ZOE\""), std::string::npos);
+  report.students.push_back(report.students.back());
+  report.students.back().machine = "192.168.1.31";
+  const std::string page = htmlPage(report, {"", "pages.html#"});
+  EXPECT_EQ(occurrences(page, "<section class=\"student-page\""), 0u);
+  EXPECT_NE(page.find("<a href=\"pages.html#OP_34A-ZOE\">ZOE</a>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"pages.html#OP_34A-ZOE-192_46168_461_4631\">ZOE (192.168.1.31)</a>"),
+            std::string::npos);
+  EXPECT_EQ(htmlPage(report).find("<a href"), std::string::npos) << "no links where no pages are";
+
+  std::ostringstream all;
+  writeStudentPages(all, report);
+  EXPECT_EQ(occurrences(all.str(), "<section class=\"student-page\""), 3u);
+  EXPECT_NE(all.str().find("section.student-page { break-before: page;"), std::string::npos);
+  EXPECT_NE(all.str().find("id=\"OP_34A-ZOE\""), std::string::npos);
+  for (const Student& student : report.students) {
+    EXPECT_EQ(studentWithPageId(report, studentPageId(student)), &student);
+    std::ostringstream one;
+    writeStudentPage(one, report, student);
+    EXPECT_EQ(occurrences(one.str(), "<section class=\"student-page\""), 1u);
+    EXPECT_NE(one.str().find("id=\"" + studentPageId(student) + "\""), std::string::npos);
+    EXPECT_NE(one.str().find("@page { size: A4;"), std::string::npos);
+  }
+  EXPECT_EQ(studentWithPageId(report, "OPA-NOBODY"), nullptr);
 }
 
 TEST(HtmlPageTest, AnEmptyFolderGivesAPageWithoutCharts) {

@@ -82,12 +82,24 @@ TEST_F(ReportCommandTest, AFolderOfScoreFilesIsReportedWithStatusZero) {
   EXPECT_NE(run.out.find("Class report for " + folder.string() + " (made "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\n2 students, 2 files\n"), std::string::npos) << run.out;
   // Item 1 right at once (3 points), item 2 missed once at every question and then right (no points).
-  EXPECT_NE(run.out.find("ANNA   OPA    2026-03-09      3      2   50%     50%     50%     50%  50%\n"),
+  // The mark first, then the score as the lesson counts it.
+  EXPECT_NE(run.out.find("Login  Class  Date        Mark  Score  Items  Spell%  Sound%  Sent.%  Trend\n"
+                         "ANNA   OPA    2026-03-09   50%      3      2     50%     50%     50%  50%\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("BO     OPB    2026-03-09      3      2   50%"), std::string::npos) << run.out;
-  // Both stopped after item 2 of 80, and missed half their first tries.
-  EXPECT_NE(run.out.find("ANNA   OPA    spelling 50% (1 of 2) right at the first try,\n"), std::string::npos);
+  EXPECT_NE(run.out.find("BO     OPB    2026-03-09   50%      3      2     50%"), std::string::npos) << run.out;
+  // Both stopped after item 2 of 80 and missed half their first tries: two tries of a type say too little,
+  // and two students are no lesson to be behind in.
+  auto part = [&](const std::string& heading) {
+    const std::size_t start = run.out.find("\n" + heading + "\n");
+    return start == std::string::npos ? std::string() : run.out.substr(start, run.out.find("\n\n", start + 1) - start);
+  };
+  EXPECT_TRUE(part("Needs help").ends_with("\nNo student.")) << part("Needs help");
+  EXPECT_TRUE(part("Behind").ends_with("\nNo student.")) << part("Behind");
+  EXPECT_NE(run.out.find("Tomorrow's lesson\nEvery plural class 80% or more right at the first try.\n"
+                         "The words missed most at the first try:\n- 2 GRASS: missed by 2 of 2; take aside ANNA, BO\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("2 students, 2 files; 4 items finished in all; hardest: 2 GRASS\n"), std::string::npos)
       << run.out;
 }
@@ -123,18 +135,23 @@ TEST_F(ReportCommandTest, FilesThatAreNotScoreFilesAreNamedWithTheReasonAndTheOt
   EXPECT_NE(run.out.find("2 students, 2 files; 7 files skipped"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("ANNA"), std::string::npos);
   EXPECT_NE(run.out.find("BO "), std::string::npos);
-  EXPECT_EQ(snapshot(folder).size(), before.size() + 1) << "only the page is new";
+  EXPECT_EQ(snapshot(folder).size(), before.size() + 2) << "only the page and the students' pages are new";
   auto after = snapshot(folder);
   after.erase("page.htmlx");
+  after.erase("page-students.htmlx");
   EXPECT_EQ(after, before) << "the score files are only read";
 }
 
 TEST_F(ReportCommandTest, ThePageAndTheCsvTablesAreWrittenWhereAsked) {
-  const fs::path page = scratch.path() / "class.html";
+  const fs::path page = scratch.path() / "class #2.html";
   const fs::path tables = scratch.path() / "tables";
   const ReportRun run = report({"--html=" + page.string(), "--csv", tables.string(), folder.string()});
   EXPECT_EQ(run.status, kReportDone) << run.errors;
   EXPECT_NE(contentsOf(page).find("<h1>Class report</h1>"), std::string::npos);
+  // The students' pages beside it, each student's name on the class page a link to their page there.
+  const fs::path students = scratch.path() / "class #2-students.html";
+  EXPECT_NE(contentsOf(students).find("<section class=\"student-page\" id=\"OPA-ANNA\">"), std::string::npos);
+  EXPECT_NE(contentsOf(page).find("<a href=\"class%20%232-students.html#OPA-ANNA\">ANNA</a>"), std::string::npos);
   EXPECT_TRUE(contentsOf(tables / "gradebook.csv").starts_with("\xEF\xBB\xBFlogin name,"));
   EXPECT_TRUE(contentsOf(tables / "students.csv").starts_with("\xEF\xBB\xBFlogin name,"));
   EXPECT_TRUE(contentsOf(tables / "items.csv").starts_with("\xEF\xBB\xBFitem,singular,"));
@@ -213,7 +230,7 @@ TEST_F(ReportCommandTest, HelpTellsTheExitStatus) {
   for (const char* help : {"--help", "-h"}) {
     const ReportRun run = report({help});
     EXPECT_EQ(run.status, kReportDone);
-    EXPECT_NE(run.out.find("Exit status: 0 every score file was read; 1 "), std::string::npos);
+    EXPECT_NE(run.out.find("Exit status: 0 every file was read; 1 "), std::string::npos);
   }
   EXPECT_EQ(report({"--version"}).out.rfind("manyfold-report ", 0), 0u);
 }

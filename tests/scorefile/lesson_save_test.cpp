@@ -68,6 +68,7 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
     std::function<std::string(LessonRun&)> stored;  // made from the lesson run `new` will continue
     std::function<std::string(LessonRun&)> fresh;
     StoredComparison expected;
+    manyfold::SameRun sameRun = manyfold::SameRun::NotKnown;
   };
   const auto otherSave = [](const std::string& login, const std::string& section) {
     return [login, section](LessonRun&) { return LessonRun(login, section).answer(1, " 1. BEACH").save(); };
@@ -109,12 +110,35 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  2 ", 1).save("10:00:00"); },
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 ", -1).save("09:00:00"); },
        {StoredRelation::EarlierLesson, true}},
+      {"the closing save of a lesson that a reload resumed, then its stop's save",
+       [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
+       [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).answer(2, " 2. FOX").save("10:30:00"); },
+       {StoredRelation::SameLesson, false},
+       manyfold::SameRun::Yes},
+      {"a late resend of the closing save after the resumed lesson's stop",
+       [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).save("10:30:00"); },
+       [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
+       {StoredRelation::SameLesson, true},
+       manyfold::SameRun::Yes},
+      {"the same pair with no run id known: two runs",
+       [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
+       [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).save("10:30:00"); },
+       {StoredRelation::EarlierLesson, false}},
+      {"two saves of a run, then a run that answered as it did and went on",
+       [](LessonRun&) {
+         LessonRun earlier("BRENAX.2", "OPC");
+         earlier.answer(1, " 1. BEACH", 2).save("09:00:00");
+         return earlier.save("09:01:00");
+       },
+       [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 ", 3).save("10:00:00"); },
+       {StoredRelation::EarlierLesson, false},
+       manyfold::SameRun::Yes},
   };
   for (const Case& c : cases) {
     LessonRun run("BRENAX.2", "OPC");
     const std::string stored = c.stored(run);
     const std::string fresh = c.fresh(run);
-    EXPECT_EQ(manyfold::compareStored(stored, fresh, run.owner()), c.expected) << c.what;
+    EXPECT_EQ(manyfold::compareStored(stored, fresh, run.owner(), c.sameRun), c.expected) << c.what;
   }
 }
 

@@ -137,10 +137,11 @@ TEST_F(ScreenServicesTest, PollingNeverWaitsAndGivesCharactersAndExtendedKeys) {
   EXPECT_EQ(device.now(), 0);
 }
 
-// A pause that waits at all lasts at least 0.165 s, so that each state of a flash is seen for 0.15 s.
-TEST_F(ScreenServicesTest, APauseLastsItsTicksButNeverLessThanTheShortestPause) {
+// A pause lasts its ticks; only a flash's states are made at least 0.165 s long, so that each is seen for
+// 0.15 s. No key's answer waits on that.
+TEST_F(ScreenServicesTest, APauseLastsItsTicksAndAFlashsStateNeverLessThanTheShortestPause) {
   EXPECT_EQ(kShortestPause, 4125) << "0.165 s of 40-microsecond ticks";
-  const std::pair<Ticks, Ticks> pauses[] = {
+  const std::pair<Ticks, Ticks> flashStates[] = {
       {0, 0},
       {1, kShortestPause},
       {500, kShortestPause},
@@ -148,12 +149,12 @@ TEST_F(ScreenServicesTest, APauseLastsItsTicksButNeverLessThanTheShortestPause) 
       {kShortestPause, kShortestPause},
       {kShortestPause + 1, kShortestPause + 1},
       {20000, 20000},
-      {45000, 45000},
   };
-  for (const auto& [ticks, lasts] : pauses) {
+  for (const auto& [ticks, lasts] : flashStates) EXPECT_EQ(flashStateLength(ticks), lasts) << "a state of " << ticks;
+  for (const Ticks ticks : {Ticks{0}, Ticks{1}, Ticks{500}, Ticks{1000}, Ticks{45000}}) {
     const Ticks start = device.now();
     services.pause(ticks);
-    EXPECT_EQ(device.now() - start, lasts) << "a pause of " << ticks;
+    EXPECT_EQ(device.now() - start, ticks) << "a pause of " << ticks;
   }
 }
 

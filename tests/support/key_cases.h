@@ -14,6 +14,8 @@ inline std::optional<InputEvent> extended(int scanCode) {
   return InputEvent::of(extendedKey(static_cast<std::uint8_t>(scanCode)));
 }
 
+inline std::optional<InputEvent> tap(int column) { return InputEvent::of(tapOn(column)); }
+
 inline std::optional<InputEvent> repeated(const std::optional<InputEvent>& input) {
   return InputEvent::of(repeatOf(input->key));
 }
@@ -26,8 +28,10 @@ inline std::string describe(const std::optional<InputEvent>& input) {
     case InputEvent::Kind::CloseRequest: return "a close request";
     case InputEvent::Kind::Key: break;
   }
-  return "key (" + std::to_string(static_cast<int>(input->key.character)) + ", " +
-         std::to_string(static_cast<int>(input->key.scanCode)) + (input->key.repeated ? ", repeated)" : ")");
+  const Key& key = input->key;
+  return "key (" + std::to_string(static_cast<int>(key.character)) + ", " +
+         std::to_string(static_cast<int>(key.scanCode)) + (key.repeated ? ", repeated" : "") +
+         (key.tapColumn != 0 ? ", tap on column " + std::to_string(key.tapColumn) : "") + ")";
 }
 
 }  // namespace manyfold

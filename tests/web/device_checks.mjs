@@ -124,7 +124,7 @@ export async function checkHeldKey() {
 }
 
 // How long each look of a row lasted on the page, from the screen's text as each frame brought it.
-function recordRow() {
+export function recordRow() {
   window.rowLooks = [];
   document.addEventListener("DOMContentLoaded", () => {
     const canvas = document.getElementById("screen");
@@ -133,7 +133,7 @@ function recordRow() {
   });
 }
 
-function flashTimes(looks, row, text) {
+export function flashTimes(looks, row, text) {
   const spans = [];
   let last = null;
   for (const look of looks) {
@@ -193,11 +193,12 @@ export async function checkReloadKeepsLesson() {
   page.on("dialog", (dialog) => dialog.accept());
   await goToFirstQuestion(page, script);
   await page.reload();
-  await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the page after the reload");
+  await waitForScreen(page, [at(3, 10, "WORD #  1"), at(20, 1, "  ES        S          IES       OTHER")],
+                      "the lesson resumed at its first question after the reload");
   const kept = await page.evaluate(() => localStorage.getItem("manyfold score file: CBRENAX.KVX"));
   check(kept !== null && kept.startsWith("CBRENAX.KVX") && kept.includes("BRENAX.0OPC"),
         `after a reload mid-lesson the kept file is ${JSON.stringify(kept && kept.slice(0, 80))}`);
-  check(await page.locator("#saved").isHidden(), "the kept list shows to the next student");
+  check(await page.locator("#saved").isHidden(), "the kept list shows to the student");
   await page.context().close();
 }
 
@@ -225,21 +226,14 @@ export async function checkStartAgainDropsKeys() {
 export async function checkFirstFrameSlowCpu() {
   const times = [];
   for (let run = 0; run < 7; ++run) {
-    const page = await openPage("about:blank", {
-      beforeLoad: () => {
-        document.addEventListener("DOMContentLoaded", () => {
-          const canvas = document.getElementById("screen");
-          if (!canvas) return;
-          new MutationObserver(() => { window.firstFrameMs ??= performance.now(); })
-            .observe(canvas, { childList: true, characterData: true, subtree: true });
-        });
-      },
-    });
+    const page = await openPage("about:blank");
     const session = await page.context().newCDPSession(page);
     await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
     await page.goto(`${origin}/index.html`);
-    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: kStepTimeoutMs });
-    times.push(Math.round(await page.evaluate(() => window.firstFrameMs)));
+    // The page's own mark: a frame may come before DOMContentLoaded, where an observer would miss it.
+    const firstFrame = () => performance.getEntriesByName("manyfold: first frame").map((mark) => mark.startTime)[0];
+    await page.waitForFunction(firstFrame, null, { timeout: kStepTimeoutMs });
+    times.push(Math.round(await page.evaluate(firstFrame)));
     check(await page.locator("#loading").isHidden(), "the loading notice stays after the first frame");
     await page.context().close();
   }

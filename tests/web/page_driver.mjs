@@ -22,7 +22,8 @@ export const kStepTimeoutMs = 15000;
 // for the class server: it confirms or refuses each score file with the next status of `classServer.answers`
 // (200 once they run out) and keeps what it was sent. Under /alone/ the page's own files run without the
 // lesson's code: page_runtime.js stands in for it.
-export const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+export const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
+                        ".webmanifest": "application/manifest+json" };
 export const served = [];
 export const classServer = { answers: [], scoreFiles: [], statuses: [], notes: [] };
 
@@ -41,10 +42,11 @@ export function answerAsClassServer(name, body, response) {
 
 const pageSources = path.join(here, "..", "..", "src", "frontends", "web");
 function answerWithPageAlone(name, response) {
-  const files = { "page.js": path.join(pageSources, "page.js"), "page_files.js": path.join(pageSources, "page_files.js"),
-                  "page_reading.js": path.join(pageSources, "page_reading.js"), "page_runtime.js": path.join(here, "page_runtime.js") };
+  const pageScripts = ["page_files.js", "page_reading.js", "page_resume.js", "page.js"];
+  const files = { "page_runtime.js": path.join(here, "page_runtime.js") };
+  for (const script of pageScripts) files[script] = path.join(pageSources, script);
   if (name === "index.html") {
-    const scripts = ["page_runtime.js", "page_files.js", "page_reading.js", "page.js"].map((file) => `<script src="${file}"></script>`).join("");
+    const scripts = ["page_runtime.js", ...pageScripts].map((file) => `<script src="${file}"></script>`).join("");
     const html = readFileSync(path.join(pageSources, "index.html"), "utf8").replace('<script src="manyfold.js"></script>', scripts)
       .replace(/<script>\s*\/\/ Served over http[^]*?<\/script>/, "");
     return response.writeHead(200, { "Content-Type": "text/html" }).end(html);
@@ -195,11 +197,14 @@ export function check(condition, message) {
   if (!condition) failures.push(message);
 }
 
+// The keys go to the lesson: the focus on the screen, as a click on it gives it, without the click's key (a
+// click on the screen is a key, and the caps-lock notice takes any key at once).
+export const giveKeysToLesson = (page) => page.locator("#screen").focus();
+
 export async function startedPage(address, options) {
   const page = await openPage(address, options);
   await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-  // A click on the black bar beside the screen gives the keys to the lesson (one on the screen is a key).
-  await page.mouse.click(5, 300);
+  await giveKeysToLesson(page);
   return page;
 }
 

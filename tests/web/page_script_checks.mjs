@@ -58,9 +58,12 @@ export async function checkPageTaps() {
   const box = await page.locator("#screen").boundingBox();
   const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
   const pen = async (type) => session.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1, pointerType: "pen" });
+  // A tap names the text column it was on, here the middle one, 21, in the bits from 8 on (web_keys.h).
+  const middle = `Insert/${21 << 8}`;
   const cases = [
-    { name: "a mouse click on the screen", press: async () => page.mouse.click(x, y), sent: "Insert/0" },
-    { name: "a pen on the screen", press: async () => { await pen("mousePressed"); await pen("mouseReleased"); }, sent: "Insert/0" },
+    { name: "a mouse click on the screen", press: async () => page.mouse.click(x, y), sent: middle },
+    { name: "a mouse click on the first column", press: async () => page.mouse.click(box.x + 2, y), sent: `Insert/${1 << 8}` },
+    { name: "a pen on the screen", press: async () => { await pen("mousePressed"); await pen("mouseReleased"); }, sent: middle },
     { name: "a click on the black bar", press: async () => page.mouse.click(5, 300), sent: "" },
   ];
   for (const testCase of cases) {
@@ -82,7 +85,7 @@ export async function checkPageTaps() {
   const phone = await pageAlone({ touch: true });
   await phone.tap("#screen");
   const tapped = await sentKeys(phone);
-  check(tapped === "Insert/0", `a finger's tap on the screen sent "${tapped}"`);
+  check(tapped === middle, `a finger's tap on the screen sent "${tapped}"`);
   await phone.context().close();
 }
 

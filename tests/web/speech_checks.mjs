@@ -6,8 +6,8 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import {
-  at, check, goToFirstQuestion, kStepTimeoutMs, openPage, origin, readKeyScript, site, startedPage, typeKeys,
-  waitForScreen,
+  at, check, giveKeysToLesson, goToFirstQuestion, kStepTimeoutMs, openPage, origin, readKeyScript, site, startedPage,
+  typeKeys, waitForScreen,
 } from "./page_driver.mjs";
 
 // Every clip's length in seconds, from its stream's last page (its granule position less the pre-skip).
@@ -81,7 +81,7 @@ export async function checkSpeech() {
   const folderPage = await openPage(`file://${path.resolve(site)}/index.html?speech=before-and-after`,
                                     { beforeLoad: recordPlayed });
   await waitForScreen(folderPage, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice from a folder");
-  await folderPage.mouse.click(5, 300);
+  await giveKeysToLesson(folderPage);
   await goToFirstQuestion(folderPage, readKeyScript());
   await folderPage.waitForFunction(() => window.played.length > 0, null, { timeout: kStepTimeoutMs }).catch(() => {});
   const fromFolder = await folderPage.evaluate(() => window.played);

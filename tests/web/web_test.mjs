@@ -3,15 +3,19 @@
 // for byte with the native program's, the teacher's menu's endings, the still clock's limits, a refused save,
 // the typing cursor, the bell, the question before leaving, the CPU used while the page waits, the page
 // opened from a folder) and runs the other files' checks in the same browser: class_checks.mjs (a class
-// server), device_checks.mjs (touch devices, focus, reloads), speech_checks.mjs (the recorded words) and
-// page_script_checks.mjs (page.js alone). accessibility_test.mjs is a test of its own.
+// server), device_checks.mjs (touch devices, focus, reloads), speech_checks.mjs (the recorded words),
+// page_script_checks.mjs (page.js alone), accommodation_checks.mjs (the marker by hand, reduced motion) and
+// continuing_checks.mjs (a lesson resumed after a reload, a page opened while its server is stopped).
+// accessibility_test.mjs is a test of its own.
 // Usage: node web_test.mjs SITE_FOLDER EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots,
 // MANYFOLD_CHECKS=a,b runs only the checks a and b)
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 
+import { checkFlashesStandStill, checkMarkerByHandKeys, checkMarkerByHandTaps } from "./accommodation_checks.mjs";
 import { checkClassServerClosingSave, checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
+import { checkOfflineReopenedTab, checkReloadAtItemThreeResumes } from "./continuing_checks.mjs";
 import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
   checkStartAgainDropsKeys, checkTouchLesson,
@@ -275,7 +279,9 @@ async function checkOpenedFromFolder() {
 const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
                 checkStartAgainDropsKeys, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
-                checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder];
+                checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder,
+                checkMarkerByHandKeys, checkMarkerByHandTaps, checkFlashesStandStill, checkReloadAtItemThreeResumes,
+                checkOfflineReopenedTab];
 // MANYFOLD_CHECKS=checkOne,checkTwo runs only those.
 const chosen = process.env.MANYFOLD_CHECKS ? process.env.MANYFOLD_CHECKS.split(",") : null;
 let status = 0;
@@ -285,8 +291,10 @@ try {
     await run();
     console.log(`${failures.length === before ? "ok  " : "FAIL"} ${run.name}`);
   }
-  // A page of a plain web server asks once whether it is a class server, and sends nothing.
-  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm", "/manyfold-speech.bin"];
+  // A page of a plain web server asks once whether it is a class server, and sends nothing. Its service
+  // worker fetches the lesson's files and the manifest's icons.
+  const pageFiles = ["/index.html", "/manyfold.js", "/manyfold.wasm", "/manyfold-speech.bin", "/service_worker.js",
+                     "/manifest.webmanifest", "/icon-192.png", "/icon-512.png"];
   const known = [...pageFiles, ...pageFiles.map((name) => "/class" + name), "/menu.html", "/api/class"];
   const foreign = served.filter((name) => !known.includes(name) && !/^\/(class\/api|alone)\//.test(name));
   check(foreign.length === 0, `the page asked for ${foreign.join(", ")}`);

@@ -17,7 +17,8 @@ done
 for package in playwright-core axe-core; do
   [ -d "$here/node_modules/$package" ] || { echo "FAIL: $package is missing (scripts/setup.sh installs it)"; exit 1; }
 done
-for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js manyfold-speech.bin manyfold-speech.js; do
+for file in index.html manyfold.js manyfold.wasm manyfold.wasm.js manyfold-speech.bin manyfold-speech.js service_worker.js \
+            manifest.webmanifest icon-192.png icon-512.png; do
   [ -s "$site/$file" ] || { echo "FAIL: $site/$file is missing: make web builds the page"; exit 1; }
 done
 

@@ -2,9 +2,9 @@
 
 namespace manyfold {
 
-std::optional<LessonEnd> ScriptedLesson::run() {
+std::optional<LessonEnd> ScriptedLesson::run(Stage first) {
   try {
-    return runLesson(lesson);
+    return runLesson(lesson, first);
   } catch (const ScriptFinished&) {
     return std::nullopt;
   }

@@ -33,8 +33,9 @@ class ScriptedLesson {
   StreamErrorReport errorReport{errors};
   Lesson lesson{screen, clock, folder, programs, errorReport, {}};
 
-  // Runs the program until the teacher ends it, or until the script ends (then nothing is returned).
-  std::optional<LessonEnd> run();
+  // Runs the program from `first` until the teacher ends it, or until the script ends (then nothing is
+  // returned).
+  std::optional<LessonEnd> run(Stage first = Stage::StartUp);
 
   const LessonState& state() const { return lesson.state; }
   std::string row(int number) const { return screen.screen().rowText(number); }

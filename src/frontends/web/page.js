@@ -8,6 +8,7 @@ Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
   const reading = Module.pageReading;
+  const resume = Module.pageResume;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
   const picture = canvas.getContext("2d");
@@ -44,10 +45,13 @@ Module.page = (function () {
   let closingSave = 0;
 
   // --- the page's settings ------------------------------------------------------------------------------
-  // Every setting of the page is read here, by its name: from the page's address (?speech=after); a class
-  // server's settings for the room are to join them in this one place.
+  // Every setting of the page is read here, by its name: from the page's address (?speech=after,
+  // ?marker=by-hand); a class server's settings for the room are to join them in this one place. The browser's
+  // own wish for reduced motion is the setting motion=reduced, whatever the address says.
   const addressSettings = new URLSearchParams(location.search);
+  const reducedMotionWished = window.matchMedia("(prefers-reduced-motion: reduce)").matches;
   function setting(name) {
+    if (name === "motion" && reducedMotionWished) return "reduced";
     return addressSettings.get(name) || "";
   }
 
@@ -94,6 +98,15 @@ Module.page = (function () {
     if (wakeUp) wakeUp();
   }
 
+  // The text column (1 to 40) a tap on the screen was on, in the bits the C++ side reads it from: the marker
+  // moved by hand takes a tap on a choice's columns (web_keys.h).
+  const kTapColumnShift = 8;
+  function tapColumnBits(event) {
+    const box = canvas.getBoundingClientRect();
+    const column = Math.floor(((event.clientX - box.left) / box.width) * 40) + 1;
+    return column >= 1 && column <= 40 ? column << kTapColumnShift : 0;
+  }
+
   const lessonFocus = (element) => element === null || element === canvas || element === document.body ||
                                    element === document.documentElement;
   // The page's own controls (the kept list's buttons, "Start again") keep their keys; everywhere else the
@@ -128,7 +141,7 @@ Module.page = (function () {
     if (!ending.hidden && ending.contains(event.target)) return;
     event.preventDefault();
     giveKeysToLesson();
-    if (event.target === canvas && event.isPrimary) sendKey(kTapKey, 0);
+    if (event.target === canvas && event.isPrimary) sendKey(kTapKey, tapColumnBits(event));
   });
   focusNotice.addEventListener("pointerdown", (event) => {
     event.preventDefault();
@@ -369,9 +382,16 @@ Module.page = (function () {
     event.returnValue = "";
   });
 
-  // Closing or reloading the tab keeps what the lesson has not saved since its last stop (and sends it).
+  // Closing or reloading the tab keeps what the lesson has not saved since its last stop (and sends it), and
+  // what the next load needs to resume it there.
   window.addEventListener("pagehide", () => {
-    if (runtimeReady && closingSave !== 0) files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
+    if (!runtimeReady || closingSave === 0) return;
+    files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
+    resume.keepAfterClosing();
+  });
+  // A page the browser kept whole goes on with its own lesson: nothing is left to resume.
+  window.addEventListener("pageshow", (event) => {
+    if (event.persisted) resume.forget();
   });
 
   // The marks let a test see where the time to the first frame goes.
@@ -458,6 +478,7 @@ Module.page = (function () {
     lessonStarted: files.lessonStarted,
     lessonProgress: files.lessonProgress,
     lessonEnded() {
+      resume.forget();
       files.lessonEnded();
       files.showKeptList(true);
     },

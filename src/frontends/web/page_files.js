@@ -19,6 +19,8 @@ Module.pageFiles = (function () {
   const classServerKnown = askForClassServer();
   let classServer = false;
   let lessonId = null;
+  let continuedLesson = null;  // the lesson id of a kept file whose lesson a reload resumed
+  let lastSavedKey = null;
   let leaving = false;  // while the tab closes: no download, and the sends outlive the page
   let resendTimer = null;
   let resendDelayMs = kFirstResendMs;
@@ -173,6 +175,7 @@ Module.pageFiles = (function () {
     const key = keyForSave(name);
     const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now() };
     const kept = store(key, text, state);
+    lastSavedKey = kept ? key : null;
     if (!kept) unsentInMemory.set(key, { name, text });
     if (classServer) {
       sendScoreFile(key, text);
@@ -333,7 +336,7 @@ Module.pageFiles = (function () {
   }
 
   function lessonProgress(login, section, item, score) {
-    if (item === 0) lessonId = newLessonId();
+    if (item === 0 && lessonId === null) lessonId = newLessonId();
     sendProgress({ login, section, item, score });
   }
 
@@ -364,10 +367,23 @@ Module.pageFiles = (function () {
     lessonProgress,
     lessonEnded,
     whileLeaving,
-    // A new lesson has no id until its first item; the list is hidden while it is under way.
+    // A new lesson has no id until its first item, a resumed one has its kept file's; the list is hidden while
+    // it is under way.
     lessonStarted() {
-      lessonId = null;
+      lessonId = continuedLesson;
+      continuedLesson = null;
       showKeptList(false);
+    },
+    // For resuming a lesson (page_resume.js): the key the last save was kept under (null when storage did not
+    // keep it), a kept file's text and state, and the state of the kept file whose lesson the next start
+    // continues.
+    keyOfLastSave: () => lastSavedKey,
+    keptFile(key) {
+      const text = storedText(key);
+      return text === null ? null : { text, state: storedState(key) };
+    },
+    continueLesson(state) {
+      continuedLesson = typeof state.lesson === "string" ? state.lesson : null;
     },
   };
 })();

@@ -75,6 +75,12 @@ bool servedFromThisMachine(std::string_view hostName) {
   return hostName == "127.0.0.1" || hostName == "localhost" || hostName == "[::1]";
 }
 
+Accommodations pageAccommodations(std::string_view marker, std::string_view extraSlow, std::string_view motion) {
+  return {.marker = marker == "by-hand" ? MarkerMode::ByHand : MarkerMode::Walking,
+          .slowest = extraSlow == "on" ? SlowestSpeed::ExtraSlow : SlowestSpeed::Slow,
+          .motion = motion == "reduced" ? Motion::Reduced : Motion::Full};
+}
+
 std::string downloadName(std::string_view fileName) {
   // Appended rather than "_" + name, which GCC 12 misreads as an overlapping copy (-Wrestrict).
   std::string name = fileName.starts_with('.') ? "_" : "";

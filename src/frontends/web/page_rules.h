@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "lesson/accommodations.h"
 #include "seams/wall_clock.h"
 
 namespace manyfold {
@@ -21,6 +22,11 @@ std::optional<LocalTime> stillClockTime(std::string_view parameter);
 // there does it take a still clock: on a school's server, or opened from a folder, a link cannot change the
 // date and time in a score file.
 bool servedFromThisMachine(std::string_view hostName);
+
+// The accommodations of the page's settings `marker`, `extra-slow` and `motion` (as page.js gives them: from
+// the page's address, and the browser's wish for reduced motion). Only "by-hand", "on" and "reduced" turn
+// one on; anything else leaves the lesson as it is.
+Accommodations pageAccommodations(std::string_view marker, std::string_view extraSlow, std::string_view motion);
 
 // Browsers rename a download whose name begins with a dot, so such a name (".KVX", a stop before sign-in)
 // is offered as "_.KVX"; every other name is kept.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "screen/virtual_screen.h"
+
 namespace manyfold {
 
 namespace {
@@ -65,6 +67,7 @@ constexpr int kTeacherKeyCode = 1 << 16;
 constexpr int kKeyCode = 1 << 17;
 constexpr int kRepeatCode = 1 << 18;
 constexpr int kStopAtOnceCode = 1 << 19;
+constexpr int kTapColumnCodeShift = 20;
 constexpr int kKeptOnlyCode = -1;
 
 PageKeyMeaning taken(InputEvent input) { return {input, true}; }
@@ -102,8 +105,12 @@ PageKeyMeaning meaningOfPress(std::string_view key, int modifiers) {
 
 PageKeyMeaning meaningOfPageKey(std::string_view key, int modifiers) {
   PageKeyMeaning meaning = meaningOfPress(key, modifiers);
-  if (meaning.input && meaning.input->kind == InputEvent::Kind::Key && (modifiers & kRepeatedKey) != 0) {
-    meaning.input->key.repeated = true;
+  if (!meaning.input || meaning.input->kind != InputEvent::Kind::Key) return meaning;
+  Key& pressed = meaning.input->key;
+  if ((modifiers & kRepeatedKey) != 0) pressed.repeated = true;
+  const int tapColumn = (modifiers & kTapColumnMask) >> kTapColumnShift;
+  if (pressed.isExtended() && pressed.scanCode == scan::kInsert && tapColumn <= kTextColumns) {
+    pressed.tapColumn = static_cast<std::uint8_t>(tapColumn);
   }
   return meaning;
 }
@@ -113,14 +120,16 @@ int pageKeyCode(const PageKeyMeaning& meaning) {
   if (meaning.input->kind == InputEvent::Kind::TeacherKey) return kTeacherKeyCode;
   if (meaning.input->kind == InputEvent::Kind::StopAtOnce) return kStopAtOnceCode;
   const Key key = meaning.input->key;
-  return kKeyCode | (key.repeated ? kRepeatCode : 0) | key.scanCode << 8 | static_cast<unsigned char>(key.character);
+  return kKeyCode | key.tapColumn << kTapColumnCodeShift | (key.repeated ? kRepeatCode : 0) | key.scanCode << 8 |
+         static_cast<unsigned char>(key.character);
 }
 
 InputEvent inputOfPageKeyCode(int code) {
   if (code == kTeacherKeyCode) return InputEvent::teacherKey();
   if (code == kStopAtOnceCode) return InputEvent::stopAtOnce();
-  return InputEvent::of(
-      Key{static_cast<char>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF), (code & kRepeatCode) != 0});
+  return InputEvent::of(Key{static_cast<char>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF),
+                            (code & kRepeatCode) != 0,
+                            static_cast<std::uint8_t>((code >> kTapColumnCodeShift) & 0x3F)});
 }
 
 }  // namespace manyfold

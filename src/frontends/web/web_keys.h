@@ -15,6 +15,10 @@ inline constexpr int kAltHeld = 2;
 inline constexpr int kMetaHeld = 4;
 // Not a modifier: the key is an automatic repeat of a key held down (the event's `repeat`).
 inline constexpr int kRepeatedKey = 8;
+// Not a modifier either: a tap on the screen (the key Insert) gives the text column it was on, 1 to 40, in
+// these bits, so that the marker moved by hand can be moved to a choice by a tap.
+inline constexpr int kTapColumnShift = 8;
+inline constexpr int kTapColumnMask = 0x3F << kTapColumnShift;
 
 struct PageKeyMeaning {
   std::optional<InputEvent> input;

@@ -1,7 +1,8 @@
 // The browser build's program: the lesson on the page, its score files kept by the page (and downloaded, or
-// sent to the class server that served the page), its progress notes, the save when the tab closes, and
-// what the teacher's menu's endings mean on a page, and whether it speaks (`?speech=`, as the setting of the
-// program; anything else is off). "1" shows a notice with a button to start again;
+// sent to the class server that served the page), its progress notes, the save when the tab closes (and the
+// lesson resumed from it at the next load), the accommodations of the page's settings, what the teacher's
+// menu's endings mean on a page, and whether it speaks (`?speech=`, as the setting of the program; anything
+// else is off). "1" shows a notice with a button to start again;
 // "2" opens the program menu's address when the page was given one (`?menu=`); otherwise the teacher's menu
 // says there is none, and the notice follows. `?clock=` stops the wall clock at a given time, for tests on this machine
 // that compare score files.
@@ -12,12 +13,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "frontends/web/browser_folder.h"
 #include "frontends/web/page_rules.h"
 #include "frontends/web/web_device.h"
 #include "lesson/lesson.h"
+#include "lesson/resume.h"
 #include "lesson/speech_mode.h"
 #include "lesson/stop_sequence.h"
 #include "platform/system_clock.h"
@@ -32,6 +35,20 @@ EM_JS(char*, pageParameter, (const char* name), {
   return allocateUTF8(Module.page.setting(UTF8ToString(name)));
 });
 EM_JS(void, tellPageSpeechWanted, (), { Module.page.wantSpeech(); });
+// The kept file of a lesson to resume and its speed (page_resume.js), taken once: the bytes (which the caller
+// frees), their count and the dwell count; none when there is no lesson to resume.
+EM_JS(char*, takePageLessonToResume, (int* byteCount, int* dwellCount), {
+  const lesson = Module.pageResume.take();
+  if (lesson === null) return 0;
+  const bytes = _malloc(Math.max(lesson.text.length, 1));
+  for (let index = 0; index < lesson.text.length; ++index) HEAPU8[bytes + index] = lesson.text.charCodeAt(index);
+  HEAP32[byteCount >> 2] = lesson.text.length;
+  HEAP32[dwellCount >> 2] = lesson.dwellCount;
+  return bytes;
+});
+EM_JS(void, tellPageLessonResumed, (), { Module.pageResume.resumed(); });
+// Just before the closing save: the speed when the lesson can be resumed from it, else 0.
+EM_JS(void, tellPageClosingSaveResumes, (int dwellCount), { Module.pageResume.closingSaveResumes(dwellCount); });
 // Shows the notice over the screen and resolves when the teacher presses its button.
 EM_ASYNC_JS(void, showEndingUntilStartAgain, (const char* notice), {
   await Module.page.showEnding(UTF8ToString(notice));
@@ -115,20 +132,50 @@ bool lessonUnsaved(const manyfold::LessonState& state) {
   return state.roster.studentCount > 0 && !state.savedSinceStop;
 }
 
+manyfold::Accommodations accommodationsOfPage() {
+  return manyfold::pageAccommodations(taken(pageParameter("marker")), taken(pageParameter("extra-slow")),
+                                      taken(pageParameter("motion")));
+}
+
+// The lesson that the page's last closing save left to resume, if the page kept one and it is whole.
+std::optional<manyfold::LessonState> lessonToResume() {
+  int byteCount = 0;
+  int dwellCount = 0;
+  char* bytes = takePageLessonToResume(&byteCount, &dwellCount);
+  if (bytes == nullptr) return std::nullopt;
+  manyfold::ReadResult<manyfold::LessonState> resumed =
+      manyfold::resumedLessonState(std::string_view(bytes, static_cast<std::size_t>(byteCount)), dwellCount);
+  std::free(bytes);
+  if (!resumed.value) std::fprintf(stderr, "manyfold: the lesson is started afresh: %s\n", resumed.problem.c_str());
+  return std::move(resumed.value);
+}
+
+// A closing save in the middle of a lesson tells the page the speed it can be resumed at.
+void saveBeforeLeaving(manyfold::Lesson& lesson) {
+  if (!lessonUnsaved(lesson.state)) return;
+  const bool resumable = manyfold::canResume(lesson.state, lesson.screen.teacherKeyState());
+  tellPageClosingSaveResumes(resumable ? lesson.state.dwellCount : 0);
+  manyfold::saveBeforeClosing(lesson);
+}
+
+// `resumed`: the state of a lesson interrupted at the page's last load, which goes on where it was.
 manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFolder& folder,
-                                 manyfold::ProgramFinder& programs, manyfold::SpeechMode speech) {
+                                 manyfold::ProgramFinder& programs, manyfold::SpeechMode speech,
+                                 std::optional<manyfold::LessonState> resumed) {
   manyfold::WebDevice device;
   manyfold::ScreenServices screen(device);
   ConsoleErrorReport errors;
   manyfold::Lesson lesson{screen, clock, folder, programs, errors, {}};
   lesson.speech = speech;
+  lesson.accommodations = accommodationsOfPage();
   PageProgress progress;
   lesson.progress = &progress;
   device.askBeforeLeavingWhile([&lesson] { return lessonUnsaved(lesson.state); });
-  const ClosingSaveOnPage closingSave([&lesson] {
-    if (lessonUnsaved(lesson.state)) manyfold::saveBeforeClosing(lesson);
-  });
-  return manyfold::runLesson(lesson);
+  const ClosingSaveOnPage closingSave([&lesson] { saveBeforeLeaving(lesson); });
+  if (!resumed) return manyfold::runLesson(lesson);
+  lesson.state = std::move(*resumed);
+  tellPageLessonResumed();
+  return manyfold::runLesson(lesson, manyfold::Stage::Resume);
 }
 
 }  // namespace
@@ -150,8 +197,10 @@ int main() {
   manyfold::WallClock& clock = stillTime ? static_cast<manyfold::WallClock&>(stillClock) : systemClock;
   manyfold::BrowserFolder folder;
   PageProgramMenu programs(programMenu);
+  std::optional<manyfold::LessonState> resumed = lessonToResume();
   while (true) {
-    if (runOneLesson(clock, folder, programs, speech) == manyfold::LessonEnd::ProgramMenu) {
+    if (runOneLesson(clock, folder, programs, speech, std::exchange(resumed, std::nullopt)) ==
+        manyfold::LessonEnd::ProgramMenu) {
       openPageAddress(programMenu->c_str());
       return 0;
     }

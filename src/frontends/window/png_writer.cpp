@@ -78,17 +78,72 @@ Bytes storedZlibStream(const Bytes& raw) {
   return stream;
 }
 
-}  // namespace
+std::uint32_t pixelAt(const RgbImage& image, std::size_t pixel) {
+  const std::size_t at = pixel * 3;
+  return (std::uint32_t{image.rgb[at]} << 16) | (std::uint32_t{image.rgb[at + 1]} << 8) | image.rgb[at + 2];
+}
 
-void writePng(std::ostream& out, const RgbImage& image) {
+// The picture's colours in the order they first appear; more than four only when there are more.
+std::vector<std::uint32_t> paletteOf(const RgbImage& image) {
+  std::vector<std::uint32_t> palette;
+  const auto pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  for (std::size_t pixel = 0; pixel < pixels && palette.size() <= 4; ++pixel) {
+    const std::uint32_t rgb = pixelAt(image, pixel);
+    if (std::find(palette.begin(), palette.end(), rgb) == palette.end()) palette.push_back(rgb);
+  }
+  return palette;
+}
+
+// Each row opens with filter type 0 (none); four pixels a byte, the leftmost in the high bits.
+Bytes indexedScanLines(const RgbImage& image, const std::vector<std::uint32_t>& palette) {
+  Bytes lines;
+  for (int row = 0; row < image.height; ++row) {
+    lines.push_back(0);
+    for (int column = 0; column < image.width; column += 4) {
+      std::uint8_t packed = 0;
+      for (int inByte = 0; inByte < 4; ++inByte) {
+        std::size_t index = 0;
+        if (column + inByte < image.width) {
+          const std::uint32_t rgb = pixelAt(image, static_cast<std::size_t>(row) * image.width + column + inByte);
+          index = static_cast<std::size_t>(std::find(palette.begin(), palette.end(), rgb) - palette.begin());
+        }
+        packed = static_cast<std::uint8_t>(packed | index << (6 - 2 * inByte));
+      }
+      lines.push_back(packed);
+    }
+  }
+  return lines;
+}
+
+void writeSignatureAndHeader(std::ostream& out, const RgbImage& image, std::uint8_t bitDepth, std::uint8_t colourType) {
   constexpr std::array<char, 8> kSignature = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
   out.write(kSignature.data(), kSignature.size());
   Bytes header;
   appendBigEndian(header, static_cast<std::uint32_t>(image.width));
   appendBigEndian(header, static_cast<std::uint32_t>(image.height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits a sample, RGB, deflate, filter set 0, no interlace
+  header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});  // deflate, filter set 0, no interlace
   writeChunk(out, "IHDR", header);
+}
+
+}  // namespace
+
+void writePng(std::ostream& out, const RgbImage& image) {
+  writeSignatureAndHeader(out, image, 8, 2);  // 8 bits a sample, RGB
   writeChunk(out, "IDAT", storedZlibStream(scanLines(image)));
+  writeChunk(out, "IEND", {});
+}
+
+void writeFourColourPng(std::ostream& out, const RgbImage& image) {
+  const std::vector<std::uint32_t> palette = paletteOf(image);
+  if (palette.size() > 4) return writePng(out, image);
+  writeSignatureAndHeader(out, image, 2, 3);  // 2 bits an index, indexed colour
+  Bytes entries;
+  for (const std::uint32_t rgb : palette) {
+    entries.insert(entries.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                   static_cast<std::uint8_t>(rgb)});
+  }
+  writeChunk(out, "PLTE", entries);
+  writeChunk(out, "IDAT", storedZlibStream(indexedScanLines(image, palette)));
   writeChunk(out, "IEND", {});
 }
 

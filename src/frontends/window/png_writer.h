@@ -15,4 +15,9 @@ struct RgbImage {
 
 void writePng(std::ostream& out, const RgbImage& image);
 
+// The same picture in a PNG of indexed colour, two bits a pixel, for a picture of at most four colours (the
+// icon's): a sixth the size of the RGB file, for a page that a whole class loads. A picture of more colours
+// is written as RGB.
+void writeFourColourPng(std::ostream& out, const RgbImage& image);
+
 }  // namespace manyfold

@@ -1,6 +1,7 @@
 // Draws the icon with the title screen's colours and the glyphs of its font.
 #include "frontends/window/window_icon.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "frontends/shared/palette.h"
@@ -60,6 +61,22 @@ RgbImage iconImage(int scale) {
       image.rgb.insert(image.rgb.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                                          static_cast<std::uint8_t>(rgb)});
     }
+  }
+  return image;
+}
+
+}  // namespace manyfold
+
+namespace manyfold {
+
+RgbImage iconImageOfSize(int size) {
+  const RgbImage scaled = iconImage(size / kIconSize);
+  const int margin = (size - scaled.width) / 2;
+  RgbImage image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3, 0)};
+  for (int y = 0; y < scaled.height; ++y) {
+    const auto from = scaled.rgb.begin() + static_cast<std::ptrdiff_t>(y) * scaled.width * 3;
+    std::copy(from, from + static_cast<std::ptrdiff_t>(scaled.width) * 3,
+              image.rgb.begin() + (static_cast<std::ptrdiff_t>(y + margin) * size + margin) * 3);
   }
   return image;
 }

@@ -17,4 +17,8 @@ std::vector<Colour> iconPicture();
 // The icon with each screen pixel drawn `scale` real pixels wide and high.
 RgbImage iconImage(int scale);
 
+// The icon `size` pixels wide and high (48 or more): at the largest whole scale that fits, in the middle of a
+// black square, as a web app's icons of 192 and 512 pixels are.
+RgbImage iconImageOfSize(int size);
+
 }  // namespace manyfold

@@ -1,6 +1,7 @@
-// Writes the program's icon at build time, for installing beside the program:
-//   manyfold_icon SIZE FILE    a PNG of SIZE pixels: the icon at the largest whole scale that fits, in the
-//                              middle of a black square (128 px: each icon pixel 2 px, a border of 16)
+// Writes the program's icon, for installing beside the program and for the browser page's web app manifest:
+//   manyfold_icon SIZE FILE    a PNG of four colours, SIZE pixels: the icon at the largest whole scale that
+//                              fits, in the middle of a black square (128 px: each icon pixel 2 px, a border
+//                              of 16)
 //   manyfold_icon svg FILE     the scalable icon: one square a run of pixels of a colour on a row
 #include <fstream>
 #include <iostream>
@@ -36,20 +37,6 @@ void writeSvg(std::ostream& out) {
   out << "</svg>\n";
 }
 
-// The icon at the largest whole scale, centred on a black square of `size` pixels.
-manyfold::RgbImage squareIcon(int size) {
-  const int scale = size / manyfold::kIconSize;
-  const manyfold::RgbImage icon = manyfold::iconImage(scale);
-  const int border = (size - icon.width) / 2;
-  manyfold::RgbImage image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3, 0)};
-  for (int y = 0; y < icon.height; ++y) {
-    const auto from = icon.rgb.begin() + static_cast<std::ptrdiff_t>(y) * icon.width * 3;
-    std::copy(from, from + static_cast<std::ptrdiff_t>(icon.width) * 3,
-              image.rgb.begin() + (static_cast<std::ptrdiff_t>(y + border) * size + border) * 3);
-  }
-  return image;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,11 +50,11 @@ int main(int argc, char** argv) {
     writeSvg(out);
   } else {
     const int size = std::stoi(argv[1]);
-    if (size < manyfold::kIconSize) {
-      std::cerr << "manyfold_icon: the size must be " << manyfold::kIconSize << " pixels or more\n";
+    if (size < manyfold::kIconSize || size > 4096) {
+      std::cerr << "manyfold_icon: the size must be " << manyfold::kIconSize << " to 4096 pixels\n";
       return 2;
     }
-    manyfold::writePng(out, squareIcon(size));
+    manyfold::writeFourColourPng(out, manyfold::iconImageOfSize(size));
   }
   out.close();
   if (!out) {
