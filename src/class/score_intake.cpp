@@ -19,6 +19,7 @@ namespace {
 using namespace http_status;
 constexpr int kNotAScoreFile = kBadRequest;
 constexpr int kMostEarlierLessons = 99;
+constexpr int kMostPlacings = 5;  // a free name taken under the upload's feet is placed again this often
 
 IntakeResult cannotSave(const std::string& problem) { return {kCannotSave, {}, "cannot save now: " + problem}; }
 
@@ -59,21 +60,31 @@ std::shared_ptr<std::mutex> ScoreIntake::nameLock(const std::string& usual) {
 
 IntakeResult ScoreIntake::takeFor(std::string_view bytes, const LessonOwner& owner) {
   CurrentFolder folder(folder_.string());
-  const Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);
-  if (!placed) return cannotSave(placed.message());
-  const LessonPlace& place = placed.value();
-  if (!place.stored) {
-    // A free name goes through the lesson's own save, which never replaces what a lesson saving into the same
-    // folder from another computer put under that name meanwhile.
-    const LessonSave saved = saveLessonFile(folder, bytes, owner);
-    if (!saved.status) return cannotSave(saved.status.message());
-    return {kOk, saved.name, {}};
+  for (int attempt = 1;; ++attempt) {
+    const Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);
+    if (!placed) return cannotSave(placed.message());
+    if (placed.value().stored) return takeOver(folder, placed.value(), bytes, owner);
+    // A free name is taken only while it is free, never by a second look at the folder that may see what this
+    // one could not (a file that could not be read, or the student's earlier run saved there meanwhile from
+    // another computer): that file would be replaced without going into "earlier".
+    const std::string& name = placed.value().name;
+    const Status added = addToFolder(folder, name, bytes);
+    if (added) return {kOk, name, {}};
+    if (added.code() != ResultCode::NameTaken || attempt == kMostPlacings) return cannotSave(added.message());
   }
+}
+
+// The lesson's name holds a file of the same student: the same run, or another run to keep in "earlier".
+IntakeResult ScoreIntake::takeOver(ScoreFolder& folder, const LessonPlace& place, std::string_view bytes,
+                                   const LessonOwner& owner) {
   const StoredComparison& stored = *place.stored;
   if (holdsAllOf(stored)) return {kOk, place.name, {}};
   if (stored.relation == StoredRelation::EarlierLesson) {
     if (stored.storedIsLater) return keepEarlier(bytes, owner);
+    // Read again to be kept: a read that fails now would keep nothing of the run it replaces.
     const StoredFile earlierRun = folder.read(place.name, kScoreFileByteLimit + 1);
+    if (!earlierRun.readable)
+      return cannotSave("cannot read " + place.name + " to keep it in " + std::string(kEarlierFolder));
     if (IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
   }
   if (const Status replaced = replaceInFolder(folder, place.name, bytes); !replaced) {

@@ -32,6 +32,8 @@ class ScoreIntake {
 
  private:
   IntakeResult takeFor(std::string_view bytes, const LessonOwner& owner);
+  IntakeResult takeOver(ScoreFolder& folder, const LessonPlace& place, std::string_view bytes,
+                        const LessonOwner& owner);
   IntakeResult keepEarlier(std::string_view bytes, const LessonOwner& owner);
   std::shared_ptr<std::mutex> nameLock(const std::string& usual);
 

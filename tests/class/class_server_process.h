@@ -46,6 +46,7 @@ class ClassServerProcess {
   }
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   const std::string& key() const { return key_; }
   const std::string& printed() const { return printed_; }
 

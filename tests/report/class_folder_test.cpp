@@ -133,10 +133,9 @@ TEST(AddLessonTest, EarlierLessonsStandInTimeOrder) {
   const local_days monday = local_days{2026y / March / 9};
   ItemBank bank;
   loadItemBank(bank);
-  const std::vector<FoldedLesson> lessons = {folded(boWith(5, 0), monday, "earlier/ABO.KVX"),
-                                             folded(boWith(6, 0), monday + days(1), "earlier/ABO-2.KVX"),
-                                             folded(boWith(7, 0), monday + days(2), "earlier/ABO-3.KVX"),
-                                             folded(boWith(8, 0), monday + days(3), "ABO.KVX")};
+  const std::vector<FoldedLesson> lessons = {
+      folded(boWith(5, 0), monday, "earlier/ABO.KVX"), folded(boWith(6, 0), monday + days(1), "earlier/ABO-2.KVX"),
+      folded(boWith(7, 0), monday + days(2), "earlier/ABO-3.KVX"), folded(boWith(8, 0), monday + days(3), "ABO.KVX")};
   std::vector<int> order = {0, 1, 2, 3};
   do {
     ClassFolder folder;
@@ -144,7 +143,8 @@ TEST(AddLessonTest, EarlierLessonsStandInTimeOrder) {
     const StudentLessons& bo = folder.students.begin()->second;
     std::vector<std::string> saved;
     for (const FoldedLesson& lesson : bo.lessons) saved.push_back(lesson.row.fileName);
-    EXPECT_EQ(saved, (std::vector<std::string>{"earlier/ABO.KVX", "earlier/ABO-2.KVX", "earlier/ABO-3.KVX", "ABO.KVX"}));
+    EXPECT_EQ(saved,
+              (std::vector<std::string>{"earlier/ABO.KVX", "earlier/ABO-2.KVX", "earlier/ABO-3.KVX", "ABO.KVX"}));
     EXPECT_EQ(folder.copies, 0);
   } while (std::next_permutation(order.begin(), order.end()));
 }
