@@ -83,8 +83,9 @@ IntakeResult ScoreIntake::takeOver(ScoreFolder& folder, const LessonPlace& place
     if (stored.storedIsLater) return keepEarlier(bytes, owner);
     // Read again to be kept: a read that fails now would keep nothing of the run it replaces.
     const StoredFile earlierRun = folder.read(place.name, kScoreFileByteLimit + 1);
-    if (!earlierRun.readable)
+    if (!earlierRun.readable) {
       return cannotSave("cannot read " + place.name + " to keep it in " + std::string(kEarlierFolder));
+    }
     if (IntakeResult kept = keepEarlier(earlierRun.bytes, owner); kept.status != kOk) return kept;
   }
   if (const Status replaced = replaceInFolder(folder, place.name, bytes); !replaced) {

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "report/report_page_script.h"
+#include "report/report_page_style.h"
 #include "report/report_text.h"
 #include "report/svg_charts.h"
 
@@ -33,106 +35,6 @@ constexpr const char* kRulesHeading = "By plural class";
 constexpr const char* kItemsHeading = "Items, hardest first";
 constexpr const char* kMissedHeading =
     "Missed at the first try in the latest lesson: what was answered &rarr; the right answer";
-
-constexpr std::string_view kStyle = R"(
-@page { size: A4; margin: 18mm 12mm 14mm; }
-body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; font-size: 10.5pt; color: #111;
-       max-width: 62em; margin: 2em auto; padding: 0 1em; }
-h1 { font-size: 17pt; margin: 0 0 .2em; }
-h2 { font-size: 12.5pt; margin: 1.4em 0 .4em; break-after: avoid; page-break-after: avoid; }
-p.summary { font-size: 11.5pt; font-weight: bold; }
-p.note { color: #444; font-size: 9.5pt; margin: .2em 0 .6em; }
-table { border-collapse: collapse; width: 100%; font-size: 9.5pt; }
-thead { display: table-header-group; }
-th, td { border-bottom: 1px solid #bbb; padding: .2em .4em; text-align: left; vertical-align: top; }
-th { background: #e8e8e8; font-weight: bold; }
-th.number, td.number { text-align: right; font-variant-numeric: tabular-nums; }
-td.number { white-space: nowrap; }
-th button { font: inherit; font-weight: bold; background: none; border: 0; padding: 0; cursor: pointer;
-            text-align: inherit; color: inherit; }
-th[aria-sort="ascending"] button::after { content: " \25B2"; }
-th[aria-sort="descending"] button::after { content: " \25BC"; }
-td.nowrap, span.tally { white-space: nowrap; }
-table.students td { white-space: nowrap; }
-div.long { content-visibility: auto; contain-intrinsic-size: auto 60em; }
-table.students td:nth-child(n+4) { text-align: right; font-variant-numeric: tabular-nums; }
-table.students td:last-child { text-align: left; }
-section.tomorrow { border: 1px solid #bbb; padding: .2em 1em .6em; margin: 1em 0; }
-section.tomorrow h2 { margin-top: .6em; }
-section.tomorrow ul { margin: .2em 0 .6em; padding-left: 1.4em; }
-ul.check { color: #8a1c1c; }
-span.long { white-space: normal; overflow-wrap: anywhere; }
-tr, figure { break-inside: avoid; page-break-inside: avoid; }
-figure { margin: .4em 0 1em; }
-figure svg { width: 100%; height: auto; display: block; }
-figcaption { color: #444; font-size: 9.5pt; }
-svg text { font-size: 11px; fill: #111; }
-.right { fill: #2f7d3a; }
-.missed { fill: #b8441f; }
-.students { fill: #4a5a9c; }
-.axis { stroke: #777; stroke-width: 1; }
-ul.skipped { color: #8a1c1c; }
-table.help td.why { color: #8a1c1c; }
-table.items { font-size: 8.5pt; }
-table.items td.sentence { min-width: 9em; }
-section.student-page { break-before: page; page-break-before: always; }
-section.student-page:first-of-type { break-before: auto; page-break-before: auto; }
-section.student-page table { font-size: 8.5pt; }
-section.student-page th, section.student-page td { padding: .1em .3em; }
-a { color: inherit; }
-@media print {
-  body { max-width: none; margin: 0; padding: 0; font-size: 9.5pt; }
-  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-  h2.tables { break-before: page; page-break-before: always; }
-  th button::after { content: none !important; }
-}
-)";
-
-constexpr std::string_view kScript = R"((function () {
-  'use strict';
-  // Sorts a table's body rows by the clicked heading's column: numbers by the figure the cell begins with
-  // (one without, such as "-", last), texts alphabetically; a second click turns the order round.
-  function sortBy(table, headings, column) {
-    var heading = headings[column];
-    var ascending = heading.getAttribute('aria-sort') !== 'ascending';
-    for (var index = 0; index < headings.length; ++index) headings[index].removeAttribute('aria-sort');
-    heading.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
-    var numeric = heading.getAttribute('data-sort') === 'number';
-    var body = table.tBodies[0];
-    var rows = Array.prototype.slice.call(body.rows);
-    function key(row) {
-      var value = row.cells[column].textContent;
-      if (!numeric) return value;
-      var figure = parseFloat(value);
-      return isNaN(figure) ? null : figure;
-    }
-    rows.sort(function (a, b) {
-      var x = key(a), y = key(b);
-      if (numeric) {
-        if (x === null || y === null) return (x === null) - (y === null);
-        return ascending ? x - y : y - x;
-      }
-      var order = x.localeCompare(y);
-      return ascending ? order : -order;
-    });
-    rows.forEach(function (row) { body.appendChild(row); });
-  }
-  var tables = document.querySelectorAll('table.sortable');
-  Array.prototype.forEach.call(tables, function (table) {
-    var headings = table.tHead.rows[0].cells;
-    Array.prototype.forEach.call(headings, function (heading, column) {
-      if (!heading.hasAttribute('data-sort')) return;
-      var button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = heading.textContent;
-      button.title = 'Sort by this column';
-      heading.textContent = '';
-      heading.appendChild(button);
-      button.addEventListener('click', function () { sortBy(table, headings, column); });
-    });
-  });
-})();
-)";
 
 // A CSS string inside the page's style element: every character that could end the string or the element
 // written as a CSS escape ("\\3c " for "<").
@@ -447,7 +349,7 @@ std::string skippedList(const std::vector<SkippedFile>& skipped) {
 }
 
 std::string scriptElement(const HtmlOptions& options) {
-  if (options.scriptUrl.empty()) return "<script>\n" + std::string(kScript) + "</script>\n";
+  if (options.scriptUrl.empty()) return "<script>\n" + std::string(kReportPageScript) + "</script>\n";
   return "<script src=\"" + htmlText(options.scriptUrl) + "\"></script>\n";
 }
 
@@ -455,12 +357,13 @@ std::string scriptElement(const HtmlOptions& options) {
 void documentStart(std::ostream& out, const ClassReport& report, const std::string& title) {
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
-      << htmlText(title) << "</title>\n<style>" << kStyle << runningTitle(report) << "</style>\n</head>\n<body>\n";
+      << htmlText(title) << "</title>\n<style>\n"
+      << kReportPageStyle << runningTitle(report) << "</style>\n</head>\n<body>\n";
 }
 
 }  // namespace
 
-std::string_view reportPageScript() { return kScript; }
+std::string_view reportPageScript() { return kReportPageScript; }
 
 std::string studentPageId(const Student& student) {
   std::string id = anchorPart(student.latest.classSection) + "-" + anchorPart(student.latest.loginName);
