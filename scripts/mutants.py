@@ -73,9 +73,14 @@ def copy_checkout():
             data = original.read()
         if not os.path.exists(target) or open(target, "rb").read() != data:
             shutil.copy2(source, target)
-    for folder in ("build-web", "tests/web/node_modules"):
-        if os.path.isdir(os.path.join(CHECKOUT, folder)) and not os.path.isdir(os.path.join(ROOT, folder)):
-            shutil.copytree(os.path.join(CHECKOUT, folder), os.path.join(ROOT, folder), symlinks=True)
+    # The page's build as the checkout has it now (the class server will not start without every file of
+    # it); the test's node modules once.
+    if os.path.isdir(os.path.join(CHECKOUT, "build-web")):
+        shutil.rmtree(os.path.join(ROOT, "build-web"), ignore_errors=True)
+        shutil.copytree(os.path.join(CHECKOUT, "build-web"), os.path.join(ROOT, "build-web"), symlinks=True)
+    modules = "tests/web/node_modules"
+    if os.path.isdir(os.path.join(CHECKOUT, modules)) and not os.path.isdir(os.path.join(ROOT, modules)):
+        shutil.copytree(os.path.join(CHECKOUT, modules), os.path.join(ROOT, modules), symlinks=True)
 
 
 def prepare_build():
