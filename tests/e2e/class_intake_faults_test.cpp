@@ -314,5 +314,35 @@ TEST_F(ClassIntakeFaultsTest, WhicheverCallOnTheFolderFailsTheServerSaysSavedOnl
   EXPECT_GT(runs, 15);
 }
 
+// A page that kept an early save of a run and sends it again late, after a later save of that run and after
+// the student's next run took the file's name: the late file changes nothing, in the folder or in
+// "earlier/".
+TEST(ClassIntakeResendTest, ALateResendOfAnEarlierSaveChangesNothing) {
+  using testing::scoreFileBytes;
+  testing::TemporaryFolder scratch{"manyfold-intake-resend"};
+  const fs::path folder = scratch.path() / "class";
+  fs::create_directories(folder);
+  testing::ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder);
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(20, 0);
+  const auto send = [&](const std::string& bytes, const std::string& run) {
+    const httplib::Result answer =
+        client.Post("/api/scores", {{"X-Manyfold-Run", run}}, bytes, "application/octet-stream");
+    return answer ? answer->status : 0;
+  };
+  const std::string firstSave = scoreFileBytes("BO", "OPA", {10});
+  const std::string laterSave = scoreFileBytes("BO", "OPA", {10, 14}, "10:05:00");
+  const std::string nextRun = scoreFileBytes("BO", "OPA", {3}, "11:00:00");
+  ASSERT_EQ(send(firstSave, kRun), 200);
+  ASSERT_EQ(send(laterSave, kRun), 200);
+  ASSERT_EQ(send(nextRun, kOtherRun), 200);
+  const std::map<std::string, std::string> before = filesOf(folder);
+  ASSERT_EQ(before.at("ABO.KVX"), nextRun);
+  ASSERT_TRUE(holds(before, laterSave));
+
+  EXPECT_EQ(send(firstSave, kRun), 200);
+  EXPECT_EQ(filesOf(folder), before);
+}
+
 }  // namespace
 }  // namespace manyfold

@@ -32,7 +32,7 @@ expect_refusal "the item bank including the class server" \
   "bank/ may not include class/ (class/http_status.h)"
 
 copy
-sed -i 's/^| `screen\/`, `seams\/` | nothing outside itself |/| `screen\/`, `seams\/` | `bank\/` |/' "$scratch/tree/docs/architecture.md"
+sed -i 's/^\(| `screen\/`, `seams\/`[^|]*\)| nothing outside itself |/\1| `bank\/` |/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a table where screen/ and bank/ include each other" "bank/ and screen/ reach each other"
 
 copy
