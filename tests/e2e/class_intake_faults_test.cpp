@@ -191,6 +191,12 @@ class ClassIntakeFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (auto why = testing::whyNoTracing()) GTEST_SKIP() << *why;
+    // strace attaches to a server it did not start: Yama allows that to an account without CAP_SYS_PTRACE
+    // only at its scope 0.
+    const std::string scope = contentsOf("/proc/sys/kernel/yama/ptrace_scope");
+    if (::geteuid() != 0 && !scope.empty() && scope[0] != '0') {
+      GTEST_SKIP() << "strace may not attach to the class server here (kernel.yama.ptrace_scope is " << scope[0] << ")";
+    }
   }
 
   struct Outcome {
