@@ -48,6 +48,7 @@ test:
 lint:
 	@bash scripts/setup.sh lint
 	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_BENCH=ON >/dev/null
+	cmake --build build-lint --target manyfold_embedded_texts >/dev/null
 	bash scripts/lint.sh build-lint $(JOBS)
 
 # The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind,

@@ -56,6 +56,7 @@ class AttachedTrace {
     pid_ = ::fork();
     if (pid_ == 0) {
       std::vector<char*> argv;
+      argv.reserve(words.size() + 1);
       for (std::string& word : words) argv.push_back(word.data());
       argv.push_back(nullptr);
       ::execvp("strace", argv.data());
@@ -156,10 +157,7 @@ std::map<std::string, std::string> filesOf(const fs::path& folder) {
 }
 
 bool holds(const std::map<std::string, std::string>& files, const std::string& bytes) {
-  for (const auto& [name, held] : files) {
-    if (held == bytes) return true;
-  }
-  return false;
+  return std::ranges::any_of(files, [&](const auto& file) { return file.second == bytes; });
 }
 
 // The server's answer to an upload; status 0 when there was none (the connection cut).
