@@ -13,11 +13,12 @@ if [ "${1:-}" = --list ]; then
 fi
 
 # Building and running: the compiler, SDL2 for the window and opusfile for its spoken words, ncurses for the
-# terminal, inih for the settings; for the class server cpp-httplib, libqrencode, libzip, zlib and
-# nlohmann-json; gettext's msgfmt for the messages' catalogues.
+# terminal, inih for the settings; for the class server libmicrohttpd, nettle, libqrencode, libzip, zlib and
+# nlohmann-json; cpp-httplib for the lesson's sending to a class server; gettext's msgfmt for the messages'
+# catalogues.
 run_packages=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libinih-dev
-              libcpp-httplib-dev libqrencode-dev libzip-dev zlib1g-dev nlohmann-json3-dev gettext
-              libopusfile-dev)
+              libcpp-httplib-dev libmicrohttpd-dev nettle-dev libqrencode-dev libzip-dev zlib1g-dev
+              nlohmann-json3-dev gettext libopusfile-dev)
 # The browser build (make web): emscripten, and the JavaScript parser its optimizer uses.
 web_packages=(emscripten node-acorn)
 # The package (make package, make install): the man pages from --help, the .deb's dependencies and checks,
@@ -29,6 +30,8 @@ test_packages=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-utils imagemagick
                "${web_packages[@]}" "${package_packages[@]}")
 # The report's tests: its CSV tables opened by LibreOffice Calc, its printed page read back from the PDF.
 test_packages+=(libreoffice-calc-nogui poppler-utils)
+# The class server's lossy room: network namespaces on a bridge, and packets dropped by nftables.
+test_packages+=(iproute2 nftables)
 # The recorded words (make speech, and their check in make test): Festival and its voice speak the bank,
 # opus-tools encode and decode, sox measures.
 speech_packages=(festival festvox-us-slt-hts opus-tools sox python3)

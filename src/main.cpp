@@ -21,8 +21,9 @@
 #include "lesson/lesson.h"
 #include "messages/messages.h"
 #include "platform/background_sender.h"
+#include "platform/class_client_loader.h"
+#include "platform/class_server_address.h"
 #include "platform/current_folder.h"
-#include "platform/http_class_server.h"
 #include "platform/program_menu.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
@@ -78,16 +79,16 @@ int reportBeforeLesson(const std::string& error, manyfold::FrontEndChoice choice
 // The last round of sends at the end may take this long; the lesson's own file is saved already.
 constexpr std::chrono::seconds kLastRound{5};
 
-// Sending to the class server: the server, the worker that sends, and the lesson's folder that hands each
-// saved file to the worker.
+// Sending to the class server: the server (from the class client's module), the worker that sends, and the
+// lesson's folder that hands each saved file to the worker.
 struct ClassSending {
-  manyfold::HttpClassServer server;
+  std::unique_ptr<manyfold::ClassServer> server;
   manyfold::BackgroundSender sender;
   manyfold::SendingFolder folder;
 
-  ClassSending(std::string url, manyfold::ClassServerAddress address, manyfold::ScoreFolder& localFolder)
-      : server(std::move(url), std::move(address)),
-        sender(server, manyfold::RetrySchedule{}),
+  ClassSending(std::unique_ptr<manyfold::ClassServer> loaded, manyfold::ScoreFolder& localFolder)
+      : server(std::move(loaded)),
+        sender(*server, manyfold::RetrySchedule{}),
         folder(localFolder, [this](const std::string& name, const std::string& bytes) { sender.send(name, bytes); }) {}
 };
 
@@ -151,7 +152,11 @@ int main(int argc, char** argv) {
   if (!classServer.empty()) {
     manyfold::ReadResult<manyfold::ClassServerAddress> address = manyfold::parseClassServerAddress(classServer);
     if (!address.value) return reportBeforeLesson(address.problem, frontEndChoice);
-    sending = std::make_unique<ClassSending>(classServer, std::move(*address.value), folder);
+    std::string loadError;
+    std::unique_ptr<manyfold::ClassServer> server =
+        manyfold::loadClassServer(classServer, *address.value, manyfold::makeRunId(), loadError);
+    if (!server) return reportBeforeLesson(loadError, frontEndChoice);
+    sending = std::make_unique<ClassSending>(std::move(server), folder);
   }
   manyfold::ScoreFolder& lessonFolder = sending ? static_cast<manyfold::ScoreFolder&>(sending->folder) : folder;
 
@@ -178,7 +183,7 @@ int main(int argc, char** argv) {
   }
   frontEnd.device.reset();  // the terminal or the window is given back before anything else starts
   std::cerr << heldReports.str();
-  if (sending) reportUnsent(sending->sender.finish(kLastRound), sending->server.address(), folder.path());
+  if (sending) reportUnsent(sending->sender.finish(kLastRound), sending->server->address(), folder.path());
   if (!failure.empty()) return report(failure);
   switch (end) {
     case manyfold::LessonEnd::ReturnToSystem: return 0;

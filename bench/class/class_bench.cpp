@@ -1,26 +1,32 @@
 // The class server's figures, each beside its baseline in the same run: a whole school (300 simulated
-// students) loading the page and sending progress notes and score files, with nothing lost; uploads'
-// throughput and latency against a minimal server of the same library that stores the body without
-// checks; and the page's files compressed against uncompressed.
+// students on 24 machines) loading the page and sending progress notes and score files, with nothing lost,
+// alone and beside 100 slowloris connections from one more machine; uploads' throughput and latency against
+// a minimal server of the same library that stores the body without checks; and the page's files
+// compressed against uncompressed.
 // Usage: manyfold_bench_class CLASS_PROGRAM BASELINE_PROGRAM
 #include <httplib.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "class/class_files.h"
 #include "class/class_server_process.h"
+#include "class/raw_connection.h"
 #include "harness/temporary_folder.h"
 
 namespace {
@@ -34,6 +40,11 @@ constexpr int kClientThreads = 24;
 constexpr int kNotesPerStudent = 10;
 constexpr int kUploads = 3000;
 constexpr int kPageLoads = 60;
+constexpr int kSlowConnections = 100;
+// The school comes in three rounds of 300 students, 5 s apart, so that the slow connections' cycle (held,
+// answered 408 after their header's 10 s, opened again) runs beside the students.
+constexpr int kSchoolRounds = 3;
+constexpr auto kBetweenRounds = std::chrono::seconds(5);
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
@@ -48,25 +59,48 @@ struct Latencies {
   }
 };
 
+// The machine a client thread stands for: 127.0.1.N, each thread an address of its own, so that the
+// server's per-address limits see a room of machines rather than this computer.
+std::string machineAddress(int thread) { return "127.0.1." + std::to_string(thread + 1); }
+
 // Runs `work(index, client)` for every index below `count` on kClientThreads threads, each with its own
-// keep-alive connection, timing every call.
+// keep-alive connection, timing every call. From machines of their own, the indices are dealt out in turn
+// (thread t takes t, t + 24 ...), so that each machine sends as many files as a machine of a room would;
+// from this computer each thread takes the next index as soon as it is free.
+enum class Sources { ThisComputer, Machines };
+
 template <typename Work>
-Latencies runSpread(int port, int count, Work work) {
+Latencies runSpread(int port, int count, Sources sources, Work work) {
   Latencies result;
   std::mutex guard;
   std::atomic<int> next{0};
+  const auto nextIndex = [&](int thread, int last) {
+    return sources == Sources::Machines ? (last < 0 ? thread : last + kClientThreads) : next++;
+  };
   const auto start = Clock::now();
   std::vector<std::thread> threads;
   threads.reserve(kClientThreads);
   for (int thread = 0; thread < kClientThreads; ++thread) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, thread] {
       httplib::Client client("127.0.0.1", port);
+      const std::string source = machineAddress(thread);
+      if (sources == Sources::Machines) {
+        client.set_socket_options([&source](int socket) {
+          sockaddr_in from{};
+          from.sin_family = AF_INET;
+          ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+          // Unbound, the connection would come from this computer, which no limit counts: say so.
+          if (::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+            std::perror(("manyfold_bench_class: cannot send from " + source).c_str());
+          }
+        });
+      }
       client.set_keep_alive(true);
       client.set_tcp_nodelay(true);
       client.set_read_timeout(30, 0);
       std::vector<double> mine;
       int failed = 0;
-      for (int index = next++; index < count; index = next++) {
+      for (int index = nextIndex(thread, -1); index < count; index = nextIndex(thread, index)) {
         const auto begun = Clock::now();
         if (!work(index, client)) ++failed;
         mine.push_back(milliseconds(Clock::now() - begun));
@@ -110,33 +144,127 @@ std::string note(int number, int item) {
          R"(","section":"OPC","item":)" + std::to_string(item) + R"(,"score":)" + std::to_string(item) + "}";
 }
 
-// A whole school: each student loads the page's files, sends a note per item, its score file, and the end.
-void schoolRow(const std::string& program) {
+// One machine's slow connections, as slowloris holds them: each starts a request and then sends one byte of
+// its header a second; whenever the server closes one (refused at accept beyond the per-address limit, or
+// 408 once the header's time is over) it is opened again at the next second. Runs until destroyed.
+class Slowloris {
+ public:
+  Slowloris(int port, int connections) : worker_([this, port, connections] { hold(port, connections); }) {}
+  Slowloris(const Slowloris&) = delete;
+  Slowloris& operator=(const Slowloris&) = delete;
+  ~Slowloris() {
+    {
+      const std::scoped_lock lock(guard_);
+      stopping_ = true;
+    }
+    stop_.notify_all();
+    worker_.join();
+  }
+  int opened() const { return opened_; }
+
+ private:
+  static constexpr const char* kSource = "127.0.0.2";
+  static constexpr std::string_view kStart = "POST /api/scores HTTP/1.1\r\nHost: class\r\nX-Drip: ";
+
+  void hold(int port, int connections) {
+    std::vector<int> sockets(static_cast<std::size_t>(connections), -1);
+    std::unique_lock lock(guard_);
+    while (!stopping_) {
+      for (int& socket : sockets) {
+        char byte = 0;
+        const bool closed = socket >= 0 && (::recv(socket, &byte, 1, MSG_DONTWAIT) >= 0 || errno != EAGAIN);
+        if (closed) {
+          ::close(socket);
+          socket = -1;
+        }
+        if (socket < 0) {
+          socket = manyfold::testing::connectFrom(kSource, port);
+          if (socket >= 0 && ::send(socket, kStart.data(), kStart.size(), MSG_NOSIGNAL) > 0) ++opened_;
+        } else {
+          ::send(socket, "a", 1, MSG_NOSIGNAL);
+        }
+      }
+      stop_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; });
+    }
+    for (const int socket : sockets) {
+      if (socket >= 0) ::close(socket);
+    }
+  }
+
+  std::mutex guard_;
+  std::condition_variable stop_;
+  bool stopping_ = false;
+  std::atomic<int> opened_{0};
+  std::thread worker_;  // last: it starts once everything above is in place
+};
+
+struct SchoolRun {
+  Latencies perStudent;
+  int landed = 0;
+  int slowOpened = 0;
+};
+
+// A whole school, in rounds: each student loads the page's files, sends a note per item, its score file,
+// and the end; with `slowConnections` held from one more machine beside them all the while.
+SchoolRun school(const std::string& program, int slowConnections) {
   const TemporaryFolder folder("bench-class-school");
   ClassServerProcess server(program, folder.path());
-  Latencies school = runSpread(server.port(), kSchool, [](int number, httplib::Client& client) {
-    client.set_decompress(false);
-    bool fine = fetched(client, "/", true) && fetched(client, "/manyfold.js", true) &&
-                fetched(client, "/manyfold.wasm", true) && fetched(client, "/api/class", false);
-    for (int item = 0; item < kNotesPerStudent; ++item)
-      fine = posted(client, "/api/progress", note(number, item), "application/json", 204) && fine;
-    fine = posted(client, "/api/scores", scoreFile(number), "application/octet-stream", 200) && fine;
-    const std::string ended = R"({"lesson":"bench-lesson-)" + std::to_string(100000 + number) + R"(","ended":true})";
-    return posted(client, "/api/progress", ended, "application/json", 204) && fine;
-  });
-  int landed = 0;
-  for (int number = 0; number < kSchool; ++number) {
+  SchoolRun run;
+  {
+    std::optional<Slowloris> slow;
+    if (slowConnections > 0) {
+      slow.emplace(server.port(), slowConnections);
+      std::this_thread::sleep_for(std::chrono::seconds(2));  // the slow connections are all in place
+    }
+    for (int round = 0; round < kSchoolRounds; ++round) {
+      if (round > 0) std::this_thread::sleep_for(kBetweenRounds);
+      const int first = round * kSchool;
+      Latencies students =
+          runSpread(server.port(), kSchool, Sources::Machines, [first](int index, httplib::Client& client) {
+            const int number = first + index;
+            client.set_decompress(false);
+            bool fine = fetched(client, "/", true) && fetched(client, "/manyfold.js", true) &&
+                        fetched(client, "/manyfold.wasm", true) && fetched(client, "/api/class", false);
+            for (int item = 0; item < kNotesPerStudent; ++item)
+              fine = posted(client, "/api/progress", note(number, item), "application/json", 204) && fine;
+            fine = posted(client, "/api/scores", scoreFile(number), "application/octet-stream", 200) && fine;
+            const std::string ended =
+                R"({"lesson":"bench-lesson-)" + std::to_string(100000 + number) + R"(","ended":true})";
+            return posted(client, "/api/progress", ended, "application/json", 204) && fine;
+          });
+      run.perStudent.samples.insert(run.perStudent.samples.end(), students.samples.begin(), students.samples.end());
+      run.perStudent.failures += students.failures;
+      run.perStudent.seconds = std::max(run.perStudent.seconds, students.seconds);
+    }
+    if (slow) run.slowOpened = slow->opened();
+  }
+  for (int number = 0; number < kSchool * kSchoolRounds; ++number) {
     std::ifstream file(folder.path() / ("C" + studentLogin(number).substr(0, 6) + ".KVX"), std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    if (bytes.str() == scoreFile(number)) ++landed;
+    if (bytes.str() == scoreFile(number)) ++run.landed;
   }
-  std::printf("%-58s %10.2f s  %d students, %d requests failed, %d of %d files in the folder byte for byte\n",
-              "class server: a school of 300 loads, notes, sends", school.seconds, kSchool, school.failures, landed,
-              kSchool);
-  std::printf("%-58s %10.1f ms  p99 %.1f ms\n", "  per student (page, 11 notes, file), median", school.percentile(0.5),
-              school.percentile(0.99));
   server.stop();
+  return run;
+}
+
+void schoolRows(const std::string& program) {
+  SchoolRun alone = school(program, 0);
+  SchoolRun beside = school(program, kSlowConnections);
+  const auto row = [](const char* what, SchoolRun& run) {
+    std::printf(
+        "%-58s %10.1f ms  p99 %.1f ms  (a round at most %.2f s; %d requests failed; %d of %d files byte "
+        "for byte)\n",
+        what, run.perStudent.percentile(0.5), run.perStudent.percentile(0.99), run.perStudent.seconds,
+        run.perStudent.failures, run.landed, kSchool * kSchoolRounds);
+  };
+  std::printf("class server: a school of %d students on %d machines, %d rounds (page, %d notes, file, end each)\n",
+              kSchool, kClientThreads, kSchoolRounds, kNotesPerStudent);
+  row("  per student, median, alone", alone);
+  row("  per student, beside 100 slowloris connections", beside);
+  std::printf("%-58s %10.2f x  (goal: at most 1.5 x; %d slow connections opened from one machine)\n",
+              "  students' p99 beside them against alone",
+              beside.perStudent.percentile(0.99) / alone.perStudent.percentile(0.99), beside.slowOpened);
 }
 
 Latencies uploads(const std::string& program) {
@@ -145,9 +273,10 @@ Latencies uploads(const std::string& program) {
   std::vector<std::string> files;
   files.reserve(kUploads);
   for (int number = 0; number < kUploads; ++number) files.push_back(scoreFile(number));
-  Latencies result = runSpread(server.port(), kUploads, [&](int number, httplib::Client& client) {
-    return posted(client, "/api/scores", files[static_cast<std::size_t>(number)], "application/octet-stream", 200);
-  });
+  Latencies result =
+      runSpread(server.port(), kUploads, Sources::ThisComputer, [&](int number, httplib::Client& client) {
+        return posted(client, "/api/scores", files[static_cast<std::size_t>(number)], "application/octet-stream", 200);
+      });
   server.stop();
   return result;
 }
@@ -178,7 +307,7 @@ void pageRows(const std::string& program) {
   ClassServerProcess server(program, folder.path());
   for (const bool gzip : {false, true}) {
     std::atomic<std::size_t> total{0};
-    Latencies loads = runSpread(server.port(), kPageLoads, [&](int, httplib::Client& client) {
+    Latencies loads = runSpread(server.port(), kPageLoads, Sources::ThisComputer, [&](int, httplib::Client& client) {
       client.set_decompress(false);
       std::size_t bytes = 0;
       const bool fine = fetched(client, "/", gzip, &bytes) && fetched(client, "/manyfold.js", gzip, &bytes) &&
@@ -204,7 +333,7 @@ int main(int argc, char** argv) {
   // A server that cannot be started or measured ends the run with its reason, not an uncaught exception.
   try {
     std::printf("\nThe class server (127.0.0.1, loopback)\n");
-    schoolRow(argv[1]);
+    schoolRows(argv[1]);
     uploadRows(argv[1], argv[2]);
     pageRows(argv[1]);
   } catch (const std::exception& caught) {

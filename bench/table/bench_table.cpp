@@ -1,7 +1,7 @@
 // Measures the real program against minimal programs of its kind, all in one run, and prints one table:
 // the terminal through a pseudo-terminal, the window under Xvfb, and the pauses of both. Every figure is
 // measured afresh; progress and failures go to standard error, the table to standard output.
-// Usage: manyfold_bench_table [--program PATH] [--quick]
+// Usage: manyfold_bench_table [--program PATH] [--quick] [--terminal]; --terminal measures the terminal alone.
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -40,6 +40,46 @@ SampleCounts quickCounts() {
           .flashPauses = 30};
 }
 
+std::vector<Row> terminalRows(const TerminalFigures& terminal) {
+  using Kind = Goal::Kind;
+  return {{"terminal: start to the first frame",
+           "ms",
+           Statistic::Median,
+           &terminal.startUp.ours,
+           &terminal.startUp.baseline,
+           {Kind::RatioAtMost, 2}},
+          {"terminal: peak resident memory",
+           "MB",
+           Statistic::Median,
+           &terminal.peakMemory.ours,
+           &terminal.peakMemory.baseline,
+           {Kind::RatioAtMost, 1.5}},
+          {"terminal: key to first output, login echo, median",
+           "ms",
+           Statistic::Median,
+           &terminal.echo.ours,
+           &terminal.echo.baseline,
+           {Kind::RatioAtMost, 1.5}},
+          {"terminal: key to first output, login echo, 99th percentile",
+           "ms",
+           Statistic::Percentile99,
+           &terminal.echo.ours,
+           &terminal.echo.baseline,
+           {Kind::RatioAtMost, 2}},
+          {"terminal: key to first output, marker stop, median",
+           "ms",
+           Statistic::Median,
+           &terminal.markerStop,
+           &terminal.echo.baseline,
+           {Kind::RatioAtMost, 1.5}},
+          {"terminal: key to first output, marker stop, 99th percentile",
+           "ms",
+           Statistic::Percentile99,
+           &terminal.markerStop,
+           &terminal.echo.baseline,
+           {Kind::RatioAtMost, 2}}};
+}
+
 std::vector<Row> tableRows(const TerminalFigures& terminal, const WindowFigures& window, const PauseFigures& pauses) {
   using Kind = Goal::Kind;
   const auto pauseRows = [](const std::string& what, const Measurement& ours, const Measurement& baseline) {
@@ -52,43 +92,8 @@ std::vector<Row> tableRows(const TerminalFigures& terminal, const WindowFigures&
          &baseline,
          {Kind::ValueAtMost, 1.0}}};
   };
-  std::vector<Row> rows = {
-      {"terminal: start to the first frame",
-       "ms",
-       Statistic::Median,
-       &terminal.startUp.ours,
-       &terminal.startUp.baseline,
-       {Kind::RatioAtMost, 2}},
-      {"terminal: peak resident memory",
-       "MB",
-       Statistic::Median,
-       &terminal.peakMemory.ours,
-       &terminal.peakMemory.baseline,
-       {Kind::RatioAtMost, 1.5}},
-      {"terminal: key to first output, login echo, median",
-       "ms",
-       Statistic::Median,
-       &terminal.echo.ours,
-       &terminal.echo.baseline,
-       {Kind::RatioAtMost, 1.5}},
-      {"terminal: key to first output, login echo, 99th percentile",
-       "ms",
-       Statistic::Percentile99,
-       &terminal.echo.ours,
-       &terminal.echo.baseline,
-       {Kind::RatioAtMost, 2}},
-      {"terminal: key to first output, marker stop, median",
-       "ms",
-       Statistic::Median,
-       &terminal.markerStop,
-       &terminal.echo.baseline,
-       {Kind::RatioAtMost, 1.5}},
-      {"terminal: key to first output, marker stop, 99th percentile",
-       "ms",
-       Statistic::Percentile99,
-       &terminal.markerStop,
-       &terminal.echo.baseline,
-       {Kind::RatioAtMost, 2}},
+  std::vector<Row> rows = terminalRows(terminal);
+  const std::vector<Row> windowRows = {
       {"window: key to changed pixels, median",
        "ms",
        Statistic::Median,
@@ -108,6 +113,7 @@ std::vector<Row> tableRows(const TerminalFigures& terminal, const WindowFigures&
        &window.dwellCpu.baseline,
        {Kind::RatioAtMost, 1.5}},
   };
+  rows.insert(rows.end(), windowRows.begin(), windowRows.end());
   for (const auto& more :
        {pauseRows("pause error, terminal, 1 s marker step", pauses.terminalStep, pauses.baselineStep),
         pauseRows("pause error, terminal, 0.165 s flash", pauses.terminalFlash, pauses.baselineFlash),
@@ -132,14 +138,17 @@ std::string machineLine() {
 int main(int argc, char** argv) {
   std::string manyfold = "build/manyfold";
   SampleCounts counts;
+  bool terminalOnly = false;
   for (int index = 1; index < argc; ++index) {
     const std::string_view argument(argv[index]);
     if (argument == "--program" && index + 1 < argc) {
       manyfold = argv[++index];
     } else if (argument == "--quick") {
       counts = quickCounts();
+    } else if (argument == "--terminal") {
+      terminalOnly = true;
     } else {
-      std::cerr << "usage: manyfold_bench_table [--program PATH] [--quick]\n";
+      std::cerr << "usage: manyfold_bench_table [--program PATH] [--quick] [--terminal]\n";
       return 2;
     }
   }
@@ -151,6 +160,11 @@ int main(int argc, char** argv) {
     const std::string work = folder.path().string();
     std::cerr << "terminal figures (" << programs.manyfold << " and the ncurses baseline)\n";
     const TerminalFigures terminal = measureTerminal(programs, work, counts);
+    if (terminalOnly) {
+      std::cout << machineLine() << "\n\n";
+      printTable(std::cout, terminalRows(terminal));
+      return 0;
+    }
     XServer x;
     std::unique_ptr<VirtualDisplay> display;
     try {

@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "lesson/lesson.h"
-#include "platform/http_class_server.h"
+#include "platform/class_server_address.h"
 
 namespace manyfold {
 

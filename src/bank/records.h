@@ -17,6 +17,11 @@ struct StudentEntry {
 
 inline constexpr int kRosterSize = 10;
 
+// What a whole sign-in leaves in an entry: a login name of 1 to this many characters, and one of the class
+// sections. (A stop during sign-in may leave any text, as typed.)
+inline constexpr std::size_t kLoginNameLength = 8;
+inline constexpr std::array<std::string_view, 6> kClassSections{"OPA", "OPB", "OPC", "OPD", "OPE", "OPF"};
+
 struct Roster {
   std::array<StudentEntry, kRosterSize> entries{};
   int studentCount = 0;

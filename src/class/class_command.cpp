@@ -2,8 +2,11 @@
 // key, the port; then the addresses and the QR code on the terminal, and the server until a stop signal.
 #include "class/class_command.h"
 
+#include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <thread>
@@ -33,6 +36,29 @@ std::filesystem::path programPath(const std::string& program) {
   std::error_code failure;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
   return failure ? std::filesystem::absolute(program, failure) : self;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string{} : value;
+}
+
+std::filesystem::path keyFileOf(const ClassOptions& options, const std::string& folder) {
+  if (!options.keyFile.empty()) return absoluteFolderPath(std::filesystem::current_path().string(), options.keyFile);
+  std::string home = environment("HOME");
+  if (home.empty()) {
+    if (const passwd* account = ::getpwuid(::geteuid())) home = account->pw_dir;
+  }
+  return keyFileFor(stateFolder({environment("STATE_DIRECTORY"), environment("XDG_STATE_HOME"), home}), folder);
+}
+
+// Every connection is a file descriptor: as many as the account may have, for a room of tablets.
+void raiseOpenFileLimit() {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
 }
 
 void printAddresses(const std::vector<std::string>& students, const std::string& teacher, std::ostream& out) {
@@ -66,16 +92,22 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
     errors << "manyfold-class: " << loaded.problem << "\n";
     return kClassFailed;
   }
-  const std::optional<std::string> key = makeAccessKey();
+  const std::filesystem::path keyFile = keyFileOf(options, folder);
+  const Result<std::string> key = lastingKey(keyFile, options.newKey);
   if (!key) {
-    errors << "manyfold-class: the system gives no random bytes for the teacher's key\n";
+    errors << "manyfold-class: " << key.message() << "\n";
     return kClassFailed;
   }
-  ClassServer server({folder, std::move(*loaded.site), *key});
-  std::string problem;
-  const std::optional<int> port = server.bind(options.bindAddress, options.port, problem);
+  raiseOpenFileLimit();
+  Result<std::unique_ptr<ClassServer>> opened = ClassServer::open({folder, std::move(*loaded.site), *key, {}, {}});
+  if (!opened) {
+    errors << "manyfold-class: the class folder " << folder << ": " << opened.message() << "\n";
+    return kClassFailed;
+  }
+  ClassServer& server = **opened;
+  const Result<int> port = server.start(options.bindAddress, options.port);
   if (!port) {
-    errors << "manyfold-class: " << problem << "\n";
+    errors << "manyfold-class: " << port.message() << "\n";
     return kClassFailed;
   }
   std::vector<std::string> students;
@@ -83,13 +115,14 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
     students.push_back(studentAddress(address, *port));
   server.setStudentAddresses(students);
   printAddresses(students, students.front() + "teacher?key=" + *key, out);
+  out << "The teacher's key is kept in " << keyFile.string() << " (--new-key makes a new one).\n" << std::flush;
 
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
   });
-  server.listen();
+  server.serveUntilStopped();
   // A listen that ended by itself leaves the waiting thread a stop signal of its own to take.
   ::kill(::getpid(), SIGTERM);
   stopper.join();

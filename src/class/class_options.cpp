@@ -1,5 +1,5 @@
-// The command line of manyfold-class: "--folder DIR", "--port N" and "--bind ADDR", each also written
-// "--name=value", plus --help and --version.
+// The command line of manyfold-class: "--folder DIR", "--port N", "--bind ADDR" and "--key-file FILE", each
+// also written "--name=value", plus --new-key, --help and --version.
 #include "class/class_options.h"
 
 #include <arpa/inet.h>
@@ -12,13 +12,17 @@
 namespace manyfold {
 
 const char* const kClassUsage = translatable(
-    "Usage: manyfold-class --folder DIR [--port N] [--bind ADDR]\n"
+    "Usage: manyfold-class --folder DIR [--port N] [--bind ADDR] [--key-file FILE] [--new-key]\n"
     "The class server: serves the browser lesson to the machines of the room, saves the score file of every\n"
     "lesson they send into DIR, and shows the teacher the class report, live.\n"
     "  --folder DIR   the class folder for the score files (it must exist and be writable)\n"
     "  --port N       the port to listen on (8080 when not given; 0 for any free one)\n"
     "  --bind ADDR    the address to listen on (every address of this computer when not given);\n"
     "                 --bind 127.0.0.1 for a try on this machine alone\n"
+    "  --key-file FILE  where the teacher's key is kept across restarts (when not given: in the state folder\n"
+    "                 of the account that runs the server, $STATE_DIRECTORY, $XDG_STATE_HOME/manyfold or\n"
+    "                 ~/.local/state/manyfold, one key per class folder)\n"
+    "  --new-key      make a new teacher's key (the old teacher's address stops working)\n"
     "  --service      serve as the system's service does (manyfold-class.service): the folder, port, address,\n"
     "                 account and teachers' group from the [class-server] group of /etc/manyfold.conf\n"
     "  --help         show this help\n"
@@ -51,6 +55,10 @@ ParsedClassLine parseClassLine(const std::vector<std::string>& arguments) {
     std::string name = arguments[index];
     if (name == "--help") return {ClassCommand::Help, {}, {}};
     if (name == "--version") return {ClassCommand::Version, {}, {}};
+    if (name == "--new-key") {
+      parsed.options.newKey = true;
+      continue;
+    }
     std::optional<std::string> value;
     if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
       value = name.substr(equals + 1);
@@ -59,11 +67,15 @@ ParsedClassLine parseClassLine(const std::vector<std::string>& arguments) {
       value = arguments[index + 1];
       ++index;
     }
-    if (name != "--folder" && name != "--port" && name != "--bind") return wrong("unknown option " + name);
+    if (name != "--folder" && name != "--port" && name != "--bind" && name != "--key-file") {
+      return wrong("unknown option " + name);
+    }
     if (!value || value->empty()) return wrong(name + " needs a value");
     if (name == "--folder") {
       parsed.options.folder = *value;
       folderGiven = true;
+    } else if (name == "--key-file") {
+      parsed.options.keyFile = *value;
     } else if (name == "--port") {
       const std::optional<int> port = portNumber(*value);
       if (!port) return wrong("--port needs a number from 0 to 65535, not " + *value);

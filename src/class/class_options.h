@@ -13,6 +13,8 @@ struct ClassOptions {
   std::string folder;
   int port = kDefaultClassPort;
   std::string bindAddress = "0.0.0.0";  // every address of this computer
+  std::string keyFile;                  // where the teacher's key lasts; empty: the account's state folder
+  bool newKey = false;                  // a new teacher's key in place of the kept one
 };
 
 enum class ClassCommand { Serve, Help, Version, Wrong };

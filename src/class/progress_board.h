@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace manyfold {
+#include "scorefile/upload_protocol.h"
 
-inline constexpr std::size_t kProgressNoteByteLimit = 4096;
+namespace manyfold {
 
 struct ProgressNote {
   std::string lesson;

@@ -28,7 +28,11 @@ th, td { border-bottom: 1px solid #bbb; padding: .25em .6em; text-align: left; }
 th { background: #e8e8e8; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 tr.stuck td { background: #ffe9b3; }
+tr.marked td { background: #ffd6d6; }
+tr.marked td.mark { color: #900; font-weight: bold; }
 #report { width: 100%; height: 70em; border: 1px solid #bbb; }
+#folder-missing { background: #c00; color: #fff; padding: .6em 1em; font-weight: bold; }
+#notices li { margin: .2em 0; }
 .status { color: #555; }
 )";
 
@@ -36,13 +40,14 @@ const char* const kTeacherScript =
     R"(// The teacher's page: the lessons under way and the report, kept up to date by the server's events.
 "use strict";
 (() => {
-  const key = new URLSearchParams(location.search).get("key") || "";
-  const withKey = (path) => path + "?key=" + encodeURIComponent(key);
   const rows = document.getElementById("under-way-rows");
   const none = document.getElementById("under-way-none");
   const count = document.getElementById("under-way-count");
   const status = document.getElementById("status");
   const report = document.getElementById("report");
+  const folderMissing = document.getElementById("folder-missing");
+  const notices = document.getElementById("notices");
+  const noticesNone = document.getElementById("notices-none");
   const stuckSeconds = 120;
   let folderVersion = null;
 
@@ -53,71 +58,96 @@ const char* const kTeacherScript =
     if (numeric) td.className = "number";
     return td;
   };
-  const showUnderWay = (lessons) => {
+  // A marked student's row says why: "two machines at once", "from another machine" (see "To look at").
+  const showUnderWay = (lessons, marked) => {
+    const marks = new Map(marked.map((mark) => [mark.login + "\n" + mark.section, mark.why]));
     const fresh = lessons.map((lesson) => {
       const tr = document.createElement("tr");
+      const why = marks.get(lesson.login + "\n" + lesson.section);
       if (lesson.seconds >= stuckSeconds) tr.className = "stuck";
+      if (why !== undefined) tr.className = "marked";
+      const mark = cell(why === undefined ? "" : "Look at: " + why);
+      mark.className = "mark";
       tr.append(cell(lesson.login), cell(lesson.section), cell(lesson.item + 1, true), cell(lesson.score, true),
-                cell(ago(lesson.seconds), true));
+                cell(ago(lesson.seconds), true), mark);
       return tr;
     });
     rows.replaceChildren(...fresh);
     none.hidden = lessons.length > 0;
     count.textContent = String(lessons.length);
   };
-  const events = new EventSource(withKey("teacher/events"));
+  const showNotices = (lines) => {
+    notices.replaceChildren(...lines.map((line) => {
+      const li = document.createElement("li");
+      li.textContent = line;
+      return li;
+    }));
+    noticesNone.hidden = lines.length > 0;
+  };
+  const events = new EventSource("teacher/events");
   events.addEventListener("class", (event) => {
     const update = JSON.parse(event.data);
-    showUnderWay(update.underWay);
+    showUnderWay(update.underWay, update.marked);
+    showNotices(update.notices);
+    folderMissing.hidden = update.folderThere;
     if (folderVersion !== update.folder) {
-      if (folderVersion !== null) report.src = withKey("teacher/report") + "&v=" + encodeURIComponent(update.folder);
+      if (folderVersion !== null) report.src = "teacher/report?v=" + encodeURIComponent(update.folder);
       folderVersion = update.folder;
     }
     status.textContent = "Live: updated " + new Date().toLocaleTimeString();
   });
   events.onerror = () => {
     status.textContent = events.readyState === EventSource.CLOSED
-      ? "The class server was stopped or started again: open the teacher's address it printed last."
+      ? "The class server does not take this page any more: open the teacher's address it printed."
       : "The class server does not answer; trying again...";
   };
 })();
 )";
 
-std::string teacherPage(const std::string& key, const std::string& folderName,
-                        const std::vector<std::string>& studentAddresses) {
-  const std::string query = "?key=" + htmlText(key);
+std::string teacherPage(const std::string& folderName, const std::vector<std::string>& studentAddresses) {
   std::string page =
       "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"referrer\" content=\"no-referrer\">\n<link rel=\"icon\" href=\"teacher/student-qr.svg" +
-      query + "\">\n<title>Manyfold class: " + htmlText(folderName) +
-      "</title>\n<link rel=\"stylesheet\" href=\"teacher/page.css" + query +
-      "\">\n</head>\n<body>\n<header>\n<div>\n<h1>Manyfold class</h1>\n<p>Students open:</p>\n";
+      "<meta name=\"referrer\" content=\"no-referrer\">\n<link rel=\"icon\" href=\"teacher/student-qr.svg\">\n"
+      "<title>Manyfold class: " +
+      htmlText(folderName) +
+      "</title>\n<link rel=\"stylesheet\" href=\"teacher/page.css\">\n</head>\n<body>\n<header>\n<div>\n"
+      "<h1>Manyfold class</h1>\n<p>Students open:</p>\n";
   for (const std::string& address : studentAddresses) page += "<p class=\"address\">" + htmlText(address) + "</p>\n";
-  page += "<p>Class folder: " + htmlText(folderName) + "</p>\n</div>\n<img src=\"teacher/student-qr.svg" + query +
-          "\" alt=\"QR code of the student address\">\n</header>\n<main>\n"
+  page += "<p>Class folder: " + htmlText(folderName) +
+          "</p>\n</div>\n<img src=\"teacher/student-qr.svg\" alt=\"QR code of the student address\">\n</header>\n"
+          "<main>\n<p id=\"folder-missing\" hidden>The class folder is not there: files cannot be saved until it "
+          "is back (a USB stick unplugged, a share dropped?). The pages keep them and send them again.</p>\n"
           "<p id=\"status\" class=\"status\">Connecting...</p>\n"
           "<h2>Under way now: <span id=\"under-way-count\">0</span></h2>\n"
           "<table>\n<thead><tr><th>Login name</th><th>Section</th><th>On item</th><th>Score</th>"
-          "<th>Since the last answer</th></tr></thead>\n<tbody id=\"under-way-rows\"></tbody>\n</table>\n"
+          "<th>Since the last answer</th><th></th></tr></thead>\n<tbody id=\"under-way-rows\"></tbody>\n</table>\n"
           "<p id=\"under-way-none\">No lesson is under way.</p>\n"
-          "<h2>Score files</h2>\n<p><a href=\"teacher/scores.zip" +
-          query +
-          "\" download=\"scores.zip\">Download every score file (zip)</a></p>\n"
-          "<h2>Class report</h2>\n<iframe id=\"report\" title=\"Class report\" src=\"teacher/report" +
-          query + "\"></iframe>\n</main>\n<script src=\"teacher/page.js" + query + "\"></script>\n</body>\n</html>\n";
+          "<h2>To look at</h2>\n<ul id=\"notices\"></ul>\n<p id=\"notices-none\">Nothing so far.</p>\n"
+          "<h2>Score files</h2>\n<p><a href=\"teacher/scores.zip\" download=\"scores.zip\">Download every score "
+          "file (zip)</a></p>\n"
+          "<h2>Class report</h2>\n<iframe id=\"report\" title=\"Class report\" src=\"teacher/report\"></iframe>\n"
+          "</main>\n<script src=\"teacher/page.js\"></script>\n</body>\n</html>\n";
   return page;
 }
 
-std::string classEvent(unsigned long long folderVersion, const std::vector<LessonUnderWay>& underWay) {
+std::string classEvent(const ClassView& view) {
   nlohmann::json lessons = nlohmann::json::array();
-  for (const LessonUnderWay& lesson : underWay) {
+  for (const LessonUnderWay& lesson : view.underWay) {
     lessons.push_back({{"login", lesson.login},
                        {"section", lesson.section},
                        {"item", lesson.item},
                        {"score", lesson.score},
                        {"seconds", std::chrono::duration_cast<std::chrono::seconds>(lesson.sinceLastAnswer).count()}});
   }
-  const nlohmann::json update = {{"folder", std::to_string(folderVersion)}, {"underWay", lessons}};
+  nlohmann::json marked = nlohmann::json::array();
+  for (const StudentMark& mark : view.marked) {
+    marked.push_back({{"login", mark.login}, {"section", mark.section}, {"why", mark.why}});
+  }
+  const nlohmann::json update = {{"folder", std::to_string(view.folderVersion)},
+                                 {"folderThere", view.folderThere},
+                                 {"underWay", lessons},
+                                 {"notices", view.notices},
+                                 {"marked", marked}};
   return "event: class\ndata: " + update.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + "\n\n";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_room.h"
 #include "class/progress_board.h"
 
 namespace manyfold {
@@ -15,15 +16,23 @@ namespace manyfold {
 extern const char* const kTeacherPagePolicy;
 extern const char* const kReportFramePolicy;
 
-// The page for a teacher holding `key`. Every text is escaped.
-std::string teacherPage(const std::string& key, const std::string& folderName,
-                        const std::vector<std::string>& studentAddresses);
+// The teacher's page (its address carries no key: the key is in a cookie). Every text is escaped.
+std::string teacherPage(const std::string& folderName, const std::vector<std::string>& studentAddresses);
 
 // The page's script and its styles, served under the teacher's addresses.
 extern const char* const kTeacherScript;
 extern const char* const kTeacherStyle;
 
-// One server-sent event with the folder's signature and the lessons under way, as JSON.
-std::string classEvent(unsigned long long folderVersion, const std::vector<LessonUnderWay>& underWay);
+// What the teacher's page shows live; one more field here is one more thing the page can show.
+struct ClassView {
+  unsigned long long folderVersion = 0;  // changes whenever a score file does
+  bool folderThere = true;
+  std::vector<LessonUnderWay> underWay;
+  std::vector<std::string> notices;
+  std::vector<StudentMark> marked;  // shown on their rows
+};
+
+// One server-sent event ("class") with the view as JSON.
+std::string classEvent(const ClassView& view);
 
 }  // namespace manyfold

@@ -1,6 +1,8 @@
 // Reading the page's files and compressing them with zlib's deflate in its gzip wrapping.
 #include "class/web_site.h"
 
+#include <nettle/base64.h>
+#include <nettle/sha2.h>
 #include <zlib.h>
 
 #include <array>
@@ -66,7 +68,58 @@ bool namesGzip(std::string_view coding) {
   return value.find_first_not_of("0.") != std::string_view::npos;
 }
 
+std::array<std::uint8_t, SHA256_DIGEST_SIZE> sha256(std::string_view bytes) {
+  sha256_ctx context{};
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+  sha256_digest(&context, digest.size(), digest.data());
+  return digest;
+}
+
+std::string etagOf(std::string_view bytes) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string tag = "\"";
+  for (const std::uint8_t byte : sha256(bytes)) {
+    if (tag.size() > 32) break;
+    tag += kDigits[byte >> 4U];
+    tag += kDigits[byte & 0xFU];
+  }
+  return tag + "\"";
+}
+
+// The contents of every `<tag>...</tag>` block of `html` that has no attribute (so no src=).
+std::vector<std::string_view> inlineBlocks(std::string_view html, std::string_view tag) {
+  std::vector<std::string_view> blocks;
+  const std::string open = "<" + std::string(tag) + ">";
+  const std::string close = "</" + std::string(tag) + ">";
+  for (std::size_t at = html.find(open); at != std::string_view::npos; at = html.find(open, at + 1)) {
+    const std::size_t start = at + open.size();
+    const std::size_t end = html.find(close, start);
+    if (end == std::string_view::npos) break;
+    blocks.push_back(html.substr(start, end - start));
+  }
+  return blocks;
+}
+
 }  // namespace
+
+std::string sha256Source(std::string_view bytes) {
+  const auto digest = sha256(bytes);
+  std::string encoded(BASE64_ENCODE_RAW_LENGTH(digest.size()), '\0');
+  base64_encode_raw(reinterpret_cast<char*>(encoded.data()), digest.size(), digest.data());
+  return "'sha256-" + encoded + "'";
+}
+
+std::string studentPagePolicy(std::string_view html) {
+  std::string scripts = "script-src 'self' 'wasm-unsafe-eval'";
+  for (const std::string_view block : inlineBlocks(html, "script")) scripts += " " + sha256Source(block);
+  std::string styles = "style-src 'self'";
+  for (const std::string_view block : inlineBlocks(html, "style")) styles += " " + sha256Source(block);
+  return "default-src 'self'; " + scripts + "; " + styles +
+         "; img-src 'self' data: blob:; worker-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'; "
+         "object-src 'none'; frame-ancestors 'none'";
+}
 
 const SiteFile* WebSite::find(std::string_view path) const {
   if (path == "/") path = "/index.html";
@@ -114,8 +167,10 @@ LoadedSite loadWebSite(const std::filesystem::path& folder) {
                                 " is missing (make web builds it, make install installs it)"};
     }
     std::string gzipped = gzipBytes(*bytes);
-    site.files.push_back(
-        {std::string(entry.name), std::string(entry.contentType), std::move(*bytes), std::move(gzipped)});
+    std::string etag = etagOf(*bytes);
+    if (entry.name == "index.html") site.pagePolicy = studentPagePolicy(*bytes);
+    site.files.push_back({std::string(entry.name), std::string(entry.contentType), std::move(*bytes),
+                          std::move(gzipped), std::move(etag)});
   }
   return {std::move(site), {}};
 }

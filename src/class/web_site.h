@@ -15,10 +15,14 @@ struct SiteFile {
   std::string contentType;
   std::string plain;
   std::string gzipped;
+  std::string etag;  // a digest of the bytes made at start, quoted as HTTP has it: a reload gets 304
 };
 
 struct WebSite {
   std::vector<SiteFile> files;
+  // The students' page's Content-Security-Policy: its own origin only, its inline scripts and styles by
+  // their digests, WebAssembly, its service worker and manifest allowed, never framed.
+  std::string pagePolicy;
   // The file served at `path` ("/" is the page itself), or nothing: no other path is ever served.
   const SiteFile* find(std::string_view path) const;
 };
@@ -30,6 +34,12 @@ struct LoadedSite {
 
 // Reads and compresses the lesson's files of `folder`; a missing or unreadable one is the problem.
 LoadedSite loadWebSite(const std::filesystem::path& folder);
+
+// The policy for a page whose inline <script> and <style> blocks are those of `html`.
+std::string studentPagePolicy(std::string_view html);
+
+// "sha256-" and the base64 of the SHA-256 digest of `bytes`, as a policy names an inline block.
+std::string sha256Source(std::string_view bytes);
 
 // `bytes` in gzip's format, at the best compression.
 std::string gzipBytes(std::string_view bytes);

@@ -12,9 +12,6 @@ namespace manyfold {
 
 namespace {
 
-constexpr std::size_t kLoginNameLength = 8;
-constexpr std::array<std::string_view, 6> kClassSections{"OPA", "OPB", "OPC", "OPD", "OPE", "OPF"};
-
 void askLoginName(ScreenServices& screen, StudentEntry& entry) {
   while (true) {
     screen.clearScreen();

@@ -66,9 +66,9 @@ void BackgroundSender::work() {
       continue;
     }
     lock.unlock();
-    const SendResult result = server_.send(due->bytes);
+    const Status sent = server_.send(due->bytes);
     lock.lock();
-    queue_.settle(due->id, result, now());
+    queue_.settle(due->id, sent, now());
   }
 }
 

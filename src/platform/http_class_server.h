@@ -1,36 +1,28 @@
 #pragma once
 // The class server over plain HTTP on the school's network: each score file goes as the body of one POST to
-// api/scores under the server's address, and only the answer 200 confirms it. The address is checked when
-// the program starts, so that a mistyped one is told before the lesson, not after it.
+// api/scores under the server's address, with the run's id, and only the answer 200 {"saved": NAME} confirms
+// it. The lesson reaches it through the class client's module (class_client_loader.h).
 #include <string>
 #include <string_view>
 
-#include "scorefile/score_records.h"
+#include "platform/class_server_address.h"
 #include "seams/class_server.h"
 
 namespace manyfold {
 
-// An address the program can send to: "http://" HOST [":" PORT] [PATH].
-struct ClassServerAddress {
-  std::string host;  // a name or an IPv4 address, or an IPv6 address without its brackets
-  int port = 80;
-  std::string basePath = "/";  // always ending in "/"
-  friend bool operator==(const ClassServerAddress&, const ClassServerAddress&) = default;
-};
-
-// The parts of `url`, or why it is not an address the program can send to.
-ReadResult<ClassServerAddress> parseClassServerAddress(std::string_view url);
-
 class HttpClassServer : public ClassServer {
  public:
-  HttpClassServer(std::string url, ClassServerAddress address) : url_(std::move(url)), address_(std::move(address)) {}
+  // `runId`: this start of the program's, sent with every file (see scorefile/same_run.h).
+  HttpClassServer(std::string url, ClassServerAddress address, std::string runId)
+      : url_(std::move(url)), address_(std::move(address)), runId_(std::move(runId)) {}
 
   const std::string& address() const override { return url_; }
-  SendResult send(std::string_view bytes) override;
+  Status send(std::string_view bytes) override;
 
  private:
   std::string url_;
   ClassServerAddress address_;
+  std::string runId_;
 };
 
 }  // namespace manyfold

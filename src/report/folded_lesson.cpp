@@ -312,15 +312,20 @@ std::optional<bool> sameRun(const FoldedLesson& first, const FoldedLesson& secon
   if (first.run && second.run && (first.run->runId.empty() || first.run->runId != second.run->runId)) {
     return std::nullopt;
   }
-  // Every save of a run adds a score: the shorter list of scores begins the longer one, or they are two runs.
+  const std::string_view firstRun = first.run ? std::string_view(first.run->runId) : std::string_view{};
+  const std::string_view secondRun = second.run ? std::string_view(second.run->runId) : std::string_view{};
+  // Every save of a run adds a score: the shorter list of scores begins the longer one, or they are two runs
+  // (but for a lesson resumed from its closing save, which only one run id tells).
   const auto& fewer = first.scores.size() <= second.scores.size() ? first.scores : second.scores;
   const auto& more = first.scores.size() <= second.scores.size() ? second.scores : first.scores;
-  if (!std::equal(fewer.begin(), fewer.end(), more.begin())) return std::nullopt;
+  const bool oneRunId = !firstRun.empty() && firstRun == secondRun;
+  if (!oneRunId && !std::equal(fewer.begin(), fewer.end(), more.begin())) return std::nullopt;
   // The same answers and scores hold each other whole (the same file twice, a copy): the save's rule says so
   // without the files' text, and keeps the one there first.
   if (first.scores == second.scores && first.answers == second.answers) return true;
   const StoredComparison comparison =
-      compareStored(lessonText(first, bank), lessonText(second, bank), {second.row.loginName, second.row.classSection});
+      compareStored(lessonText(first, bank), lessonText(second, bank), {second.row.loginName, second.row.classSection},
+                    firstRun, secondRun);
   if (comparison.relation != StoredRelation::SameLesson) return std::nullopt;
   return comparison.storedIsLater;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "bank/records.h"
 #include "seams/result.h"
 
 namespace manyfold {
@@ -16,8 +17,7 @@ namespace manyfold {
 inline constexpr std::string_view kSectionNamesFile = "section-names.conf";
 // A section's name is at most this long.
 inline constexpr std::size_t kSectionNameLimit = 24;
-// The sections sign-in takes.
-inline constexpr std::array<std::string_view, 6> kClassSections{"OPA", "OPB", "OPC", "OPD", "OPE", "OPF"};
+// The sections sign-in takes are bank/records.h's kClassSections.
 
 struct SectionNames {
   std::array<std::string, kClassSections.size()> names;  // by section, OPA first; empty when not named

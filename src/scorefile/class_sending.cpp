@@ -46,16 +46,16 @@ std::optional<SendQueue::Due> SendQueue::nextDue(Elapsed now) const {
   return std::nullopt;
 }
 
-void SendQueue::settle(std::uint64_t id, const SendResult& result, Elapsed now) {
+void SendQueue::settle(std::uint64_t id, const Status& sent, Elapsed now) {
   const auto file = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
   if (file == pending_.end()) return;
-  if (result.delivery == Delivery::NotReached) {
+  if (sendAgain(sent)) {
     ++file->failedTries;
     file->nextTry = now + schedule_.waitAfter(file->failedTries);
-    file->reason = result.reason;
+    file->reason = sent.message();
     return;
   }
-  if (result.delivery == Delivery::Refused) refused_.push_back({file->name, "refused: " + result.reason});
+  if (!sent.ok()) refused_.push_back({file->name, "refused: " + sent.message()});
   pending_.erase(file);
 }
 

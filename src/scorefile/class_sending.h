@@ -47,7 +47,7 @@ class SendQueue {
   std::optional<Due> nextDue(Elapsed now) const;
   // What came of sending the file `id`: confirmed and refused files leave the queue; any other is due again
   // after the schedule's wait.
-  void settle(std::uint64_t id, const SendResult& result, Elapsed now);
+  void settle(std::uint64_t id, const Status& sent, Elapsed now);
   // When the next try is due; nothing when no file waits.
   std::optional<Elapsed> nextTry() const;
   // Makes every waiting file due at `now`: the last round when the program ends.

@@ -8,6 +8,7 @@
 #include "scorefile/folder_save.h"
 #include "scorefile/read_score_file.h"
 #include "scorefile/read_score_header.h"
+#include "scorefile/same_run.h"
 #include "scorefile/score_file.h"
 #include "scorefile/score_grammar.h"
 
@@ -33,27 +34,6 @@ std::optional<ReadFile> readFile(std::string_view bytes) {
   ReadResult<ScoreFileHeader> header = parseHeaderLine(lines[0]);
   if (!header.value) return std::nullopt;
   return ReadFile{std::move(*header.value), std::move(lines)};
-}
-
-std::string_view lineOf(const ReadFile& file, std::size_t index) {
-  return index < file.lines.size() ? file.lines[index] : std::string_view{};
-}
-
-// Whether `later`'s summaries hold `earlier`'s. Of two saves of one run, a file of one save may be the closing
-// save of a lesson that a reload of its page resumed: the resumed lesson goes on from before that save, so
-// its saves hold the same student's one group with a later score instead of the closing save's.
-bool summariesExtend(const ScoreFileHeader& later, const ScoreFileHeader& earlier, SameRun sameRun) {
-  if (sameRun == SameRun::Yes && earlier.scores.size() == 1) return true;
-  return later.namesSummary.starts_with(earlier.namesSummary) && later.scoresSummary.starts_with(earlier.scoresSummary);
-}
-
-// Whether `later` is `earlier` with only more appended: to both summaries and to the ends of log lines.
-bool extends(const ReadFile& later, const ReadFile& earlier, SameRun sameRun) {
-  if (!summariesExtend(later.header, earlier.header, sameRun)) return false;
-  for (std::size_t index = 1; index < earlier.lines.size(); ++index) {
-    if (!lineOf(later, index).starts_with(earlier.lines[index])) return false;
-  }
-  return true;
 }
 
 // "YYYYMMDDHHMMSS" from the header's "MM-DD-YYYY" and "HH:MM:SS", which then sort as time does.
@@ -114,15 +94,19 @@ std::string nameInSeries(const std::string& usual, int number) {
 }
 
 StoredComparison compareStored(std::string_view storedBytes, std::string_view newBytes, const LessonOwner& owner,
-                               SameRun sameRun) {
+                               std::string_view storedRun, std::string_view newRun) {
   const std::optional<ReadFile> stored = readFile(storedBytes);
   if (!stored || stored->header.loginName != owner.loginName || stored->header.classSection != owner.classSection) {
     return {StoredRelation::OtherStudent, false};
   }
   const std::optional<ReadFile> fresh = readFile(newBytes);
   if (!fresh) return {StoredRelation::EarlierLesson, false};
-  if (extends(*stored, *fresh, sameRun)) return {StoredRelation::SameLesson, true};
-  if (extends(*fresh, *stored, sameRun)) return {StoredRelation::SameLesson, false};
+  switch (relateSaves(storedRun, storedBytes, newRun, newBytes)) {
+    case RunRelation::FirstHoldsSecond: return {StoredRelation::SameLesson, true};
+    case RunRelation::SecondHoldsFirst: return {StoredRelation::SameLesson, false};
+    case RunRelation::OtherRuns: break;
+  }
+  // Two runs saved in the same second: the one arriving now is the later.
   return {StoredRelation::EarlierLesson, stampKey(stored->header) > stampKey(fresh->header)};
 }
 
@@ -132,6 +116,9 @@ std::string safeFileName(std::string_view name) {
     const auto code = static_cast<unsigned char>(character);
     if (code < 0x20 || code == 0x7f || kRefusedCharacters.find(character) != std::string_view::npos) character = '_';
   }
+  // A name that begins with a dot is hidden in a folder's listing; only the file of a stop before anyone
+  // signed in keeps its name ".KVX", which holds no student's lesson.
+  if (safe.starts_with('.') && safe != kScoreFileExtension) safe.front() = '_';
   return safe;
 }
 

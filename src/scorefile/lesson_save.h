@@ -41,23 +41,18 @@ struct StoredComparison {
   friend bool operator==(const StoredComparison&, const StoredComparison&) = default;
 };
 
-// Whether the two files are known to be saves of one run (they came with the same run id). A lesson resumed
-// after a reload of its page keeps its run and goes on from before its closing save, a file of one save: its
-// later saves hold that file's log lines, but their one group has the score of the later save instead. Only
-// the run id tells such a pair from two runs of one save each.
-enum class SameRun { NotKnown, Yes };
-
 // How the stored bytes relate to the new score file `newBytes` of `owner`'s lesson. The stored file is read
-// with the score file's own header reader; a file it cannot read belongs to no one it can name.
+// with the score file's own header reader; a file it cannot read belongs to no one it can name. The run ids
+// (empty when not known) tell two runs apart as relateSaves does (same_run.h).
 StoredComparison compareStored(std::string_view storedBytes, std::string_view newBytes, const LessonOwner& owner,
-                               SameRun sameRun = SameRun::NotKnown);
+                               std::string_view storedRun = {}, std::string_view newRun = {});
 
 // The `number`th name of the series that begins with the lesson's `usual` name: NAME.KVX, then NAME-2.KVX,
 // NAME-3.KVX ... ("-" sorts just before ".", so the series stands beside NAME.KVX).
 std::string nameInSeries(const std::string& usual, int number);
 
 // `name` with every character that some disk refuses in a file name (/ \ ? : * " < > |, control
-// characters) replaced by "_".
+// characters) replaced by "_", and a leading "." too (a hidden file), except in ".KVX" alone.
 std::string safeFileName(std::string_view name);
 
 // Temporary files of saves older than this are leftovers of a save that was killed; younger ones may be the

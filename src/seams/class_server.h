@@ -5,26 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "seams/result.h"
+
 namespace manyfold {
-
-enum class Delivery {
-  Confirmed,   // the server has the file safe in its folder
-  Refused,     // the server will never take this file (not a score file, too large): sending again is no use
-  NotReached,  // no confirmation (no server, no network, a full disk there): sending again may work
-};
-
-struct SendResult {
-  Delivery delivery = Delivery::NotReached;
-  std::string reason;  // why it was not confirmed, in plain words; empty when it was
-};
 
 class ClassServer {
  public:
   virtual ~ClassServer() = default;
   // Where the server is, as the teacher gave it.
   virtual const std::string& address() const = 0;
-  // Sends one score file and waits for the answer, for a bounded time.
-  virtual SendResult send(std::string_view bytes) = 0;
+  // Sends one score file and waits for the answer, for a bounded time. Ok: the server has the file safe in its
+  // folder. Refused or TooLarge: the server will never take this file, sending again is no use. Any other code
+  // (no server, no network, a full disk there, an answer that confirms nothing): sending again may work.
+  virtual Status send(std::string_view bytes) = 0;
 };
+
+// Whether a failed send is worth sending again.
+inline bool sendAgain(const Status& sent) {
+  return !sent.ok() && sent.code() != ResultCode::Refused && sent.code() != ResultCode::TooLarge;
+}
 
 }  // namespace manyfold

@@ -13,14 +13,14 @@ namespace manyfold {
 class MemoryClassServer : public ClassServer {
  public:
   std::vector<std::string> received;  // every file sent, confirmed or not, in order
-  std::deque<SendResult> answers;     // the answers to the next sends
+  std::deque<Status> answers;         // the answers to the next sends
   std::string serverAddress = "http://10.0.0.5:8080/";
 
   const std::string& address() const override { return serverAddress; }
-  SendResult send(std::string_view bytes) override {
+  Status send(std::string_view bytes) override {
     received.emplace_back(bytes);
-    if (answers.empty()) return {Delivery::Confirmed, ""};
-    SendResult answer = answers.front();
+    if (answers.empty()) return {};
+    Status answer = answers.front();
     answers.pop_front();
     return answer;
   }

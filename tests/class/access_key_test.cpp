@@ -1,7 +1,10 @@
-// The teacher's key: 128 random bits as hexadecimal, fresh each time, and the comparison of a request's key.
+// The teacher's key: 128 random bits as hexadecimal, fresh each time, the comparison of a request's key, and
+// the file it lasts in.
 #include "class/access_key.h"
 
 #include <gtest/gtest.h>
+
+#include "harness/temporary_folder.h"
 
 namespace {
 
@@ -25,6 +28,27 @@ TEST(AccessKeyTest, OnlyTheWholeKeyMatches) {
         Case{"00112233445566778899aabbccddeefe", false}, Case{"00112233445566778899AABBCCDDEEFF", false}}) {
     EXPECT_EQ(manyfold::keysMatch(key, c.offered), c.matches) << c.offered;
   }
+}
+
+TEST(AccessKeyTest, TheKeyLastsInAPrivateFileAndOnlyAFolderMadeForItIsMadePrivate) {
+  namespace fs = std::filesystem;
+  const manyfold::testing::TemporaryFolder shared("key");
+  fs::permissions(shared.path(), fs::perms::all | fs::perms::sticky_bit);  // as /tmp is
+  const fs::path keyFile = shared.path() / "teacher.key";
+  const manyfold::Result<std::string> first = manyfold::lastingKey(keyFile, false);
+  ASSERT_TRUE(first.ok()) << first.message();
+  EXPECT_EQ(fs::status(shared.path()).permissions(), fs::perms::all | fs::perms::sticky_bit)
+      << "a folder the key did not make keeps its mode";
+  EXPECT_EQ(fs::status(keyFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(manyfold::lastingKey(keyFile, false).value(), first.value()) << "kept across restarts";
+  const std::string renewed = manyfold::lastingKey(keyFile, true).value();
+  EXPECT_NE(renewed, first.value()) << "--new-key";
+  fs::permissions(keyFile, fs::perms::others_read, fs::perm_options::add);
+  EXPECT_NE(manyfold::lastingKey(keyFile, false).value(), renewed) << "a key that others may read is not used";
+
+  const fs::path stateFolder = shared.path() / "state" / "manyfold";
+  ASSERT_TRUE(manyfold::lastingKey(stateFolder / "class-key-1", false).ok());
+  EXPECT_EQ(fs::status(stateFolder).permissions(), fs::perms::owner_all) << "a folder made for the key is private";
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 
 namespace manyfold::testing {
 
-// The file a run of `login` in `section` leaves after saves with these scores, saved at `time` of one day.
+// The file a run of `login` in `section` leaves after saves with these scores, saved at `time` of one day;
+// with `firstItem` (" 1. BEACH", say) as the log line of slot 1.
 inline std::string scoreFileBytes(const std::string& login, const std::string& section,
-                                  const std::vector<long long>& scores, const std::string& time = "10:00:00") {
+                                  const std::vector<long long>& scores, const std::string& time = "10:00:00",
+                                  const std::string& firstItem = "") {
   Roster roster;
   roster.studentCount = 1;
   ScoreSummaries summaries{"", std::string(40, ' ')};  // as start-up leaves them
@@ -20,8 +22,10 @@ inline std::string scoreFileBytes(const std::string& login, const std::string& s
     roster.entry(1) = {login, section, score};
     appendToSummaries(roster, summaries);
   }
+  ItemLog log;
+  if (!firstItem.empty()) log.append(1, firstItem);
   std::ostringstream out;
-  writeScoreText(out, {scoreFileName(roster), {"12-25-2026", time}, summaries}, ItemLog{});
+  writeScoreText(out, {scoreFileName(roster), {"12-25-2026", time}, summaries}, log);
   return out.str();
 }
 

@@ -20,7 +20,9 @@ namespace manyfold::testing {
 
 class ClassServerProcess {
  public:
-  ClassServerProcess(const std::string& program, const std::filesystem::path& folder) {
+  // The teacher's key is kept beside the folder (FOLDER.key), never in the account's own state folder.
+  ClassServerProcess(const std::string& program, const std::filesystem::path& folder,
+                     const std::vector<std::string>& more = {}) {
     int output[2];
     if (::pipe(output) != 0) throw std::runtime_error("no pipe");
     pid_ = ::fork();
@@ -29,13 +31,19 @@ class ClassServerProcess {
       ::dup2(output[1], STDERR_FILENO);
       ::close(output[0]);
       ::close(output[1]);
-      const std::string folderText = folder.string();
-      ::execl(program.c_str(), program.c_str(), "--folder", folderText.c_str(), "--port", "0", "--bind", "127.0.0.1",
-              static_cast<char*>(nullptr));
+      std::vector<std::string> words{program,     "--folder",   folder.string(),         "--port", "0", "--bind",
+                                     "127.0.0.1", "--key-file", folder.string() + ".key"};
+      words.insert(words.end(), more.begin(), more.end());
+      std::vector<char*> line;
+      line.reserve(words.size() + 1);
+      for (std::string& word : words) line.push_back(word.data());
+      line.push_back(nullptr);
+      ::execv(program.c_str(), line.data());
       ::_exit(127);
     }
     ::close(output[1]);
     output_ = output[0];
+    keyFile_ = folder.string() + ".key";
     readUntilTeacherLine();
   }
   ClassServerProcess(const ClassServerProcess&) = delete;
@@ -43,7 +51,11 @@ class ClassServerProcess {
   ~ClassServerProcess() {
     if (pid_ > 0) stop(SIGKILL);
     if (output_ >= 0) ::close(output_);
+    std::error_code ignored;
+    if (!keepKey) std::filesystem::remove(keyFile_, ignored);
   }
+
+  bool keepKey = false;  // for a test of the key across restarts
 
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
@@ -93,6 +105,7 @@ class ClassServerProcess {
 
   pid_t pid_ = -1;
   int output_ = -1;
+  std::string keyFile_;
   int port_ = 0;
   std::string key_;
   std::string printed_;

@@ -8,25 +8,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "class/class_files.h"
 #include "class/class_server_process.h"
+#include "class/raw_connection.h"
 #include "harness/temporary_folder.h"
 #include "report/html_page.h"
 
 namespace {
 
 using manyfold::testing::ClassServerProcess;
+using manyfold::testing::connectFrom;
 using manyfold::testing::scoreFileBytes;
 using manyfold::testing::TemporaryFolder;
 
+// Every name under the folder but the server's own two (its lock and its upload log).
 std::vector<std::string> folderNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    if (name != ".manyfold-class.lock" && name != "uploads.log") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -74,6 +80,10 @@ TEST_F(ClassServerTest, AStudentsMachineGetsTheLessonsFilesCompressedAndNothingE
     EXPECT_EQ(whole->get_header_value("Content-Encoding"), "") << path;
     EXPECT_LT(packed->body.size(), whole->body.size()) << path;
   }
+  const httplib::Result words = plain.Get("/manyfold-speech.bin");
+  ASSERT_TRUE(words);
+  EXPECT_EQ(words->status, 200);
+  EXPECT_FALSE(words->body.empty());
   ASSERT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->status, 200);
   std::filesystem::create_directory(folder_.path() / "earlier");
   for (const char* path : {"/CBRENAX.KVX", "/earlier/", "/earlier/CBRENAX.KVX", "/../CBRENAX.KVX", "/%2e%2e/etc/passwd",
@@ -98,9 +108,17 @@ TEST_F(ClassServerTest, TheTeachersAddressesNeedTheKey) {
       EXPECT_EQ(answer->body.find("BRENAX"), std::string::npos) << path << query;
     }
   }
-  const httplib::Result page = client_.Get(withKey("/teacher"));
+  // The teacher's address sets the key in a cookie and leads on to an address without it.
+  const httplib::Result opened = client_.Get(withKey("/teacher"));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->status, 303);
+  EXPECT_EQ(opened->get_header_value("Location"), "/teacher");
+  EXPECT_EQ(opened->get_header_value("Set-Cookie"),
+            "manyfold-teacher=" + server_.key() + "; Path=/teacher; HttpOnly; SameSite=Strict");
+  const httplib::Result page = client_.Get("/teacher", {{"Cookie", "manyfold-teacher=" + server_.key()}});
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body.find(server_.key()), std::string::npos) << "the page shows no key";
   EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'self'", 0), 0U);
   EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "no inline script";
   const httplib::Result report = client_.Get(withKey("/teacher/report"));
@@ -109,7 +127,7 @@ TEST_F(ClassServerTest, TheTeachersAddressesNeedTheKey) {
   EXPECT_EQ(report->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0U);
   // The report's sorting script is no inline one (the policy would block it) but served beside it.
   EXPECT_EQ(report->body.find("<script>"), std::string::npos);
-  EXPECT_NE(report->body.find("<script src=\"report.js?key="), std::string::npos);
+  EXPECT_NE(report->body.find("<script src=\"report.js\""), std::string::npos);
   const httplib::Result script = client_.Get(withKey("/teacher/report.js"));
   ASSERT_TRUE(script);
   EXPECT_EQ(script->body, manyfold::reportPageScript());
@@ -133,9 +151,9 @@ TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNoth
     std::string reasonPart;
   };
   const std::vector<Case> cases{
-      {"not a score file", "/api/scores", "GIF89a not a score file", "application/octet-stream", 400,
+      {"not a score file", "/api/scores", "GIF89a not a score file", "application/octet-stream", 422,
        "not a score file"},
-      {"a score file cut short", "/api/scores", good.substr(0, 300), "application/octet-stream", 400,
+      {"a score file cut short", "/api/scores", good.substr(0, 300), "application/octet-stream", 422,
        "not a score file"},
       {"over the limit", "/api/scores", good + std::string(std::size_t{1024} * 1024, '\n'), "application/octet-stream",
        413, "1 MiB"},
@@ -160,6 +178,46 @@ TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNoth
   EXPECT_EQ(named->body, R"({"saved":"CBRENAX.KVX"})");
   EXPECT_EQ(folderNames(folder_.path()), std::vector<std::string>{"CBRENAX.KVX"});
   EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "evil.KVX"));
+}
+
+// Through the server's own answers: what no lesson writes is 422 and writes nothing, each header a stop
+// during sign-in leaves is taken (never as a hidden file), and two runs of the same answers are two files.
+TEST_F(ClassServerTest, OnlyWhatALessonWritesIsTakenAndTwoRunsOfTheSameAnswersAreKeptApart) {
+  const std::string good = scoreFileBytes("BRENAX.1", "OPC", {5});
+  std::string lfOnly = good;
+  std::erase(lfOnly, '\r');
+  std::string renamed = good;
+  renamed.replace(0, 11, "XBRENAX.KVX");
+  struct Case {
+    std::string what;
+    std::string bytes;
+    int status;
+    std::string savedName;  // for a 200
+  };
+  const std::vector<Case> cases{
+      {"LF only", lfOnly, 422, ""},
+      {"100 lines", good.substr(0, good.size() - 4) + "\r\n", 422, ""},
+      {"a header that names another file", renamed, 422, ""},
+      {"a stop at a login of 9 characters", scoreFileBytes("BRENAX.03", "", {0}), 200, "BRENAX.KVX"},
+      {"a stop at a section ending in a dot", scoreFileBytes("BRENAX.0", "OP.", {0}), 200, "_BRENAX.KVX"},
+  };
+  for (const Case& c : cases) {
+    const httplib::Result answer = upload(c.bytes);
+    ASSERT_TRUE(answer) << c.what;
+    EXPECT_EQ(answer->status, c.status) << c.what << ": " << answer->body;
+    if (c.status == 200) {
+      EXPECT_EQ(answer->body, R"({"saved":")" + c.savedName + R"("})") << c.what;
+      EXPECT_EQ(fileBytes(folder_.path() / c.savedName), c.bytes) << c.what;
+      std::filesystem::remove(folder_.path() / c.savedName);
+    }
+    EXPECT_TRUE(folderNames(folder_.path()).empty()) << c.what;
+  }
+  const httplib::Headers firstRun{{"X-Manyfold-Run", std::string(32, 'a')}};
+  const httplib::Headers secondRun{{"X-Manyfold-Run", std::string(32, 'b')}};
+  EXPECT_EQ(upload(good, "/api/scores", firstRun)->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(upload(good, "/api/scores", secondRun)->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(upload(good, "/api/scores", firstRun)->body, R"({"saved":"earlier/CBRENAX.KVX"})");
+  EXPECT_EQ(folderNames(folder_.path()), (std::vector<std::string>{"CBRENAX.KVX", "earlier", "earlier/CBRENAX.KVX"}));
 }
 
 TEST_F(ClassServerTest, TwoStudentsOfOneFileNameBothKeepTheirFiles) {
@@ -262,3 +320,178 @@ TEST(ClassServerStartTest, AFolderThatCannotTakeScoreFilesStopsTheStartWithItsRe
 }
 
 }  // namespace
+
+namespace {
+
+// Everything the server sends until it closes, for at most `seconds`.
+std::string readAnswer(int connection, int seconds) {
+  timeval wait{seconds, 0};
+  ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t count = 0; (count = ::read(connection, buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(count));
+  return answer;
+}
+
+long residentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(ClassServerFolderTest, ASecondServerOnTheSameFolderRefusesToStartAndNamesTheFirst) {
+  const TemporaryFolder folder("class-second");
+  ClassServerProcess first(MANYFOLD_CLASS_PROGRAM, folder.path());
+  try {
+    ClassServerProcess second(MANYFOLD_CLASS_PROGRAM, folder.path());
+    ADD_FAILURE() << "a second server started";
+  } catch (const std::runtime_error& refused) {
+    const std::string said = refused.what();
+    EXPECT_NE(said.find("another class server serves this folder already (process " + std::to_string(first.pid()) +
+                        ", port " + std::to_string(first.port()) + ")"),
+              std::string::npos)
+        << said;
+  }
+}
+
+TEST(ClassServerFolderTest, AFolderReplacedUnderItsPathGets507UntilItIsBack) {
+  const TemporaryFolder work("class-replaced");
+  const std::filesystem::path folder = work.path() / "class";
+  std::filesystem::create_directory(folder);
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder);
+  httplib::Client client("127.0.0.1", server.port());
+  std::filesystem::rename(folder, work.path() / "stick");
+  std::filesystem::create_directory(folder);  // the bare mount point
+  const httplib::Result gone =
+      client.Post("/api/scores", scoreFileBytes("ANNA", "OPA", {5}), "application/octet-stream");
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->status, 507);
+  EXPECT_NE(gone->body.find("the class folder is not there"), std::string::npos) << gone->body;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::filesystem::remove(folder);
+  std::filesystem::rename(work.path() / "stick", folder);
+  EXPECT_EQ(client.Post("/api/scores", scoreFileBytes("ANNA", "OPA", {5}), "application/octet-stream")->status, 200);
+  EXPECT_TRUE(std::filesystem::exists(folder / "AANNA.KVX"));
+}
+
+TEST(ClassServerFolderTest, EveryUploadAndRefusalIsLoggedWithoutTheKey) {
+  const TemporaryFolder folder("class-log");
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+  httplib::Client client("127.0.0.1", server.port());
+  const std::string run = "0123456789abcdef0123456789abcdef";
+  const httplib::Headers headers{{"X-Manyfold-Run", run}};
+  ASSERT_EQ(client.Post("/api/scores", headers, scoreFileBytes("ANNA", "OPA", {5}), "application/octet-stream")->status,
+            200);
+  ASSERT_EQ(client.Post("/api/scores", headers, "not a score file", "application/octet-stream")->status, 422);
+  const std::string log = fileBytes(folder.path() / "uploads.log");
+  EXPECT_NE(log.find(R"("address":"127.0.0.1","run":")" + run + R"(","runSeen":")"), std::string::npos) << log;
+  EXPECT_NE(log.find(R"("file":"AANNA.KVX","login":"ANNA","section":"OPA","status":200})"), std::string::npos) << log;
+  EXPECT_NE(log.find(R"("status":422,"reason":"not a score file)"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+  EXPECT_EQ(log.find(server.key()), std::string::npos);
+  struct stat status {};
+  ASSERT_EQ(::stat((folder.path() / "uploads.log").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640U);
+}
+
+TEST(ClassServerKeyTest, TheTeachersKeyLastsAcrossRestartsUntilANewOneIsAskedFor) {
+  const TemporaryFolder folder("class-key");
+  std::string key;
+  {
+    ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+    server.keepKey = true;
+    key = server.key();
+  }
+  struct stat status {};
+  ASSERT_EQ(::stat((folder.path().string() + ".key").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600U);
+  {
+    ClassServerProcess again(MANYFOLD_CLASS_PROGRAM, folder.path());
+    again.keepKey = true;
+    EXPECT_EQ(again.key(), key);
+  }
+  ClassServerProcess renewed(MANYFOLD_CLASS_PROGRAM, folder.path(), {"--new-key"});
+  EXPECT_NE(renewed.key(), key);
+}
+
+// A request's header and body each have their bounds in size and time; a slow client holds no thread.
+TEST(ClassServerBoundsTest, AStalledBodyGets408) {
+  const TemporaryFolder folder("class-stall");
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+  const int connection = connectFrom("127.0.0.5", server.port());
+  ASSERT_GE(connection, 0);
+  const std::string head =
+      "POST /api/progress HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{";
+  ASSERT_EQ(::write(connection, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  const std::string answer = readAnswer(connection, 20);
+  ::close(connection);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0U) << answer;
+}
+
+TEST(ClassServerBoundsTest, AHeaderFloodIsAnswered431AndLeavesTheServersMemoryBounded) {
+  const TemporaryFolder folder("class-flood");
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+  const long before = residentKilobytes(server.pid());
+  std::vector<int> connections;
+  std::string answers;
+  const std::string line = "X-Flood: " + std::string(1000, 'a') + "\r\n";
+  for (int flood = 0; flood < 4; ++flood) {
+    const int connection = connectFrom("127.0.0.6", server.port());
+    ASSERT_GE(connection, 0);
+    const std::string start = "GET / HTTP/1.1\r\nHost: x\r\n";
+    ::send(connection, start.data(), start.size(), MSG_NOSIGNAL);
+    // Up to 300 MiB of header lines, until the server has answered and closed.
+    for (int sent = 0; sent < 300 * 1024; ++sent) {
+      if (::send(connection, line.data(), line.size(), MSG_NOSIGNAL) < 0) break;
+    }
+    answers += readAnswer(connection, 5).substr(0, 12) + "\n";
+    ::close(connection);
+  }
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 4);
+  for (std::size_t at = 0; at < answers.size(); at = answers.find('\n', at) + 1) {
+    EXPECT_EQ(answers.substr(at, 12), "HTTP/1.1 431") << answers;
+  }
+  const long after = residentKilobytes(server.pid());
+  EXPECT_LT(after - before, 20 * 1024) << "kB before " << before << ", after " << after;
+}
+
+TEST(ClassServerBoundsTest, AHundredSlowConnectionsFromOneMachineLeaveTheOthersTheirUploads) {
+  const TemporaryFolder folder("class-slow");
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+  std::vector<int> slow;
+  for (int number = 0; number < 100; ++number) {
+    const int connection = connectFrom("127.0.0.2", server.port());
+    if (connection < 0) continue;
+    ::send(connection, "POST /api/scores HTTP/1.1\r\n", 27, MSG_NOSIGNAL);
+    slow.push_back(connection);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int open = 0;
+  for (const int connection : slow) {
+    char byte = 0;
+    if (::recv(connection, &byte, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN) ++open;
+  }
+  EXPECT_LE(open, 32) << "the per-address limit holds at accept";
+  for (int number = 0; number < 20; ++number) {
+    const auto begun = std::chrono::steady_clock::now();
+    const int connection = connectFrom("127.0.0.3", server.port());
+    ASSERT_GE(connection, 0);
+    const std::string file = scoreFileBytes("P" + std::to_string(10000 + number), "OPC", {number});
+    const std::string request =
+        "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+        "Connection: close\r\nContent-Length: " +
+        std::to_string(file.size()) + "\r\n\r\n" + file;
+    ::send(connection, request.data(), request.size(), MSG_NOSIGNAL);
+    const std::string answer = readAnswer(connection, 5);
+    ::close(connection);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0U) << number << ": " << answer;
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2)) << number;
+  }
+  for (const int connection : slow) ::close(connection);
+}

@@ -2,123 +2,60 @@
 // lands in the class folder byte for byte the native program's file for the same keys and still clock;
 // while the lessons are under way the teacher's page lists all thirty. Half the class stops while the server
 // is up, then the server is killed (SIGKILL), the other half stops, the server starts again on the same
-// port: every file arrives and none is written twice.
+// port: every file arrives and none is written twice. Under the server's policy the students' page runs its
+// service worker and fetches its manifest.
 // Usage: node class_test.mjs CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM    (MANYFOLD_SHOTS=folder keeps screenshots)
-import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
-import { createRequire } from "node:module";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
-import { at, parseKeyScript } from "../web/key_script.mjs";
-
-const require = createRequire(import.meta.url);
-const { chromium } = require("playwright-core");
+import { ended, kWaitMs, launchChromium, openUpToTheStop, runSteps, sleep, startServer, student, waitUntil }
+  from "./class_page.mjs";
 
 const [classProgram, expectedProgram] = process.argv.slice(2);
-const here = path.dirname(fileURLToPath(import.meta.url));
-const keyScript = path.join(here, "..", "web", "first_item.keys");
 const shots = process.env.MANYFOLD_SHOTS;
 const kStudents = 30;
-const kWaitMs = 90000;
 const work = mkdtempSync(path.join(os.tmpdir(), "class-test-"));
 const folder = path.join(work, "class");
 execFileSync("mkdir", [folder]);
 
 const failures = [];
 const check = (condition, message) => { if (!condition) failures.push(message); };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitUntil(condition, what) {
-  const deadline = Date.now() + kWaitMs;
-  while (Date.now() < deadline) {
-    if (await condition()) return;
-    await sleep(50);
-  }
-  throw new Error(`${what} never came`);
-}
 
-// --- the server: started on a free port (or the port it had), its addresses read from what it prints ------
-function startServer(port) {
-  const child = spawn(classProgram, ["--folder", folder, "--port", String(port), "--bind", "127.0.0.1"],
-                      { stdio: ["ignore", "pipe", "pipe"] });
-  let printed = "";
-  child.stdout.on("data", (chunk) => { printed += chunk; });
-  child.stderr.on("data", (chunk) => { printed += chunk; });
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`manyfold-class did not start:\n${printed}`)), 20000);
-    const look = () => {
-      const found = /teacher: (http:\/\/127\.0\.0\.1:(\d+)\/teacher\?key=[0-9a-f]{32})\n/.exec(printed);
-      if (!found) return;
-      clearTimeout(timer);
-      child.stdout.off("data", look);
-      resolve({ child, teacher: found[1], port: Number(found[2]), printed: () => printed });
-    };
-    child.stdout.on("data", look);
-    child.on("exit", () => { clearTimeout(timer); reject(new Error(`manyfold-class ended:\n${printed}`)); });
-  });
-}
-const ended = (server) => new Promise((resolve) => {
-  if (server.child.exitCode !== null || server.child.signalCode !== null) resolve();
-  else server.child.once("exit", resolve);
-});
-
-// --- the students' keys: the web test's first steps with a login of each student's own -----------------
-const baseKeys = readFileSync(keyScript, "latin1");
-function student(number) {
-  const login = `S${String(number).padStart(2, "0")}KID`;
-  const keys = baseKeys.replace("type BRENAX.03\\r", `type ${login}\\r`);
-  const keysFile = path.join(work, `${login}.keys`);
-  writeFileSync(keysFile, keys, "latin1");
-  const expected = execFileSync(expectedProgram, [keysFile]);
-  const nameEnd = expected.indexOf(10);
-  return { login, script: parseKeyScript(keys), name: expected.toString("latin1", 0, nameEnd), bytes: expected.subarray(nameEnd + 1) };
-}
-
-// --- a student's page --------------------------------------------------------------------------------
-const screenRows = (page) => page.evaluate(() => document.getElementById("screen").textContent.split("\n"));
-const holds = (rows, condition) => (rows[condition.row - 1] || "").startsWith(condition.text, condition.column - 1);
-const waitForScreen = (page, conditions, what) => waitForAnyScreen(page, [conditions], what);
-async function waitForAnyScreen(page, choices, what) {
-  const deadline = Date.now() + kWaitMs;
-  let rows = [];
-  while (Date.now() < deadline) {
-    rows = await screenRows(page);
-    if (choices.some((conditions) => conditions.every((condition) => holds(rows, condition)))) return;
-    await sleep(50);
-  }
-  throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
-}
-async function typeKeys(page, keys) {
-  for (const part of keys.split(/(\r)/)) {
-    if (part === "\r") await page.keyboard.press("Enter");
-    else if (part) await page.keyboard.type(part);
-  }
-}
-async function runSteps(page, steps) {
-  for (const step of steps) {
-    await waitForScreen(page, step.conditions, `the screen for "${step.line}"`);
-    if (step.kind === "teacher") await page.keyboard.press("F10");
-    else await typeKeys(page, step.keys);
-  }
-}
-
-const folderFiles = () => readdirSync(folder).sort();
+// The score files of the folder (beside them the server keeps its lock and its upload log).
+const folderFiles = () => readdirSync(folder).filter((name) => name.endsWith(".KVX")).sort();
 const fileLanded = (pupil) => existsSync(path.join(folder, pupil.name));
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
-         "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"],
-});
+const browser = await launchChromium();
 
 let server = null;
 try {
-  server = await startServer(0);
+  server = await startServer(classProgram, folder, work, 0);
   const origin = `http://127.0.0.1:${server.port}`;
-  const pupils = Array.from({ length: kStudents }, (_, index) => student(index + 1));
+  const pupils = Array.from({ length: kStudents }, (_, index) => student(work, expectedProgram, index + 1));
   check(new Set(pupils.map((pupil) => pupil.name)).size === kStudents, "two students share a file name");
+
+  // The students' page under the server's policy: nothing refused, its service worker registered and
+  // running, and its manifest fetched.
+  const workerContext = await browser.newContext();
+  await workerContext.addInitScript(() => {
+    window.policyRefusals = [];
+    document.addEventListener("securitypolicyviolation", (event) =>
+      window.policyRefusals.push(`${event.effectiveDirective} ${event.blockedURI}`));
+  });
+  const workerPage = await workerContext.newPage();
+  await workerPage.goto(`${origin}/index.html`);
+  const workerScript = await workerPage.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then((registration) => (registration.active ? registration.active.scriptURL : "")),
+    new Promise((resolve) => setTimeout(() => resolve("none within 60 s"), 60000))]));
+  check(workerScript === `${origin}/service_worker.js`, `the students' page's service worker is "${workerScript}"`);
+  const manifest = await (await workerContext.newCDPSession(workerPage)).send("Page.getAppManifest");
+  check(manifest.errors.length === 0 && manifest.data.includes('"Manyfold"'),
+        `the students' page's manifest: ${JSON.stringify(manifest.errors)}`);
+  const refusals = await workerPage.evaluate(() => window.policyRefusals);
+  check(refusals.length === 0, `the students' page's policy refused: ${refusals.join("; ")}`);
+  await workerContext.close();
 
   // The teacher's page, watched for any policy refusal or script error.
   const teacherContext = await browser.newContext({ viewport: { width: 1280, height: 900 } });
@@ -132,18 +69,7 @@ try {
   // Every student signs in and gets to the stop, all at once.
   const pages = await Promise.all(pupils.map(async (pupil) => {
     const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-    const page = await context.newPage();
-    page.on("pageerror", (error) => console.log(`${pupil.login}: page error: ${error.message}`));
-    await page.goto(`${origin}/index.html?clock=${pupil.script.clock}`);
-    await waitForScreen(page, [at(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")], "the caps-lock notice");
-    await page.click("#screen");
-    // With thirty pages starting at once the notice may have gone by the time the key comes (any key
-    // passes it, and the title takes only S), so the first step waits for the notice or the title.
-    const [passNotice, ...rest] = pupil.script.steps.slice(0, -1);
-    await waitForAnyScreen(page, [passNotice.conditions, [at(21, 2, "PRESS S TO START THE LESSON")]], "the notice or the title");
-    await typeKeys(page, passNotice.keys);
-    await runSteps(page, rest);
-    return page;
+    return openUpToTheStop(context, origin, pupil);
   }));
   const stopStep = pupils[0].script.steps.at(-1);
 
@@ -175,7 +101,7 @@ try {
   await ended(server);
   await Promise.all(pages.slice(half).map((page) => runSteps(page, [stopStep])));
   await sleep(500);
-  server = await startServer(server.port);
+  server = await startServer(classProgram, folder, work, server.port);
   await waitUntil(() => pupils.every(fileLanded), "every student's file after the server started again");
   await Promise.all(pages.map((page) => page.waitForSelector("#status-line:has-text('Sent to the teacher')",
                                                             { timeout: kWaitMs }).catch(() => {})));

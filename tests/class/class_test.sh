@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The class server with thirty students in Debian's chromium (class_test.mjs, through the web tests'
-# playwright-core). It reports "skipped" (77) only where those tools cannot be had at all.
-# Usage: class_test.sh CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM
+# The class server's tests in Debian's chromium (a script of this folder, through the web tests'
+# playwright-core): thirty students (class_test.mjs), a stalled upload (stalled_upload_test.mjs). It reports
+# "skipped" (77) only where those tools cannot be had at all.
+# Usage: class_test.sh SCRIPT CLASS_PROGRAM EXPECTED_SCORE_FILE_PROGRAM
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,4 +14,6 @@ done
 
 export CHROMIUM="$(command -v chromium)"
 export NODE_PATH="$web_tests/node_modules"
-exec node "$here/class_test.mjs" "$@"
+script=$1
+shift
+exec node "$here/$script" "$@"

@@ -1,5 +1,5 @@
-// The class server's intake on a real folder: where each upload lands, what is kept in "earlier", and that
-// a refused upload or a resend writes nothing.
+// The class server's intake on a real folder: where each upload of each run lands, what is kept in
+// "earlier", what no lesson writes, and that a refused upload or a resend writes nothing.
 #include "class/score_intake.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 namespace {
 
+using manyfold::ResultCode;
 using manyfold::testing::scoreFileBytes;
 
 // Every file under the folder, by its path relative to it, with its bytes.
@@ -28,9 +29,14 @@ std::map<std::string, std::string> folderFiles(const std::filesystem::path& fold
   return files;
 }
 
+manyfold::ScoreIntake intakeOf(const std::filesystem::path& folder) {
+  return {folder, {}, [](const manyfold::LessonOwner&, const std::string&) { return manyfold::Status{}; }};
+}
+
 struct Upload {
   std::string bytes;
-  int status;
+  std::string run;
+  ResultCode code;
   std::string savedName;
 };
 
@@ -40,6 +46,9 @@ struct IntakeCase {
   std::map<std::string, std::string> folderAfter;
 };
 
+const std::string kA = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+const std::string kB = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+const std::string kC = "cccccccccccccccccccccccccccccccc";
 const std::string kFirst = scoreFileBytes("BRENAX.1", "OPC", {3});
 const std::string kFirstLater = scoreFileBytes("BRENAX.1", "OPC", {3, 9}, "10:05:00");
 const std::string kSecondStudent = scoreFileBytes("BRENAX.2", "OPC", {4});
@@ -47,61 +56,148 @@ const std::string kRunAgain = scoreFileBytes("BRENAX.1", "OPC", {1}, "11:00:00")
 const std::string kThirdRun = scoreFileBytes("BRENAX.1", "OPC", {2}, "12:00:00");
 const std::string kOtherSection = scoreFileBytes("BRENAX.1", "XYZ", {2});
 const std::string kSlash = scoreFileBytes("A/B", "OPC", {2});
+constexpr auto kOk = ResultCode::Ok;
 
-TEST(ScoreIntakeTest, EachUploadLandsUnderItsOwnHeadersNameWithoutLosingAnyLesson) {
+TEST(ScoreIntakeTest, EachUploadLandsUnderItsOwnHeadersNameWithoutLosingAnyRun) {
   const std::vector<IntakeCase> cases{
-      {"a new file", {{kFirst, 200, "CBRENAX.KVX"}}, {{"CBRENAX.KVX", kFirst}}},
+      {"a new file", {{kFirst, kA, kOk, "CBRENAX.KVX"}}, {{"CBRENAX.KVX", kFirst}}},
       {"the same file twice writes once",
-       {{kFirst, 200, "CBRENAX.KVX"}, {kFirst, 200, "CBRENAX.KVX"}},
+       {{kFirst, kA, kOk, "CBRENAX.KVX"}, {kFirst, kA, kOk, "CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kFirst}}},
       {"a later save of the same run replaces",
-       {{kFirst, 200, "CBRENAX.KVX"}, {kFirstLater, 200, "CBRENAX.KVX"}},
+       {{kFirst, kA, kOk, "CBRENAX.KVX"}, {kFirstLater, kA, kOk, "CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kFirstLater}}},
       {"a late resend of an earlier save keeps the later one",
-       {{kFirstLater, 200, "CBRENAX.KVX"}, {kFirst, 200, "CBRENAX.KVX"}},
+       {{kFirstLater, kA, kOk, "CBRENAX.KVX"}, {kFirst, kA, kOk, "CBRENAX.KVX"}},
+       {{"CBRENAX.KVX", kFirstLater}}},
+      {"two runs with identical answers are kept apart, and each one's resend is written nowhere",
+       {{kFirst, kA, kOk, "CBRENAX.KVX"},
+        {kFirst, kB, kOk, "CBRENAX.KVX"},
+        {kFirst, kB, kOk, "CBRENAX.KVX"},
+        {kFirst, kA, kOk, "earlier/CBRENAX.KVX"}},
+       {{"CBRENAX.KVX", kFirst}, {"earlier/CBRENAX.KVX", kFirst}}},
+      {"a later save of another run that extends the file is another run",
+       {{kFirst, kA, kOk, "CBRENAX.KVX"}, {kFirstLater, kB, kOk, "CBRENAX.KVX"}},
+       {{"CBRENAX.KVX", kFirstLater}, {"earlier/CBRENAX.KVX", kFirst}}},
+      {"saves without a run id are told apart by their answers alone",
+       {{kFirst, "", kOk, "CBRENAX.KVX"}, {kFirstLater, "", kOk, "CBRENAX.KVX"}, {kFirst, "", kOk, "CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kFirstLater}}},
       {"another student of the same file name takes the name beside it",
-       {{kFirst, 200, "CBRENAX.KVX"}, {kSecondStudent, 200, "CBRENAX-2.KVX"}, {kSecondStudent, 200, "CBRENAX-2.KVX"}},
+       {{kFirst, kA, kOk, "CBRENAX.KVX"},
+        {kSecondStudent, kB, kOk, "CBRENAX-2.KVX"},
+        {kSecondStudent, kB, kOk, "CBRENAX-2.KVX"}},
        {{"CBRENAX.KVX", kFirst}, {"CBRENAX-2.KVX", kSecondStudent}}},
       {"another section of the same file name is another student",
-       {{kFirst, 200, "CBRENAX.KVX"}, {kOtherSection, 200, "ZBRENAX.KVX"}},
+       {{kFirst, kA, kOk, "CBRENAX.KVX"}, {kOtherSection, kB, kOk, "ZBRENAX.KVX"}},
        {{"CBRENAX.KVX", kFirst}, {"ZBRENAX.KVX", kOtherSection}}},
       {"a student who starts again keeps the earlier lesson in earlier/",
-       {{kFirstLater, 200, "CBRENAX.KVX"}, {kRunAgain, 200, "CBRENAX.KVX"}, {kFirstLater, 200, "earlier/CBRENAX.KVX"}},
+       {{kFirstLater, kA, kOk, "CBRENAX.KVX"},
+        {kRunAgain, kB, kOk, "CBRENAX.KVX"},
+        {kFirstLater, kA, kOk, "earlier/CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kRunAgain}, {"earlier/CBRENAX.KVX", kFirstLater}}},
       {"every earlier run is kept",
-       {{kFirst, 200, "CBRENAX.KVX"}, {kRunAgain, 200, "CBRENAX.KVX"}, {kThirdRun, 200, "CBRENAX.KVX"}},
+       {{kFirst, kA, kOk, "CBRENAX.KVX"}, {kRunAgain, kB, kOk, "CBRENAX.KVX"}, {kThirdRun, kC, kOk, "CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kThirdRun}, {"earlier/CBRENAX.KVX", kFirst}, {"earlier/CBRENAX-2.KVX", kRunAgain}}},
       {"an earlier run that arrives late goes to earlier/",
-       {{kRunAgain, 200, "CBRENAX.KVX"}, {kFirst, 200, "earlier/CBRENAX.KVX"}},
+       {{kRunAgain, kB, kOk, "CBRENAX.KVX"}, {kFirst, kA, kOk, "earlier/CBRENAX.KVX"}},
        {{"CBRENAX.KVX", kRunAgain}, {"earlier/CBRENAX.KVX", kFirst}}},
-      {"a login with a slash is saved under a safe name", {{kSlash, 200, "CA_B.KVX"}}, {{"CA_B.KVX", kSlash}}},
-      {"not a score file", {{"hello", 400, ""}}, {}},
-      {"a score file cut short", {{kFirst.substr(0, kFirst.size() / 2), 400, ""}}, {}},
-      {"over the limit", {{kFirst + std::string(std::size_t{1024} * 1024, '\n'), 413, ""}}, {}},
-      {"a file where no one signed in", {{scoreFileBytes("", "", {}), 400, ""}}, {}},
+      {"a login with a slash is saved under a safe name", {{kSlash, kA, kOk, "CA_B.KVX"}}, {{"CA_B.KVX", kSlash}}},
+      {"not a score file", {{"hello", kA, ResultCode::Refused, ""}}, {}},
+      {"a score file cut short", {{kFirst.substr(0, kFirst.size() / 2), kA, ResultCode::Refused, ""}}, {}},
+      {"over the limit", {{kFirst + std::string(std::size_t{1024} * 1024, '\n'), kA, ResultCode::TooLarge, ""}}, {}},
   };
   for (const IntakeCase& c : cases) {
     const manyfold::testing::TemporaryFolder folder("intake");
-    manyfold::ScoreIntake intake(folder.path());
+    manyfold::ScoreIntake intake = intakeOf(folder.path());
     for (const Upload& upload : c.uploads) {
-      const manyfold::IntakeResult result = intake.take(upload.bytes);
-      EXPECT_EQ(result.status, upload.status) << c.what << ": " << result.problem;
-      EXPECT_EQ(result.savedName, upload.savedName) << c.what;
-      if (upload.status != 200) {
-        EXPECT_FALSE(result.problem.empty()) << c.what;
+      const manyfold::Result<manyfold::SavedUpload> saved = intake.take(upload.bytes, upload.run, "10.0.0.7");
+      EXPECT_EQ(saved.code(), upload.code) << c.what << ": " << saved.message();
+      if (saved) {
+        EXPECT_EQ(saved->name, upload.savedName) << c.what;
+      } else {
+        EXPECT_FALSE(saved.message().empty()) << c.what;
       }
     }
     EXPECT_EQ(folderFiles(folder.path()), c.folderAfter) << c.what;
   }
 }
 
-TEST(ScoreIntakeTest, AFolderThatCannotBeWrittenIsASaveForLater) {
+// A stop during sign-in leaves what was typed; a whole sign-in comes before any item.
+TEST(ScoreIntakeTest, OnlyWhatALessonCanWriteIsTaken) {
+  manyfold::ItemBank bank;
+  manyfold::loadItemBank(bank);
+  const std::string item = manyfold::logSeed(1, bank.slot(1));
+  const std::string good = scoreFileBytes("BRENAX.0", "OPC", {0}, "10:00:00", item);
+  std::string lfOnly;
+  for (const char character : good) {
+    if (character != '\r') lfOnly += character;
+  }
+  std::string renamed = good;
+  renamed.replace(0, 11, "XBRENAX.KVX");
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::string name;  // empty: refused, with this part in the reason
+    std::string reasonPart;
+  };
+  const std::vector<Case> cases{
+      {"a lesson's file", good, "CBRENAX.KVX", ""},
+      {"LF only", lfOnly, "", "LF alone"},
+      {"100 lines", good.substr(0, good.size() - 4) + "\r\n", "", "100 lines"},
+      {"an empty line more", good + "\r\n", "", "102 lines"},
+      {"a header that names another file", renamed, "", "names the file"},
+      {"items with a section not in the list", scoreFileBytes("BRENAX.0", "OP.", {0}, "10:00:00", item), "",
+       "OPA to OPF"},
+      {"items with an empty login", scoreFileBytes("", "OPC", {0}, "10:00:00", item), "", "1 to 8"},
+      {"items with a login of 9 characters", scoreFileBytes("BRENAX.03", "OPC", {0}, "10:00:00", item), "", "1 to 8"},
+      {"a stop before sign-in", scoreFileBytes("", "", {}), ".KVX", ""},
+      {"a stop at an empty login", scoreFileBytes("", "", {0}), ".KVX", ""},
+      {"a stop with a login of 9 characters", scoreFileBytes("BRENAX.03", "", {0}), "BRENAX.KVX", ""},
+      {"a stop at a section not in the list", scoreFileBytes("BRENAX.0", "XY", {0}), "YBRENAX.KVX", ""},
+      {"a stop at a section ending in a dot", scoreFileBytes("BRENAX.0", "OP.", {0}), "_BRENAX.KVX", ""},
+      {"a login of a dot", scoreFileBytes(".", "", {0}), "_.KVX", ""},
+  };
+  for (const Case& c : cases) {
+    const manyfold::testing::TemporaryFolder folder("intake");
+    manyfold::ScoreIntake intake = intakeOf(folder.path());
+    const manyfold::Result<manyfold::SavedUpload> saved = intake.take(c.bytes, kA, "10.0.0.7");
+    if (c.name.empty()) {
+      EXPECT_EQ(saved.code(), ResultCode::Refused) << c.what;
+      EXPECT_NE(saved.message().find(c.reasonPart), std::string::npos) << c.what << ": " << saved.message();
+      EXPECT_TRUE(folderFiles(folder.path()).empty()) << c.what;
+    } else {
+      ASSERT_TRUE(saved) << c.what << ": " << saved.message();
+      EXPECT_EQ(saved->name, c.name) << c.what;
+      EXPECT_EQ(folderFiles(folder.path()), (std::map<std::string, std::string>{{c.name, c.bytes}})) << c.what;
+    }
+  }
+}
+
+TEST(ScoreIntakeTest, TheGateCanRefuseAnEarlierRunAndTheRunsOfTheLogAreRemembered) {
   const manyfold::testing::TemporaryFolder folder("intake");
-  manyfold::ScoreIntake intake(folder.path() / "gone");
-  const manyfold::IntakeResult result = intake.take(kFirst);
-  EXPECT_EQ(result.status, 507);
-  EXPECT_NE(result.problem.find("cannot save now"), std::string::npos) << result.problem;
+  int asked = 0;
+  manyfold::ScoreIntake intake(folder.path(), {{"CBRENAX.KVX", kA}},
+                               [&](const manyfold::LessonOwner& owner, const std::string& address) {
+                                 ++asked;
+                                 EXPECT_EQ(owner.loginName, "BRENAX.1");
+                                 EXPECT_EQ(address, "10.0.0.7");
+                                 return manyfold::Status{ResultCode::Busy, "too many runs"};
+                               });
+  std::ofstream(folder.path() / "CBRENAX.KVX", std::ios::binary) << kFirst;
+  // The file's run is known from the log: the same run's later save extends it, another run would be earlier.
+  EXPECT_EQ(intake.take(kFirstLater, kA, "10.0.0.7").code(), ResultCode::Ok);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(intake.take(kRunAgain, kB, "10.0.0.7").code(), ResultCode::Busy);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(folderFiles(folder.path()), (std::map<std::string, std::string>{{"CBRENAX.KVX", kFirstLater}}));
+}
+
+TEST(ScoreIntakeTest, AFolderThatIsNotThereIsASaveForLater) {
+  const manyfold::testing::TemporaryFolder folder("intake");
+  manyfold::ScoreIntake intake = intakeOf(folder.path() / "gone");
+  const manyfold::Result<manyfold::SavedUpload> saved = intake.take(kFirst, kA, "10.0.0.7");
+  EXPECT_EQ(saved.code(), ResultCode::NotThere);
+  EXPECT_NE(saved.message().find("cannot save now"), std::string::npos) << saved.message();
 }
 
 }  // namespace

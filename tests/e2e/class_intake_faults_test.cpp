@@ -147,11 +147,14 @@ bool flushedIntoPlace(const std::vector<std::string>& lines, const fs::path& fol
   return false;
 }
 
-// Every file of the folder and of its subfolders, by its name there, with its bytes.
+// Every score file of the folder and of its subfolders (not the server's lock and log), by its name there,
+// with its bytes.
 std::map<std::string, std::string> filesOf(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = contentsOf(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".KVX") {
+      files[fs::relative(entry.path(), folder).string()] = contentsOf(entry.path());
+    }
   }
   return files;
 }

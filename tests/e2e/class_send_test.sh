@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # manyfold --class, the real program under tmux against a tiny class server of the test's own on loopback:
-# an address that is not plain http is refused before the lesson; a server that is down when the lesson
-# saves gets the file later, byte for byte the local one; a file that never arrived is told on standard
-# error at the end, and the local file stays the record.
+# an address that is not plain http is refused before the lesson; a lesson without a class server maps no
+# HTTP, TLS or compression library, one with it loads the class client's module, and without the module it
+# says so before the lesson; a server that is down when the lesson saves gets the file later, byte for byte
+# the local one; a file that never arrived is told on standard error at the end, and the local file stays
+# the record.
 # Usage: class_send_test.sh path/to/manyfold path/to/score_sink
 set -euo pipefail
 
@@ -30,6 +32,32 @@ status=0
 [[ $status -eq 1 ]] || fail "https gave status $status"
 grep -qF "manyfold: the class server speaks plain http on the school's network, not https: https://10.0.0.5/" \
   "$stderr_file" || fail "it said: $(cat "$stderr_file")"
+
+# The libraries the sending maps, which a lesson without a class server must not.
+readonly sending_libraries='lib(cpp-httplib|ssl|crypto|z|brotli[a-z]*|microhttpd)\.so'
+# The libraries that the running lesson maps.
+mapped_libraries() {
+  local pid
+  pid=$(pgrep -n -f "^$program") || fail "the lesson is not running"
+  awk '{ print $6 }' "/proc/$pid/maps" | sort -u
+}
+
+echo "a lesson without a class server maps nothing of the sending"
+tmux_ new-session -d -s "$session" -x 80 -y 30 -c "$work" "'$program' --terminal 2>'$stderr_file'; exec sleep 600"
+wait_until "the caps-lock notice" shows "CAPS LOCK ON, THEN PRESS ANY KEY."
+mapped=$(mapped_libraries | grep -E "/$sending_libraries" || true)
+[[ -z "$mapped" ]] || fail "the lesson maps: $mapped"
+tmux_ kill-session -t "$session"
+
+echo "without the class client's module a lesson with a class server says so before it starts"
+mkdir "$work/bare"
+cp "$program" "$work/bare/manyfold"
+status=0
+"$work/bare/manyfold" --terminal --class http://127.0.0.1:9/ </dev/null >"$work/out.txt" 2>"$stderr_file" || status=$?
+[[ $status -eq 1 ]] || fail "without the module: status $status"
+grep -qF "manyfold: cannot send to the class server: its module is missing (" "$stderr_file" ||
+  fail "without the module it said: $(cat "$stderr_file")"
+grep -qF "$work/bare/manyfold-class-client.so)" "$stderr_file" || fail "it did not say where: $(cat "$stderr_file")"
 
 # Starts the sink on port $1 (0: a free one) into $work/received; sets `sink_port`.
 start_sink() {
@@ -73,6 +101,7 @@ end_lesson() {
 echo "a class server that is down when the lesson saves gets the file later"
 mkdir "$work/class"
 run_lesson "$work/class" BRENAX.1
+mapped_libraries | grep -qF "/manyfold-class-client.so" || fail "the lesson did not load the class client's module"
 sleep 0.5  # the first try has failed by now: the server is not there
 start_sink "$port"
 wait_until_long test -s "$work/received/received-1.KVX"

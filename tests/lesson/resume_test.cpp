@@ -21,6 +21,7 @@ using script::Question;
 using Step = std::function<void(ScriptedDevice&)>;
 
 constexpr int kMedium = 25000;
+constexpr std::string_view kRunId = "0123456789abcdef0123456789abcdef";  // the resumed lesson keeps its run
 const std::string kFileName = "ABRENAX.KVX";
 
 // One student's lesson, action by action: items 1 and 2 right, item 3 with a wrong spelling and a wrong
@@ -146,7 +147,7 @@ TEST(Resume, AtEveryKindOfMomentOfItemThreeTheResumedLessonWritesTheUninterrupte
     const std::string finished = playedFile(steps, from, steps.size(), goneOn, Stage::Resume);
     EXPECT_EQ(finished, expected) << c.moment;
     EXPECT_EQ(firstItemShown, c.resumesAt.itemBegun ? "WORD #  3" : "WORD #  4") << c.moment;
-    const StoredComparison later = compareStored(closingSave, finished, {"BRENAX.0", "OPA"}, SameRun::Yes);
+    const StoredComparison later = compareStored(closingSave, finished, {"BRENAX.0", "OPA"}, kRunId, kRunId);
     EXPECT_EQ(later, (StoredComparison{StoredRelation::SameLesson, false})) << c.moment << ": a later save of its run";
   }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package that `make package` built: exactly one .deb; unpacked (dpkg-deb -x), each of its
 # programs answers --version with the package's version; its Depends names exactly the packages of the
-# libraries that the programs and the window module link; it holds what a lab needs and nothing that apt
+# libraries that the programs and the modules link; it holds what a lab needs and nothing that apt
 # remove would leave behind; lintian finds no error.
 # Usage: package_test.sh BUILD_FOLDER VERSION PROGRAM...
 set -euo pipefail
@@ -36,6 +36,7 @@ done
 echo "what a lab needs is in it"
 module=$(find "$work/root/usr/lib" -name manyfold-window.so)
 [[ -n "$module" ]] || fail "the window module is missing"
+[[ -n "$(find "$work/root/usr/lib" -name manyfold-class-client.so)" ]] || fail "the class client's module is missing"
 for file in usr/share/applications/manyfold.desktop usr/share/icons/hicolor/48x48/apps/manyfold.png \
             usr/share/icons/hicolor/128x128/apps/manyfold.png usr/share/icons/hicolor/scalable/apps/manyfold.svg \
             usr/share/metainfo/org.example.manyfold.metainfo.xml usr/share/manyfold/screenshots/title-screen.png \
@@ -86,7 +87,7 @@ linked_packages() {
       dpkg -S "$path" | head -1 | cut -d: -f1
   done | sort -u
 }
-binaries=("$module")
+binaries=("$module" "$(find "$work/root/usr/lib" -name manyfold-class-client.so)")
 for program in "${programs[@]}"; do binaries+=("$work/root/usr/bin/$program"); done
 expected=$(linked_packages "${binaries[@]}")
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)

@@ -15,13 +15,16 @@
 #include <vector>
 
 #include "platform/background_sender.h"
+#include "platform/class_client_loader.h"
 #include "platform/http_class_server.h"
+#include "scorefile/same_run.h"
 
 namespace {
 
 using manyfold::ClassServerAddress;
-using manyfold::Delivery;
+using manyfold::ResultCode;
 using namespace std::chrono_literals;
+const std::string kRun = "0123456789abcdef0123456789abcdef";
 
 TEST(ClassServerAddressTest, OnlyPlainHttpAddressesAreTaken) {
   struct Case {
@@ -55,6 +58,26 @@ TEST(ClassServerAddressTest, OnlyPlainHttpAddressesAreTaken) {
   }
 }
 
+TEST(ClassClientModuleTest, TheModuleIsLookedForWhereItIsInstalledThenBesideTheProgram) {
+  struct Case {
+    const char* program;
+    const char* installedFolder;
+    std::filesystem::path installed;
+  };
+  const Case cases[] = {
+      {"/usr/bin/manyfold", "../lib/x86_64-linux-gnu/manyfold",
+       "/usr/lib/x86_64-linux-gnu/manyfold/manyfold-class-client.so"},
+      {"/opt/manyfold/manyfold", "modules", "/opt/manyfold/modules/manyfold-class-client.so"},
+  };
+  for (const Case& testCase : cases) {
+    const std::filesystem::path program = testCase.program;
+    const auto places = manyfold::classClientModulePlaces(program, testCase.installedFolder);
+    ASSERT_EQ(places.size(), 2u) << testCase.program;
+    EXPECT_EQ(places[0], testCase.installed) << testCase.program;
+    EXPECT_EQ(places[1], program.parent_path() / "manyfold-class-client.so") << testCase.program;
+  }
+}
+
 // A port of the loopback address that no one listens on now; 0 when none could be found.
 int freePort() {
   const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -69,17 +92,18 @@ int freePort() {
 }
 
 // A class server of the test's own on loopback: it keeps every body posted to /class/api/scores and answers
-// with `status` (and the protocol's JSON).
+// with `status` and the protocol's JSON, or with `body` when one is given (another web service).
 class TestServer {
  public:
-  explicit TestServer(int answer = 200) : status(answer) {
-    server_.Post("/class/api/scores", [this](const httplib::Request& request, httplib::Response& response) {
+  explicit TestServer(int answer = 200, const std::string& body = {}) : status(answer) {
+    server_.Post("/class/api/scores", [this, body](const httplib::Request& request, httplib::Response& response) {
       const std::lock_guard lock(mutex_);
       bodies_.push_back(request.body);
       contentTypes_.push_back(request.get_header_value("Content-Type"));
+      runs_.push_back(request.get_header_value("X-Manyfold-Run"));
       response.status = status;
-      response.set_content(status == 200 ? R"({"saved":"CBRENAX.KVX"})" : R"({"error":"not a score file"})",
-                           "application/json");
+      const std::string json = status == 200 ? R"({"saved":"CBRENAX.KVX"})" : R"({"error":"not a score file"})";
+      response.set_content(body.empty() ? json : body, body.empty() ? "application/json" : "text/plain");
     });
   }
   TestServer(const TestServer&) = delete;
@@ -104,6 +128,10 @@ class TestServer {
     const std::lock_guard lock(mutex_);
     return contentTypes_;
   }
+  std::vector<std::string> runs() {
+    const std::lock_guard lock(mutex_);
+    return runs_;
+  }
 
   int status;
 
@@ -114,11 +142,12 @@ class TestServer {
   std::mutex mutex_;
   std::vector<std::string> bodies_;
   std::vector<std::string> contentTypes_;
+  std::vector<std::string> runs_;
 };
 
 manyfold::HttpClassServer clientFor(int port) {
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/class/";
-  return {url, *manyfold::parseClassServerAddress(url).value};
+  return {url, *manyfold::parseClassServerAddress(url).value, kRun};
 }
 
 // Waits, for a slow machine's sake up to 20 seconds, until `done` holds.
@@ -132,34 +161,66 @@ bool eventually(Condition done) {
   return true;
 }
 
-TEST(HttpClassServerTest, AFileArrivesWholeAndOnlyTwoHundredConfirmsIt) {
+TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt) {
   const std::string bytes = std::string("CBRENAX.KVX   04-02-1997\r\n") + std::string(5000, 'x') + '\0' + "\xff\r\n";
   struct Case {
     int status;
-    Delivery delivery;
+    std::string body;
+    bool again;  // false: confirmed (Ok) or never (Refused)
+    ResultCode code;
     std::string reason;
   };
-  for (const Case& c : {Case{200, Delivery::Confirmed, ""},
-                        Case{400, Delivery::Refused, "the class server answered 400: not a score file"},
-                        Case{413, Delivery::Refused, "the class server answered 413: not a score file"},
-                        Case{503, Delivery::NotReached, "the class server answered 503: not a score file"},
-                        Case{404, Delivery::NotReached, "the class server answered 404: not a score file"}}) {
-    TestServer server(c.status);
+  const std::string kOther =
+      "the answer at this address confirms nothing (no {\"saved\": NAME}); is it the class server?";
+  for (const Case& c :
+       {Case{200, "", false, ResultCode::Ok, ""}, Case{200, "hello", true, ResultCode::Failed, kOther},
+        Case{200, R"({"saved":""})", true, ResultCode::Failed, kOther},
+        Case{201, R"({"saved":"CBRENAX.KVX"})", true, ResultCode::Failed, "the class server answered 201"},
+        Case{400, "", false, ResultCode::Refused, "the class server answered 400: not a score file"},
+        Case{422, "", false, ResultCode::Refused, "the class server answered 422: not a score file"},
+        Case{413, "", false, ResultCode::Refused, "the class server answered 413: not a score file"},
+        Case{408, "", true, ResultCode::Failed, "the class server answered 408: not a score file"},
+        Case{429, "", true, ResultCode::Failed, "the class server answered 429: not a score file"},
+        Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
+        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"}}) {
+    TestServer server(c.status, c.body);
     const int port = server.start();
     ASSERT_GT(port, 0);
     manyfold::HttpClassServer client = clientFor(port);
-    const manyfold::SendResult result = client.send(bytes);
-    EXPECT_EQ(result.delivery, c.delivery) << c.status;
-    EXPECT_EQ(result.reason, c.reason) << c.status;
+    const manyfold::Status sent = client.send(bytes);
+    EXPECT_EQ(sent.code(), c.code) << c.status << " " << c.body;
+    EXPECT_EQ(manyfold::sendAgain(sent), c.again) << c.status << " " << c.body;
+    EXPECT_EQ(sent.message(), c.reason) << c.status << " " << c.body;
     EXPECT_EQ(server.bodies(), std::vector<std::string>{bytes}) << c.status;
     EXPECT_EQ(server.contentTypes(), std::vector<std::string>{"application/octet-stream"}) << c.status;
+    EXPECT_EQ(server.runs(), std::vector<std::string>{kRun}) << c.status;
   }
   const int freeOne = freePort();
   ASSERT_GT(freeOne, 0);
   manyfold::HttpClassServer nobody = clientFor(freeOne);
-  const manyfold::SendResult down = nobody.send(bytes);
-  EXPECT_EQ(down.delivery, Delivery::NotReached);
-  EXPECT_TRUE(down.reason.starts_with("cannot reach the class server: ")) << down.reason;
+  const manyfold::Status down = nobody.send(bytes);
+  EXPECT_TRUE(manyfold::sendAgain(down));
+  EXPECT_TRUE(down.message().starts_with("cannot reach the class server: ")) << down.message();
+}
+
+TEST(HttpClassServerTest, EveryStartMakesARunIdOfItsOwn) {
+  const std::string first = manyfold::makeRunId();
+  EXPECT_TRUE(manyfold::isRunId(first)) << first;
+  EXPECT_NE(first, manyfold::makeRunId());
+}
+
+TEST(BackgroundSenderTest, AnotherWebServiceThatAnswersTwoHundredLeavesTheFileNotSent) {
+  TestServer hello(200, "hello");
+  const int port = hello.start();
+  ASSERT_GT(port, 0);
+  manyfold::HttpClassServer client = clientFor(port);
+  manyfold::BackgroundSender sender(client, {20ms, 100ms});
+  sender.send("CBRENAX.KVX", "SCORES");
+  ASSERT_TRUE(eventually([&] { return hello.bodies().size() >= 2; })) << "the file is sent again";
+  const std::vector<manyfold::UnsentFile> unsent = sender.finish(1s);
+  ASSERT_EQ(unsent.size(), 1u);
+  EXPECT_EQ(unsent[0].name, "CBRENAX.KVX");
+  EXPECT_NE(unsent[0].reason.find("confirms nothing"), std::string::npos) << unsent[0].reason;
 }
 
 TEST(BackgroundSenderTest, AServerThatIsDownAtFirstGetsEveryFileLater) {

@@ -17,13 +17,13 @@
 
 namespace {
 
-using manyfold::Delivery;
 using manyfold::Elapsed;
+using manyfold::ResultCode;
 using manyfold::SendQueue;
 using manyfold::UnsentFile;
 using namespace std::chrono_literals;
 
-const manyfold::SendResult kDown{Delivery::NotReached, "cannot reach the class server: Connection"};
+const manyfold::Status kDown{ResultCode::Failed, "cannot reach the class server: Connection"};
 
 TEST(RetryScheduleTest, AFewSecondsAtFirstThenLessOftenUpToTheLongestWait) {
   const manyfold::RetrySchedule schedule;
@@ -52,7 +52,7 @@ TEST(SendQueueTest, AFileIsTriedAgainOnTheScheduleUntilTheServerConfirmsIt) {
   sendDue(queue, server, 1s);               // the new file is due at once: down
   sendDue(queue, server, 2s);               // CBRENAX.KVX's second try: down
   EXPECT_EQ(queue.nextTry(), Elapsed(3s));  // BAL.KVX, 2 s after its first try
-  EXPECT_EQ(queue.unsent(), (std::vector<UnsentFile>{{"CBRENAX.KVX", kDown.reason}, {"BAL.KVX", kDown.reason}}));
+  EXPECT_EQ(queue.unsent(), (std::vector<UnsentFile>{{"CBRENAX.KVX", kDown.message()}, {"BAL.KVX", kDown.message()}}));
   sendDue(queue, server, 6s);  // both due, in the order they were saved: confirmed
   EXPECT_EQ(server.received, (std::vector<std::string>{"FIRST", "SECOND", "FIRST", "FIRST", "SECOND"}));
   EXPECT_EQ(queue.nextTry(), std::nullopt);
@@ -62,7 +62,8 @@ TEST(SendQueueTest, AFileIsTriedAgainOnTheScheduleUntilTheServerConfirmsIt) {
 TEST(SendQueueTest, ARefusedFileIsNotSentAgainAndTheLastRoundTriesEveryWaitingFileOnce) {
   SendQueue queue{manyfold::RetrySchedule{}};
   manyfold::MemoryClassServer server;
-  server.answers = {{Delivery::Refused, "the class server answered 400: not a score file"}, kDown, kDown};
+  server.answers = {manyfold::Status{ResultCode::Refused, "the class server answered 400: not a score file"}, kDown,
+                    kDown};
   queue.add("NOTES.KVX", "NOTES", 0s);
   queue.add("CBRENAX.KVX", "SCORES", 0s);
   sendDue(queue, server, 0s);
@@ -71,7 +72,7 @@ TEST(SendQueueTest, ARefusedFileIsNotSentAgainAndTheLastRoundTriesEveryWaitingFi
   EXPECT_EQ(server.received, (std::vector<std::string>{"NOTES", "SCORES", "SCORES"}));
   EXPECT_EQ(queue.unsent(),
             (std::vector<UnsentFile>{{"NOTES.KVX", "refused: the class server answered 400: not a score file"},
-                                     {"CBRENAX.KVX", kDown.reason}}));
+                                     {"CBRENAX.KVX", kDown.message()}}));
 }
 
 TEST(SendingFolderTest, EverySavedFileIsHandedOnUnderItsNameAndAFailedSaveIsNot) {

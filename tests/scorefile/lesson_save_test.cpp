@@ -68,7 +68,7 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
     std::function<std::string(LessonRun&)> stored;  // made from the lesson run `new` will continue
     std::function<std::string(LessonRun&)> fresh;
     StoredComparison expected;
-    manyfold::SameRun sameRun = manyfold::SameRun::NotKnown;
+    bool oneRunId = false;  // both came with the same run id
   };
   const auto otherSave = [](const std::string& login, const std::string& section) {
     return [login, section](LessonRun&) { return LessonRun(login, section).answer(1, " 1. BEACH").save(); };
@@ -114,12 +114,12 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).answer(2, " 2. FOX").save("10:30:00"); },
        {StoredRelation::SameLesson, false},
-       manyfold::SameRun::Yes},
+       true},
       {"a late resend of the closing save after the resumed lesson's stop",
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).save("10:30:00"); },
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
        {StoredRelation::SameLesson, true},
-       manyfold::SameRun::Yes},
+       true},
       {"the same pair with no run id known: two runs",
        [](LessonRun&) { return LessonRun("BRENAX.2", "OPC").answer(1, " 1. BEACH  1 ", 2).save("10:20:30"); },
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 RIGHT//", 3).save("10:30:00"); },
@@ -132,13 +132,14 @@ TEST(CompareStoredTest, EachStoredFileIsToldApartByItsHeaderAndItsLines) {
        },
        [](LessonRun& run) { return run.answer(1, " 1. BEACH  1 ", 3).save("10:00:00"); },
        {StoredRelation::EarlierLesson, false},
-       manyfold::SameRun::Yes},
+       true},
   };
   for (const Case& c : cases) {
     LessonRun run("BRENAX.2", "OPC");
     const std::string stored = c.stored(run);
     const std::string fresh = c.fresh(run);
-    EXPECT_EQ(manyfold::compareStored(stored, fresh, run.owner(), c.sameRun), c.expected) << c.what;
+    const std::string_view runId = c.oneRunId ? "0123456789abcdef0123456789abcdef" : "";
+    EXPECT_EQ(manyfold::compareStored(stored, fresh, run.owner(), runId, runId), c.expected) << c.what;
   }
 }
 

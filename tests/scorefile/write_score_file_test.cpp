@@ -144,7 +144,7 @@ TEST_F(WriteScoreFileTest, ANameThatWouldLeaveTheFolderIsSavedInsideItUnderItsSa
     std::string savedAs;
   };
   for (const Case& c :
-       {Case{"/ETC/P", "OPC", "C/ETC/P.KVX", "C_ETC_P.KVX"}, Case{"./EVIL", "OP.", "../EVIL.KVX", ".._EVIL.KVX"},
+       {Case{"/ETC/P", "OPC", "C/ETC/P.KVX", "C_ETC_P.KVX"}, Case{"./EVIL", "OP.", "../EVIL.KVX", "_._EVIL.KVX"},
         Case{"AB\0CD"s, "OPA", "AAB\0CD.KVX"s, "AAB_CD.KVX"}}) {
     run.folder.files.clear();
     state().summaries = {"", kForty};

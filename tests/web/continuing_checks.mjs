@@ -1,7 +1,7 @@
 // The lesson goes on when the page does not: a reload in the middle of item 3 resumes at item 3 and the
-// finished file is the uninterrupted lesson's (three_items.keys, replayed by the native program); with its
-// server stopped a reopened tab opens from the service worker, installable, and the save made meanwhile
-// arrives once the server is back.
+// finished file is the uninterrupted lesson's (three_items.keys, replayed by the native program) and keeps
+// the run of the closing save it resumed from; with its server stopped a reopened tab opens from the service
+// worker, installable, and the save made meanwhile arrives once the server is back.
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import http from "node:http";
@@ -43,6 +43,10 @@ export async function checkReloadAtItemThreeResumes() {
   await screenshot(page, "resumed-at-item-3");
   check(after[0] === before[0], `the resumed screen's header is "${after[0]}", before the reload "${before[0]}"`);
   check(await page.locator("#saved").isHidden(), "the kept list shows in the resumed lesson");
+  const keptRuns = () => page.evaluate(() => Object.keys(localStorage)
+    .filter((key) => key.startsWith("manyfold score file state: "))
+    .map((key) => JSON.parse(localStorage.getItem(key)).run));
+  const closingRuns = await keptRuns();
   const download = page.waitForEvent("download", { timeout: kStepTimeoutMs });
   await runSteps(page, script.steps.slice(pronunciation));
   const bytes = readFileSync(await (await download).path());
@@ -50,6 +54,10 @@ export async function checkReloadAtItemThreeResumes() {
   check(bytes.equals(expected), `the resumed lesson's file differs from the uninterrupted one:\n${bytes}\n---\n${expected}`);
   const kept = await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith("manyfold score file: ")));
   check(kept.length === 1, `after the resumed lesson the browser keeps ${JSON.stringify(kept)}`);
+  const finishedRuns = await keptRuns();
+  check(closingRuns.length === 1 && /^[0-9a-f]{32}$/.test(closingRuns[0]) &&
+        JSON.stringify(finishedRuns) === JSON.stringify(closingRuns),
+        `the resumed lesson's file has the run ${JSON.stringify(finishedRuns)}, its closing save ${JSON.stringify(closingRuns)}`);
   await page.context().close();
 }
 

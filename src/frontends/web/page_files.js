@@ -14,12 +14,20 @@ Module.pageFiles = (function () {
   // whether it was downloaded, and why a class server refused it. A file a class server confirmed leaves the
   // storage. A file kept before states were kept has none and counts as downloaded, as every save then was.
   const kStatePrefix = "manyfold score file state: ";
-  const kRefusedStatuses = [400, 411, 413, 415];
+  // The upload protocol (the class server's table, scorefile/upload_protocol.h, which a test holds this
+  // against): only 200 with {"saved": NAME} confirms; these statuses say the file will never be taken; every
+  // other answer, and no answer, says: send it again later.
+  const kNeverStatuses = [400, 413, 415, 422];
+  const kRunHeader = "X-Manyfold-Run";
   const kFirstResendMs = 2000, kLongestResendMs = 60000;
   const classServerKnown = askForClassServer();
   let classServer = false;
   let lessonId = null;
+  // This load of the page is one run: its id goes with every save it keeps and every note it sends. A lesson
+  // that a reload resumes goes on with the run of the kept file it resumes.
+  let runId = newRunId();
   let continuedLesson = null;  // the lesson id of a kept file whose lesson a reload resumed
+  let continuedRun = null;  // and the run id it was saved with
   let lastSavedKey = null;
   let leaving = false;  // while the tab closes: no download, and the sends outlive the page
   let resendTimer = null;
@@ -77,7 +85,7 @@ Module.pageFiles = (function () {
     } catch (error) {
       // Not a state this page wrote.
     }
-    return { name: key, lesson: null, downloaded: true, refused: null, savedAt: 0 };
+    return { name: key, lesson: null, downloaded: true, refused: null, savedAt: 0, run: "" };
   }
 
   // The file's state; null while storage cannot be read.
@@ -173,12 +181,12 @@ Module.pageFiles = (function () {
   function keepScoreFile(name, bytes) {
     const text = bytesAsText(bytes);
     const key = keyForSave(name);
-    const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now() };
+    const state = { name, lesson: lessonId, downloaded: false, refused: null, savedAt: Date.now(), run: runId };
     const kept = store(key, text, state);
     lastSavedKey = kept ? key : null;
-    if (!kept) unsentInMemory.set(key, { name, text });
+    if (!kept) unsentInMemory.set(key, { name, text, run: runId });
     if (classServer) {
-      sendScoreFile(key, text);
+      sendScoreFile(key, text, runId);
       if (!kept && !leaving) download(name, text);
     } else if (!leaving) {
       download(name, text);
@@ -195,22 +203,35 @@ Module.pageFiles = (function () {
     showSendState();
   }
 
-  async function sendScoreFile(key, text) {
-    let answer;
+  // The name the class server saved the file under, when its answer confirms it; else null.
+  async function confirmedName(answer) {
+    if (answer.status !== 200) return null;
     try {
-      answer = await fetch("api/scores", { method: "POST", body: textAsBytes(text), keepalive: leaving,
-                                          headers: { "Content-Type": "application/octet-stream" } });
+      const saved = (await answer.json()).saved;
+      return typeof saved === "string" && saved !== "" ? saved : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // `run`: the id of the run that saved the file (an older kept file has none).
+  async function sendScoreFile(key, text, run) {
+    let answer;
+    const headers = { "Content-Type": "application/octet-stream" };
+    if (run) headers[kRunHeader] = run;
+    try {
+      answer = await fetch("api/scores", { method: "POST", body: textAsBytes(text), keepalive: leaving, headers });
     } catch (error) {
       return sendingFailed();
     }
-    if (answer.status === 200) {
+    if (await confirmedName(answer) !== null) {
       // Confirmed: the file is the teacher's now, unless a later save of it was kept meanwhile.
       if (storedText(key) === text) forget(key);
       if (unsentInMemory.has(key) && unsentInMemory.get(key).text === text) unsentInMemory.delete(key);
       lastSendConfirmed = true;
       resendDelayMs = kFirstResendMs;
       showSavedList();
-    } else if (kRefusedStatuses.includes(answer.status)) {
+    } else if (kNeverStatuses.includes(answer.status)) {
       let reason = `refused (${answer.status})`;
       try {
         reason = (await answer.json()).error || reason;
@@ -227,12 +248,13 @@ Module.pageFiles = (function () {
     showSendState();
   }
 
-  // The files a class server has not confirmed nor refused, as { key, text }. (The page's build tools take
-  // no destructuring in loops.)
+  // The files a class server has not confirmed nor refused, as { key, text, run }. (The page's build tools
+  // take no destructuring in loops.)
   function unsentFiles() {
     const files = keptKeys().filter((kept) => kept.state.refused === null)
-      .map((kept) => ({ key: kept.key, text: storedText(kept.key) })).filter((file) => file.text !== null);
-    unsentInMemory.forEach((file, key) => files.push({ key, text: file.text }));
+      .map((kept) => ({ key: kept.key, text: storedText(kept.key), run: kept.state.run || "" }))
+      .filter((file) => file.text !== null);
+    unsentInMemory.forEach((file, key) => files.push({ key, text: file.text, run: file.run }));
     return files;
   }
 
@@ -248,7 +270,7 @@ Module.pageFiles = (function () {
 
   function resendUnsent() {
     if (!classServer) return;
-    for (const file of unsentFiles()) sendScoreFile(file.key, file.text);
+    for (const file of unsentFiles()) sendScoreFile(file.key, file.text, file.run);
   }
 
   // While storage cannot be read through, a file kept there may still wait: "sent" is not said then.
@@ -323,15 +345,24 @@ Module.pageFiles = (function () {
   }
 
   // --- progress notes for a class server ------------------------------------------------------------------
-  function newLessonId() {
+  // 32 lowercase hexadecimal digits from the browser's random source.
+  function newRandomId() {
     const bytes = crypto.getRandomValues(new Uint8Array(16));
     return Array.from(bytes, (byte) => byte.toString(16).padStart(2, "0")).join("");
+  }
+  function newLessonId() {
+    return newRandomId();
+  }
+  function newRunId() {
+    return newRandomId();
   }
 
   function sendProgress(note) {
     if (!classServer || lessonId === null) return;
+    const headers = { "Content-Type": "application/json" };
+    headers[kRunHeader] = runId;
     fetch("api/progress", { method: "POST", body: JSON.stringify(Object.assign({ lesson: lessonId }, note)),
-                            headers: { "Content-Type": "application/json" }, keepalive: true })
+                            headers, keepalive: true })
       .catch(() => {});
   }
 
@@ -371,7 +402,9 @@ Module.pageFiles = (function () {
     // it is under way.
     lessonStarted() {
       lessonId = continuedLesson;
+      if (continuedRun !== null) runId = continuedRun;
       continuedLesson = null;
+      continuedRun = null;
       showKeptList(false);
     },
     // For resuming a lesson (page_resume.js): the key the last save was kept under (null when storage did not
@@ -384,6 +417,7 @@ Module.pageFiles = (function () {
     },
     continueLesson(state) {
       continuedLesson = typeof state.lesson === "string" ? state.lesson : null;
+      continuedRun = typeof state.run === "string" && /^[0-9a-f]{32}$/.test(state.run) ? state.run : null;
     },
   };
 })();
