@@ -48,7 +48,6 @@ test:
 lint:
 	@bash scripts/setup.sh lint
 	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=Debug -DMANYFOLD_TESTS=ON -DMANYFOLD_BENCH=ON >/dev/null
-	cmake --build build-lint --target manyfold_embedded_texts >/dev/null
 	bash scripts/lint.sh build-lint $(JOBS)
 
 # The core's micro-benchmarks, then the table of build/manyfold measured beside minimal programs of its kind,
@@ -62,7 +61,8 @@ bench: build
 	./build-bench/manyfold_bench_report build-bench/manyfold-report
 	$(BUILD_WEB)
 	node bench/page_speech_frame.mjs build-web
-	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store
+	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store build-bench/bench_mhd_static
+	./build-bench/manyfold_bench_room build-bench/manyfold-class
 
 # Which lines the tests run (gcov and gcovr for the C++, c8 for the page's JavaScript), in build-coverage/;
 # not part of CI: it runs every test once more, unoptimised. docs/robustness.md says what is never run and why.

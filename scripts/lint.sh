@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The style and lint checks of `make lint`: every include of src/ allowed by the include table of
-# docs/architecture.md, every C++ file formatted as .clang-format says, and clang-tidy's checks of .clang-tidy
-# over every file the build compiles. Exits non-zero on the first kind of finding.
+# docs/architecture.md, every C++ file formatted as .clang-format says, clang-tidy's checks of .clang-tidy
+# over every file the build compiles, and ESLint's (.eslintrc.json) over the pages' scripts (the lesson's
+# page, the teacher's page, the report's). Exits non-zero on the first kind of finding.
 # Usage: lint.sh BUILD_DIR JOBS    (BUILD_DIR holds compile_commands.json)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,4 +18,7 @@ output=$(run-clang-tidy -p "$build" -quiet -j "$jobs" "$PWD/(src|tests|bench|spe
   printf '%s\n' "$output" | grep -E 'error:|warning:' -A3 || printf '%s\n' "$output"
   exit 1
 }
+echo "eslint: checking $(git ls-files 'src/*.js' | wc -l) scripts"
+# Debian's ESLint finds its own modules through NODE_PATH; the unix formatter needs none of the others.
+git ls-files -z 'src/*.js' | NODE_PATH=/usr/share/nodejs xargs -0 eslint --no-eslintrc -c .eslintrc.json -f unix
 echo "lint: clean"

@@ -38,8 +38,9 @@ speech_packages=(festival festvox-us-slt-hts opus-tools sox python3)
 test_packages+=("${speech_packages[@]}")
 # The writers' fault tests: the report and the real folder's save under strace, each system call failing in turn.
 test_packages+=(strace)
-# Style and lint (make lint), over the test build and the benchmarks; python3 holds the includes to their table.
-lint_packages=(clang-format clang-tidy libgtest-dev libgmock-dev python3)
+# Style and lint (make lint), over the test build and the benchmarks, and the pages' scripts; python3 holds
+# the includes to their table.
+lint_packages=(clang-format clang-tidy eslint libgtest-dev libgmock-dev python3)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The coverage report (make coverage): gcovr over gcov's counts; it runs the tests, so it needs theirs too.

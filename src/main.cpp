@@ -25,6 +25,7 @@
 #include "platform/class_server_address.h"
 #include "platform/current_folder.h"
 #include "platform/program_menu.h"
+#include "platform/progress_sender.h"
 #include "platform/system_clock.h"
 #include "run/run_lesson.h"
 #include "scorefile/class_sending.h"
@@ -79,17 +80,33 @@ int reportBeforeLesson(const std::string& error, manyfold::FrontEndChoice choice
 // The last round of sends at the end may take this long; the lesson's own file is saved already.
 constexpr std::chrono::seconds kLastRound{5};
 
-// Sending to the class server: the server (from the class client's module), the worker that sends, and the
-// lesson's folder that hands each saved file to the worker.
+// The teacher's stop and the time of the last key, between the lesson's screen services and its notes.
+class TeachersStop : public manyfold::OutsideInput {
+ public:
+  explicit TeachersStop(manyfold::ProgressSender& notes) : notes_(notes) {}
+  bool stopAtOnceAsked() override { return notes_.takeStopAsked(); }
+  void keyCame() override { notes_.keyPressed(); }
+
+ private:
+  manyfold::ProgressSender& notes_;
+};
+
+// Sending to the class server: the server (from the class client's module), the worker that sends, the
+// lesson's folder that hands each saved file to the worker, and the lesson's progress notes with the
+// teacher's stop in their answers.
 struct ClassSending {
   std::unique_ptr<manyfold::ClassServer> server;
   manyfold::BackgroundSender sender;
   manyfold::SendingFolder folder;
+  manyfold::ProgressSender notes;
+  TeachersStop teachersStop;
 
   ClassSending(std::unique_ptr<manyfold::ClassServer> loaded, manyfold::ScoreFolder& localFolder)
       : server(std::move(loaded)),
         sender(*server, manyfold::RetrySchedule{}),
-        folder(localFolder, [this](const std::string& name, const std::string& bytes) { sender.send(name, bytes); }) {}
+        folder(localFolder, [this](const std::string& name, const std::string& bytes) { sender.send(name, bytes); }),
+        notes(*server, manyfold::makeRunId),
+        teachersStop(notes) {}
 };
 
 void reportUnsent(const std::vector<manyfold::UnsentFile>& unsent, const std::string& server,
@@ -177,6 +194,10 @@ int main(int argc, char** argv) {
     manyfold::Lesson lesson{screen, clock, lessonFolder, programs, errorReport, {}};
     lesson.speech = manyfold::speechOf(settings);
     lesson.accommodations = manyfold::accommodationsOf(settings);
+    if (sending) {
+      lesson.progress = &sending->notes;
+      screen.setOutsideInput(&sending->teachersStop);
+    }
     end = manyfold::runLesson(lesson);
   } catch (const std::exception& caught) {
     failure = caught.what();

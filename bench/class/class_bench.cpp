@@ -1,9 +1,11 @@
 // The class server's figures, each beside its baseline in the same run: a whole school (300 simulated
 // students on 24 machines) loading the page and sending progress notes and score files, with nothing lost,
 // alone and beside 100 slowloris connections from one more machine; uploads' throughput and latency against
-// a minimal server of the same library that stores the body without checks; and the page's files
-// compressed against uncompressed.
-// Usage: manyfold_bench_class CLASS_PROGRAM BASELINE_PROGRAM
+// a minimal cpp-httplib server that stores the body without checks, and into folders of 0, 1,000 and 5,000
+// files against the same server flushing each body; 1,000 students at a real pace against a static file
+// server; and the page's files compressed against uncompressed.
+// Usage: manyfold_bench_class CLASS_PROGRAM BASELINE_PROGRAM STATIC_PROGRAM [SECTION ...], the sections
+// school, uploads, folders, pace and page; every one when none is named.
 #include <httplib.h>
 #include <stdlib.h>
 
@@ -12,11 +14,13 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -28,6 +32,7 @@
 #include "class/class_server_process.h"
 #include "class/raw_connection.h"
 #include "harness/temporary_folder.h"
+#include "scorefile/upload_protocol.h"
 
 namespace {
 
@@ -41,6 +46,14 @@ constexpr int kNotesPerStudent = 10;
 constexpr int kUploads = 3000;
 constexpr int kPageLoads = 60;
 constexpr int kSlowConnections = 100;
+constexpr int kUploadsInto = 900;  // into a folder of each size
+constexpr int kUploadsIntoConnections = 4;
+constexpr int kRounds = 3;
+constexpr int kFolderSizes[] = {0, 1000, 5000};
+constexpr int kPaceStudents = 1000;
+constexpr auto kArrival = std::chrono::seconds(20);
+constexpr auto kBetweenNotes = std::chrono::seconds(15);
+constexpr int kPaceNotes = 3;
 // The school comes in three rounds of 300 students, 5 s apart, so that the slow connections' cycle (held,
 // answered 408 after their header's 10 s, opened again) runs beside the students.
 constexpr int kSchoolRounds = 3;
@@ -63,38 +76,41 @@ struct Latencies {
 // server's per-address limits see a room of machines rather than this computer.
 std::string machineAddress(int thread) { return "127.0.1." + std::to_string(thread + 1); }
 
-// Runs `work(index, client)` for every index below `count` on kClientThreads threads, each with its own
+// Has `client` connect from `source`, a loopback address of its own.
+void sendFrom(httplib::Client& client, const std::string& source) {
+  client.set_socket_options([source](int socket) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+    // Unbound, the connection would come from this computer, which no limit counts: say so.
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+      std::perror(("manyfold_bench_class: cannot send from " + source).c_str());
+    }
+  });
+}
+
+// Runs `work(index, client)` for every index below `count` on `connections` threads, each with its own
 // keep-alive connection, timing every call. From machines of their own, the indices are dealt out in turn
 // (thread t takes t, t + 24 ...), so that each machine sends as many files as a machine of a room would;
 // from this computer each thread takes the next index as soon as it is free.
 enum class Sources { ThisComputer, Machines };
 
 template <typename Work>
-Latencies runSpread(int port, int count, Sources sources, Work work) {
+Latencies runSpread(int port, int count, Sources sources, Work work, int connections = kClientThreads) {
   Latencies result;
   std::mutex guard;
   std::atomic<int> next{0};
   const auto nextIndex = [&](int thread, int last) {
-    return sources == Sources::Machines ? (last < 0 ? thread : last + kClientThreads) : next++;
+    return sources == Sources::Machines ? (last < 0 ? thread : last + connections) : next++;
   };
   const auto start = Clock::now();
   std::vector<std::thread> threads;
-  threads.reserve(kClientThreads);
-  for (int thread = 0; thread < kClientThreads; ++thread) {
+  threads.reserve(static_cast<std::size_t>(connections));
+  for (int thread = 0; thread < connections; ++thread) {
     threads.emplace_back([&, thread] {
       httplib::Client client("127.0.0.1", port);
       const std::string source = machineAddress(thread);
-      if (sources == Sources::Machines) {
-        client.set_socket_options([&source](int socket) {
-          sockaddr_in from{};
-          from.sin_family = AF_INET;
-          ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-          // Unbound, the connection would come from this computer, which no limit counts: say so.
-          if (::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
-            std::perror(("manyfold_bench_class: cannot send from " + source).c_str());
-          }
-        });
-      }
+      if (sources == Sources::Machines) sendFrom(client, source);
       client.set_keep_alive(true);
       client.set_tcp_nodelay(true);
       client.set_read_timeout(30, 0);
@@ -302,6 +318,162 @@ void uploadRows(const std::string& program, const std::string& baseline) {
               checked.percentile(0.99) / durable.percentile(0.99));
 }
 
+// Score files of other students, in the folder before the server starts: "F00042", each a name of its own.
+void fillFolder(const std::filesystem::path& folder, int files) {
+  for (int number = 0; number < files; ++number) {
+    char login[16];
+    std::snprintf(login, sizeof login, "F%05d", number);
+    std::ofstream(folder / ("C" + std::string(login) + ".KVX"), std::ios::binary)
+        << manyfold::testing::scoreFileBytes(login, "OPC", {number % 80});
+  }
+}
+
+// `kUploadsInto / kRounds` uploads (files `first` onwards) into a folder that holds `filesBefore` files.
+void uploadsInto(const std::string& program, int filesBefore, int first, Latencies& figures) {
+  const TemporaryFolder folder("bench-class-into");
+  fillFolder(folder.path(), filesBefore);
+  ClassServerProcess server(program, folder.path());
+  const Latencies round = runSpread(
+      server.port(), kUploadsInto / kRounds, Sources::ThisComputer,
+      [first](int number, httplib::Client& client) {
+        return posted(client, "/api/scores", scoreFile(first + number), "application/octet-stream", 200);
+      },
+      kUploadsIntoConnections);
+  server.stop();
+  figures.samples.insert(figures.samples.end(), round.samples.begin(), round.samples.end());
+  figures.failures += round.failures;
+}
+
+// Each size in rounds, the baseline and the class server in turns, so that both meet the same moments of
+// a busy machine.
+void folderSizeRows(const std::string& program, const std::string& baseline) {
+  std::printf(
+      "uploads into a folder that holds other files: %d uploads each, %d connections at once, in %d rounds "
+      "taken in turns\n",
+      kUploadsInto, kUploadsIntoConnections, kRounds);
+  for (const int filesBefore : kFolderSizes) {
+    Latencies flushing;
+    Latencies checked;
+    for (int round = 0; round < kRounds; ++round) {
+      const int first = round * kUploadsInto / kRounds;
+      ::setenv("MANYFOLD_DURABLE", "1", 1);
+      uploadsInto(baseline, filesBefore, first, flushing);
+      ::unsetenv("MANYFOLD_DURABLE");
+      uploadsInto(program, filesBefore, first, checked);
+    }
+    std::printf(
+        "  into %5d files: class server p50 %.2f ms p99 %.2f ms (%d failed); flushing minimal server p50 "
+        "%.2f ms p99 %.2f ms: %.2f x at p50, %.2f x at p99 (goal: at most 1.5 x)\n",
+        filesBefore, checked.percentile(0.5), checked.percentile(0.99), checked.failures, flushing.percentile(0.5),
+        flushing.percentile(0.99), checked.percentile(0.5) / flushing.percentile(0.5),
+        checked.percentile(0.99) / flushing.percentile(0.99));
+  }
+}
+
+// Student `number`'s machine: an address of its own (127.1.0.1 ...), as a room's tablets have.
+std::string studentAddress(int number) {
+  return "127.1." + std::to_string(number / 250) + "." + std::to_string(number % 250 + 1);
+}
+
+// Whether the server has ended the kept connection `socket` while it was idle: closed it, or answered it
+// (a 408 for the wait) before closing it. Only an idle connection that is still open has nothing to read.
+bool closedByServer(int socket) {
+  if (socket < 0) return false;
+  char byte = 0;
+  return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+struct PaceRun {
+  Latencies notes;
+  Latencies pages;
+};
+
+// The students of a school at a real pace: they arrive one by one over kArrival, each loads the page on a
+// connection of its own and then sends a note every kBetweenNotes, leaving the connection open and idle in
+// between, as a browser does; every connection stays open until the last student's last note.
+PaceRun realPace(const std::string& program, const std::vector<std::string>& more) {
+  const TemporaryFolder folder("bench-class-pace");
+  ClassServerProcess server(program, folder.path(), more);
+  PaceRun run;
+  std::mutex guard;
+  std::latch allDone(kPaceStudents);
+  const auto start = Clock::now() + std::chrono::seconds(1);
+  std::vector<std::thread> students;
+  students.reserve(kPaceStudents);
+  for (int number = 0; number < kPaceStudents; ++number) {
+    students.emplace_back([&, number] {
+      const auto arrival = start + std::chrono::milliseconds(kArrival) * number / kPaceStudents;
+      std::this_thread::sleep_until(arrival);
+      httplib::Client client("127.0.0.1", server.port());
+      std::atomic<int> socket{-1};
+      const std::string source = studentAddress(number);
+      client.set_socket_options([&socket, &source](int opened) {
+        socket = opened;
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+        if (::bind(opened, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+          std::perror(("manyfold_bench_class: cannot send from " + source).c_str());
+        }
+      });
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(30, 0);
+      client.set_decompress(false);
+      const auto loading = Clock::now();
+      const bool loaded = fetched(client, "/", true) && fetched(client, "/manyfold.js", true) &&
+                          fetched(client, "/manyfold.wasm", true) && fetched(client, "/api/class", false);
+      const double page = milliseconds(Clock::now() - loading);
+      std::vector<double> notes;
+      int failed = 0;
+      // The run id a page makes at its load and sends with every note (32 hexadecimal digits).
+      char runId[40];
+      std::snprintf(runId, sizeof runId, "%032x", number + 1);
+      const httplib::Headers runHeader{{std::string(manyfold::kRunHeader), runId}};
+      for (int item = 0; item < kPaceNotes; ++item) {
+        std::this_thread::sleep_until(arrival + kBetweenNotes * item);
+        const auto sending = Clock::now();
+        // A browser opens a new connection when the server has closed the idle one, and so does the student.
+        if (closedByServer(socket)) client.stop();
+        const httplib::Result answer = client.Post("/api/progress", runHeader, note(number, item), "application/json");
+        if (!answer || answer->status != 204) ++failed;
+        notes.push_back(milliseconds(Clock::now() - sending));
+      }
+      {
+        const std::scoped_lock lock(guard);
+        run.pages.samples.push_back(page);
+        if (!loaded) ++run.pages.failures;
+        run.notes.samples.insert(run.notes.samples.end(), notes.begin(), notes.end());
+        run.notes.failures += failed;
+      }
+      allDone.arrive_and_wait();
+    });
+  }
+  for (std::thread& student : students) student.join();
+  server.stop();
+  return run;
+}
+
+void realPaceRows(const std::string& program, const std::string& staticServer) {
+  PaceRun plain = realPace(staticServer, {"--site", MANYFOLD_CLASS_SITE});
+  PaceRun ours = realPace(program, {});
+  std::printf(
+      "%d students at a real pace: arriving over %lld s, the page, then a note every %lld s (%d each) on "
+      "a kept-alive connection left idle in between\n",
+      kPaceStudents, static_cast<long long>(kArrival.count()), static_cast<long long>(kBetweenNotes.count()),
+      kPaceNotes);
+  const auto row = [](const char* what, PaceRun& run) {
+    std::printf("  %-56s note p50 %.2f ms p99 %.2f ms (%d failed), page load p50 %.2f ms p99 %.2f ms (%d failed)\n",
+                what, run.notes.percentile(0.5), run.notes.percentile(0.99), run.notes.failures,
+                run.pages.percentile(0.5), run.pages.percentile(0.99), run.pages.failures);
+  };
+  row("static file server (libmicrohttpd, 16 event threads)", plain);
+  row("class server", ours);
+  std::printf("  %-56s note p99 %.2f x, page load p99 %.2f x (goal: at most 1.5 x)\n", "class server against it",
+              ours.notes.percentile(0.99) / plain.notes.percentile(0.99),
+              ours.pages.percentile(0.99) / plain.pages.percentile(0.99));
+}
+
 void pageRows(const std::string& program) {
   const TemporaryFolder folder("bench-class-page");
   ClassServerProcess server(program, folder.path());
@@ -326,16 +498,26 @@ void pageRows(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: manyfold_bench_class CLASS_PROGRAM BASELINE_PROGRAM\n";
+  if (argc < 4) {
+    std::cerr << "usage: manyfold_bench_class CLASS_PROGRAM BASELINE_PROGRAM STATIC_PROGRAM [school uploads folders "
+                 "pace page]\n";
     return 2;
   }
+  // cpp-httplib writes without MSG_NOSIGNAL: a connection a server closed would end the whole run.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const std::vector<std::string> asked(argv + 4, argv + argc);
+  const auto wanted = [&asked](const std::string& section) {
+    return asked.empty() || std::find(asked.begin(), asked.end(), section) != asked.end();
+  };
   // A server that cannot be started or measured ends the run with its reason, not an uncaught exception.
   try {
     std::printf("\nThe class server (127.0.0.1, loopback)\n");
-    schoolRows(argv[1]);
-    uploadRows(argv[1], argv[2]);
-    pageRows(argv[1]);
+    if (wanted("school")) schoolRows(argv[1]);
+    if (wanted("uploads")) uploadRows(argv[1], argv[2]);
+    if (wanted("folders")) folderSizeRows(argv[1], argv[2]);
+    if (wanted("pace")) realPaceRows(argv[1], argv[3]);
+    if (wanted("page")) pageRows(argv[1]);
   } catch (const std::exception& caught) {
     std::cerr << "manyfold_bench_class: " << caught.what() << '\n';
     return 1;

@@ -99,7 +99,8 @@ int runClassServer(const std::vector<std::string>& arguments, const std::string&
     return kClassFailed;
   }
   raiseOpenFileLimit();
-  Result<std::unique_ptr<ClassServer>> opened = ClassServer::open({folder, std::move(*loaded.site), *key, {}, {}});
+  Result<std::unique_ptr<ClassServer>> opened =
+      ClassServer::open({folder, std::move(*loaded.site), *key, {}, {}, options.sectionNames});
   if (!opened) {
     errors << "manyfold-class: the class folder " << folder << ": " << opened.message() << "\n";
     return kClassFailed;

@@ -1,10 +1,12 @@
-// The command line of manyfold-class: "--folder DIR", "--port N", "--bind ADDR" and "--key-file FILE", each
-// also written "--name=value", plus --new-key, --help and --version.
+// The command line of manyfold-class: "--folder DIR", "--port N", "--bind ADDR", "--key-file FILE",
+// "--section-name OPA=7B" and "--section-names FILE", each also written "--name=value", plus --new-key, --help
+// and --version.
 #include "class/class_options.h"
 
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "messages/messages.h"
@@ -23,6 +25,9 @@ const char* const kClassUsage = translatable(
     "                 of the account that runs the server, $STATE_DIRECTORY, $XDG_STATE_HOME/manyfold or\n"
     "                 ~/.local/state/manyfold, one key per class folder)\n"
     "  --new-key      make a new teacher's key (the old teacher's address stops working)\n"
+    "  --section-name OPA=7B  the school's name of a class section, shown beside it (again for each section);\n"
+    "                 DIR/section-names.conf, when there, names them the same way, a section a line\n"
+    "  --section-names FILE   the sections' names from FILE, a line such as OPA = 7B for each\n"
     "  --service      serve as the system's service does (manyfold-class.service): the folder, port, address,\n"
     "                 account and teachers' group from the [class-server] group of /etc/manyfold.conf\n"
     "  --help         show this help\n"
@@ -67,7 +72,8 @@ ParsedClassLine parseClassLine(const std::vector<std::string>& arguments) {
       value = arguments[index + 1];
       ++index;
     }
-    if (name != "--folder" && name != "--port" && name != "--bind" && name != "--key-file") {
+    if (name != "--folder" && name != "--port" && name != "--bind" && name != "--key-file" &&
+        name != "--section-name" && name != "--section-names") {
       return wrong("unknown option " + name);
     }
     if (!value || value->empty()) return wrong(name + " needs a value");
@@ -76,6 +82,20 @@ ParsedClassLine parseClassLine(const std::vector<std::string>& arguments) {
       folderGiven = true;
     } else if (name == "--key-file") {
       parsed.options.keyFile = *value;
+    } else if (name == "--section-name") {
+      if (const Status named = nameSection(parsed.options.sectionNames, *value); !named) {
+        return wrong("--section-name: " + named.message());
+      }
+    } else if (name == "--section-names") {
+      std::error_code failure;
+      if (!std::filesystem::exists(*value, failure)) return wrong("--section-names: " + *value + " is not there");
+      Result<SectionNames> names = readSectionNamesFile(*value);
+      if (!names) return wrong("--section-names: " + names.message());
+      for (std::size_t section = 0; section < kClassSections.size(); ++section) {
+        if (parsed.options.sectionNames.names[section].empty()) {
+          parsed.options.sectionNames.names[section] = names->names[section];
+        }
+      }
     } else if (name == "--port") {
       const std::optional<int> port = portNumber(*value);
       if (!port) return wrong("--port needs a number from 0 to 65535, not " + *value);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "report/section_names.h"
+
 namespace manyfold {
 
 inline constexpr int kDefaultClassPort = 8080;
@@ -15,6 +17,7 @@ struct ClassOptions {
   std::string bindAddress = "0.0.0.0";  // every address of this computer
   std::string keyFile;                  // where the teacher's key lasts; empty: the account's state folder
   bool newKey = false;                  // a new teacher's key in place of the kept one
+  SectionNames sectionNames;            // the school's names of the sections, from --section-name and --section-names
 };
 
 enum class ClassCommand { Serve, Help, Version, Wrong };

@@ -130,6 +130,17 @@ std::vector<std::string> ClassRoom::notices() const {
   return {notices_.begin(), notices_.end()};
 }
 
+RoomSettings ClassRoom::settings() const {
+  const std::scoped_lock lock(guard_);
+  return settings_;
+}
+
+void ClassRoom::setSettings(RoomSettings settings) {
+  const std::scoped_lock lock(guard_);
+  settings_ = std::move(settings);
+  ++changes_;
+}
+
 void ClassRoom::markLocked(const std::string& login, const std::string& section, const std::string& why) {
   marks_[{login, section}] = why;
   keepBounded(marks_);
@@ -150,7 +161,7 @@ void ClassRoom::changed() {
 
 unsigned long long ClassRoom::changes() const {
   const std::scoped_lock lock(guard_);
-  return changes_ + board_.changes();
+  return changes_ + board_.version();
 }
 
 void ClassRoom::forgetOldRuns() {

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "class/folder_lock.h"
-#include "class/progress_board.h"
+#include "class/live_board.h"
+#include "class/room_settings.h"
 #include "scorefile/lesson_save.h"
 #include "seams/result.h"
 
@@ -40,7 +41,7 @@ class ClassRoom {
   ClassRoom(std::filesystem::path folder, FolderIdentity identity, RoomLimits limits);
 
   const std::filesystem::path& folder() const { return folder_; }
-  ProgressBoard& board() { return board_; }
+  LiveBoard& board() { return board_; }
 
   // Whether the class folder is the one the server started on (its device and inode).
   bool folderThere() const;
@@ -66,6 +67,10 @@ class ClassRoom {
   // latest reason.
   std::vector<StudentMark> marks() const;
 
+  // The room's settings, as the teacher's page set them.
+  RoomSettings settings() const;
+  void setSettings(RoomSettings settings);
+
   // Grows with every change the teacher's page should see.
   void changed();
   unsigned long long changes() const;
@@ -85,7 +90,7 @@ class ClassRoom {
   std::filesystem::path folder_;
   FolderIdentity identity_;
   RoomLimits limits_;
-  ProgressBoard board_;
+  LiveBoard board_;
   mutable std::mutex guard_;
   std::map<std::string, HeardRun> runs_;
   std::map<std::string, std::deque<Clock::time_point>> uploads_;
@@ -93,6 +98,7 @@ class ClassRoom {
   std::deque<std::string> notices_;
   std::map<std::string, bool> marked_;                                // the pairs of runs already told of
   std::map<std::pair<std::string, std::string>, std::string> marks_;  // by login and section
+  RoomSettings settings_;
   unsigned long long changes_ = 0;
 };
 

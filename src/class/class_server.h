@@ -1,8 +1,10 @@
 #pragma once
 // The class server put together: the class folder held (its lock, its identity, its upload log), the room,
-// the intake, the students' and the teacher's handlers, the routes and the transport under them.
+// the intake, the report kept up to date, the students' and the teacher's handlers, the routes and the
+// transport under them.
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "class/class_routes.h"
 #include "class/folder_lock.h"
 #include "class/http_transport.h"
+#include "class/report_keeper.h"
 #include "class/score_intake.h"
 #include "class/student_handlers.h"
 #include "class/teacher_handlers.h"
@@ -25,6 +28,7 @@ struct ClassSetup {
   std::string key;
   RoomLimits limits;
   TransportBounds bounds;
+  SectionNames sectionNames;  // the school's names of the sections, over the class folder's own file
 };
 
 class ClassServer {
@@ -52,6 +56,8 @@ class ClassServer {
   UploadLogWriter log_;
   ClassRoom room_;
   ScoreIntake intake_;
+  std::mutex transportGuard_;  // the report's thread wakes the teacher's streams through the transport
+  std::unique_ptr<ReportKeeper> report_;
   std::unique_ptr<StudentHandlers> students_;
   std::unique_ptr<TeacherHandlers> teacher_;
   std::unique_ptr<ClassRoutes> routes_;

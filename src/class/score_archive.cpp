@@ -1,6 +1,7 @@
 // The archive is built in a libzip buffer source kept past zip_close, then read back out of it.
 #include "class/score_archive.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -52,10 +53,11 @@ std::vector<ArchivedFile> classScoreFiles(const std::filesystem::path& folder) {
   std::vector<ArchivedFile> files;
   for (const ArchiveEntry& entry : allScoreFiles(folder)) {
     std::ifstream file(entry.path, std::ios::binary);
-    if (!file) continue;
+    struct stat status {};
+    if (!file || ::stat(entry.path.c_str(), &status) != 0) continue;
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    files.push_back({entry.name, std::move(bytes).str()});
+    files.push_back({entry.name, std::move(bytes).str(), status.st_mtime});
   }
   return files;
 }
@@ -74,11 +76,13 @@ std::optional<std::string> zipArchive(const std::vector<ArchivedFile>& files) {
   }
   for (const ArchivedFile& file : files) {
     zip_source_t* bytes = zip_source_buffer(archive, file.bytes.data(), file.bytes.size(), 0);
-    if (bytes == nullptr || zip_file_add(archive, file.name.c_str(), bytes, ZIP_FL_ENC_GUESS) < 0) {
+    const zip_int64_t index = bytes == nullptr ? -1 : zip_file_add(archive, file.name.c_str(), bytes, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
       zip_source_free(bytes);
       zip_discard(archive);
       return std::nullopt;
     }
+    if (file.changed > 0) zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.changed, 0);
   }
   if (zip_close(archive) != 0) {
     zip_discard(archive);
@@ -97,15 +101,16 @@ std::optional<std::string> zipArchive(const std::vector<ArchivedFile>& files) {
   return archived;
 }
 
-std::string folderSignature(const std::filesystem::path& folder) {
-  std::string signature;
-  for (const ArchiveEntry& entry : allScoreFiles(folder)) {
-    std::error_code failure;
-    const auto size = std::filesystem::file_size(entry.path, failure);
-    const auto changed = std::filesystem::last_write_time(entry.path, failure).time_since_epoch().count();
-    signature += entry.name + ":" + std::to_string(size) + ":" + std::to_string(changed) + ";";
+std::string archiveName(const std::filesystem::path& folder, const std::string& day) {
+  std::string name = folder.filename().string();
+  if (name.empty()) name = folder.parent_path().filename().string();
+  for (char& letter : name) {
+    const bool plain = (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z') ||
+                       (letter >= '0' && letter <= '9') || letter == '-' || letter == '_' || letter == '.';
+    if (!plain) letter = '_';
   }
-  return signature;
+  if (name.empty() || name.find_first_not_of("._") == std::string::npos) name = "scores";
+  return name + "-" + day + ".zip";
 }
 
 }  // namespace manyfold

@@ -75,7 +75,10 @@ std::optional<std::string> notWrittenByALesson(std::string_view bytes, const Sco
 
 ScoreIntake::ScoreIntake(std::filesystem::path folder, std::map<std::string, std::string> knownRuns,
                          EarlierGate earlierGate)
-    : folder_(std::move(folder)), earlierGate_(std::move(earlierGate)), runs_(std::move(knownRuns)) {
+    : folder_(std::move(folder)),
+      classFolder_(folder_.string()),
+      earlierGate_(std::move(earlierGate)),
+      runs_(std::move(knownRuns)) {
   loadItemBank(bank_);
 }
 
@@ -129,7 +132,7 @@ void ScoreIntake::noteRun(const std::string& name, const std::string& runId) {
 Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwner& owner, const std::string& runId,
                                          const std::string& address) {
   SavedUpload saved{{}, owner.loginName, owner.classSection, {}, {}, true};
-  CurrentFolder folder(folder_.string());
+  ScoreFolder& folder = classFolder_;
   std::optional<LessonPlace> taken;
   for (int attempt = 1;; ++attempt) {
     const Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);

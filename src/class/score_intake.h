@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "bank/item_bank.h"
+#include "platform/watched_folder.h"
 #include "scorefile/lesson_save.h"
 #include "scorefile/score_records.h"
 #include "seams/result.h"
@@ -48,7 +49,9 @@ class ScoreIntake {
   // Asked before a run goes into "earlier" (for `owner`, from `address`): a refusal there is the upload's.
   using EarlierGate = std::function<Status(const LessonOwner& owner, const std::string& address)>;
 
-  // `knownRuns`: the run id of each file of the folder ("earlier/..." included), as the upload log tells.
+  // `knownRuns`: the run id of each file of the folder ("earlier/..." included), as the upload log tells. The
+  // folder's names are read now and kept (platform/watched_folder.h), so an upload's cost does not grow with
+  // the folder.
   ScoreIntake(std::filesystem::path folder, std::map<std::string, std::string> knownRuns, EarlierGate earlierGate);
 
   // Takes in one upload of run `runId` (empty when the client sent none) from `address`; safe to call from many
@@ -71,6 +74,7 @@ class ScoreIntake {
   std::shared_ptr<std::mutex> nameLock(const std::string& usual);
 
   std::filesystem::path folder_;
+  WatchedFolder classFolder_;
   ItemBank bank_;
   EarlierGate earlierGate_;
   std::mutex locksGuard_;  // the name locks and the runs

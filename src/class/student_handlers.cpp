@@ -35,8 +35,8 @@ std::string requestRun(const HttpRequest& request) {
 }
 
 StudentHandlers::StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogWriter& log,
-                                 std::function<void()> announce)
-    : site_(site), room_(room), intake_(intake), log_(log), announce_(std::move(announce)) {}
+                                 ReportKeeper& report, std::function<void()> announce)
+    : site_(site), room_(room), intake_(intake), log_(log), report_(report), announce_(std::move(announce)) {}
 
 HttpResponse StudentHandlers::siteFile(const HttpRequest& request) const {
   const SiteFile* file = site_.find(request.path);
@@ -61,7 +61,8 @@ HttpResponse StudentHandlers::siteFile(const HttpRequest& request) const {
 }
 
 HttpResponse StudentHandlers::classInfo(const HttpRequest& /*request*/) const {
-  return HttpResponse::text(kOk, R"({"classServer":1})", "application/json");
+  return HttpResponse::text(kOk, R"({"classServer":1,"room":)" + roomSettingsJson(room_.settings()) + "}",
+                            "application/json");
 }
 
 HttpResponse StudentHandlers::scores(const HttpRequest& request) {
@@ -95,6 +96,11 @@ HttpResponse StudentHandlers::scores(const HttpRequest& request) {
   log(line);
   if (!saved->movedEarlier.empty())
     room_.replacedRun({saved->loginName, saved->classSection}, saved->replacedRun, line.address);
+  room_.board().fileSaved(line.run, line.address, saved->loginName, saved->classSection, saved->name, now);
+  report_.fileUploaded(saved->name,
+                       {line.run, line.address, line.runSeen.empty() ? utcText(now) : line.runSeen, utcText(now),
+                        saved->loginName, saved->classSection},
+                       saved->movedEarlier);
   room_.changed();
   announce_();
   return HttpResponse::text(
@@ -106,9 +112,11 @@ HttpResponse StudentHandlers::progress(const HttpRequest& request) {
   const ReadNote read = readProgressNote(request.body);
   if (!read.note) return HttpResponse::error(kBadRequest, read.problem);
   const auto now = ClassRoom::Clock::now();
-  room_.heardRun(requestRun(request), request.clientAddress, read.note->login, read.note->section, now);
-  room_.board().note(*read.note, ProgressBoard::Clock::now());
+  const std::string run = requestRun(request);
+  room_.heardRun(run, request.clientAddress, read.note->login, read.note->section, now);
+  const bool stop = room_.board().note(*read.note, run, request.clientAddress, now);
   announce_();
+  if (stop) return HttpResponse::text(kOk, R"({"stop":true})", "application/json");
   HttpResponse response;
   response.status = kNoContent;
   return response;

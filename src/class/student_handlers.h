@@ -6,6 +6,7 @@
 
 #include "class/class_room.h"
 #include "class/http_exchange.h"
+#include "class/report_keeper.h"
 #include "class/score_intake.h"
 #include "class/upload_log.h"
 #include "class/web_site.h"
@@ -14,16 +15,16 @@ namespace manyfold {
 
 class StudentHandlers {
  public:
-  StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogWriter& log,
+  StudentHandlers(const WebSite& site, ClassRoom& room, ScoreIntake& intake, UploadLogWriter& log, ReportKeeper& report,
                   std::function<void()> announce);
 
   // GET / and the lesson's four files: gzip when asked for, 304 for a copy the browser has.
   HttpResponse siteFile(const HttpRequest& request) const;
-  // GET /api/class
+  // GET /api/class: that a class server serves the page, and the room's settings.
   HttpResponse classInfo(const HttpRequest& request) const;
   // POST /api/scores
   HttpResponse scores(const HttpRequest& request);
-  // POST /api/progress
+  // POST /api/progress: 204, or 200 {"stop":true} when the teacher asked the lesson to stop.
   HttpResponse progress(const HttpRequest& request);
 
  private:
@@ -34,6 +35,7 @@ class StudentHandlers {
   ClassRoom& room_;
   ScoreIntake& intake_;
   UploadLogWriter& log_;
+  ReportKeeper& report_;
   std::function<void()> announce_;
 };
 

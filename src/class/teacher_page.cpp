@@ -1,13 +1,79 @@
-// The page's HTML, its script (EventSource; every text set through textContent, never as HTML) and
-// the events it listens to.
+// The page's HTML (every text escaped) and its events as JSON.
 #include "class/teacher_page.h"
 
-#include <chrono>
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "report/report_text.h"
 
 namespace manyfold {
+
+namespace {
+
+using Json = nlohmann::json;
+
+long long epochMs(std::chrono::system_clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+Json timeJson(const std::optional<std::chrono::system_clock::time_point>& time) {
+  return time ? Json(epochMs(*time)) : Json(nullptr);
+}
+
+Json lessonJson(const LiveLesson& lesson) {
+  const LiveFacts& facts = lesson.facts;
+  return {{"id", lesson.id},
+          {"login", utf8Text(lesson.login)},
+          {"section", utf8Text(lesson.section)},
+          {"address", lesson.address},
+          {"item", lesson.item},
+          {"score", lesson.score},
+          {"tries", lesson.triesOnItem},
+          {"wrongOnItem", lesson.wrongOnItem},
+          {"wrongInRow", lesson.wrongInRow},
+          {"state", std::string(liveStateName(lesson.judgement.state))},
+          {"reason", lesson.judgement.reason},
+          {"closed", facts.closed},
+          {"started", epochMs(facts.started)},
+          {"signedIn", timeJson(lesson.signedIn)},
+          {"lastKey", epochMs(std::max(facts.lastKey.value_or(facts.started), facts.started))},
+          {"lastHeard", epochMs(facts.lastHeard)},
+          {"stopAsked", timeJson(facts.stopAsked)},
+          {"stopped", timeJson(facts.stopped)},
+          {"saved", timeJson(facts.saved)},
+          {"savedName", utf8Text(lesson.savedName)},
+          {"otherMachines", lesson.otherMachines}};
+}
+
+std::string radio(const RoomSetting& setting, std::string_view value, std::string_view words) {
+  return "<label><input type=\"radio\" name=\"" + std::string(setting.name) + "\" value=\"" + std::string(value) +
+         "\"> " + std::string(words) + "</label>\n";
+}
+
+// Each room setting as a row of choices: unset ("as each machine has it") first.
+std::string settingsForm() {
+  static constexpr std::array<std::string_view, 4> kLegends = {"Speech", "The marker", "The slowest speed", "Motion"};
+  static constexpr std::array<std::array<std::string_view, 3>, 4> kWords = {{
+      {"off", "after each answer", "before and after"},
+      {"walks by itself", "moved by hand", ""},
+      {"slow as usual", "extra slow", ""},
+      {"full", "reduced (no flashing)", ""},
+  }};
+  std::string form = "<form id=\"settings\">\n";
+  for (std::size_t index = 0; index < kRoomSettings.size(); ++index) {
+    const RoomSetting& setting = kRoomSettings[index];
+    form += "<fieldset><legend>" + std::string(kLegends[index]) + "</legend>\n" +
+            radio(setting, "", "as each machine has it");
+    for (std::size_t value = 0; value < setting.values.size() && !setting.values[value].empty(); ++value) {
+      form += radio(setting, setting.values[value], kWords[index][value]);
+    }
+    form += "</fieldset>\n";
+  }
+  return form + "</form>\n";
+}
+
+}  // namespace
 
 const char* const kTeacherPagePolicy =
     "default-src 'self'; base-uri 'none'; form-action 'none'; object-src 'none'; frame-ancestors 'none'";
@@ -15,140 +81,93 @@ const char* const kReportFramePolicy =
     "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; "
     "form-action 'none'; frame-ancestors 'self'";
 
-const char* const kTeacherStyle = R"(body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 0; color: #111; }
-header { display: flex; gap: 2em; align-items: center; padding: 1em 2em; background: #0a2540; color: #fff; }
-header h1 { font-size: 1.6em; margin: 0 0 .3em; }
-header p { margin: .2em 0; }
-.address { font-size: 2.2em; font-weight: bold; letter-spacing: .02em; }
-header img { width: 11em; height: 11em; background: #fff; }
-main { padding: 0 2em 2em; }
-h2 { font-size: 1.2em; margin: 1.2em 0 .4em; }
-table { border-collapse: collapse; min-width: 40em; }
-th, td { border-bottom: 1px solid #bbb; padding: .25em .6em; text-align: left; }
-th { background: #e8e8e8; }
-td.number { text-align: right; font-variant-numeric: tabular-nums; }
-tr.stuck td { background: #ffe9b3; }
-tr.marked td { background: #ffd6d6; }
-tr.marked td.mark { color: #900; font-weight: bold; }
-#report { width: 100%; height: 70em; border: 1px solid #bbb; }
-#folder-missing { background: #c00; color: #fff; padding: .6em 1em; font-weight: bold; }
-#notices li { margin: .2em 0; }
-.status { color: #555; }
-)";
-
-const char* const kTeacherScript =
-    R"(// The teacher's page: the lessons under way and the report, kept up to date by the server's events.
-"use strict";
-(() => {
-  const rows = document.getElementById("under-way-rows");
-  const none = document.getElementById("under-way-none");
-  const count = document.getElementById("under-way-count");
-  const status = document.getElementById("status");
-  const report = document.getElementById("report");
-  const folderMissing = document.getElementById("folder-missing");
-  const notices = document.getElementById("notices");
-  const noticesNone = document.getElementById("notices-none");
-  const stuckSeconds = 120;
-  let folderVersion = null;
-
-  const ago = (seconds) => seconds < 60 ? seconds + " s" : Math.floor(seconds / 60) + " min " + (seconds % 60) + " s";
-  const cell = (text, numeric) => {
-    const td = document.createElement("td");
-    td.textContent = String(text);
-    if (numeric) td.className = "number";
-    return td;
-  };
-  // A marked student's row says why: "two machines at once", "from another machine" (see "To look at").
-  const showUnderWay = (lessons, marked) => {
-    const marks = new Map(marked.map((mark) => [mark.login + "\n" + mark.section, mark.why]));
-    const fresh = lessons.map((lesson) => {
-      const tr = document.createElement("tr");
-      const why = marks.get(lesson.login + "\n" + lesson.section);
-      if (lesson.seconds >= stuckSeconds) tr.className = "stuck";
-      if (why !== undefined) tr.className = "marked";
-      const mark = cell(why === undefined ? "" : "Look at: " + why);
-      mark.className = "mark";
-      tr.append(cell(lesson.login), cell(lesson.section), cell(lesson.item + 1, true), cell(lesson.score, true),
-                cell(ago(lesson.seconds), true), mark);
-      return tr;
-    });
-    rows.replaceChildren(...fresh);
-    none.hidden = lessons.length > 0;
-    count.textContent = String(lessons.length);
-  };
-  const showNotices = (lines) => {
-    notices.replaceChildren(...lines.map((line) => {
-      const li = document.createElement("li");
-      li.textContent = line;
-      return li;
-    }));
-    noticesNone.hidden = lines.length > 0;
-  };
-  const events = new EventSource("teacher/events");
-  events.addEventListener("class", (event) => {
-    const update = JSON.parse(event.data);
-    showUnderWay(update.underWay, update.marked);
-    showNotices(update.notices);
-    folderMissing.hidden = update.folderThere;
-    if (folderVersion !== update.folder) {
-      if (folderVersion !== null) report.src = "teacher/report?v=" + encodeURIComponent(update.folder);
-      folderVersion = update.folder;
-    }
-    status.textContent = "Live: updated " + new Date().toLocaleTimeString();
-  });
-  events.onerror = () => {
-    status.textContent = events.readyState === EventSource.CLOSED
-      ? "The class server does not take this page any more: open the teacher's address it printed."
-      : "The class server does not answer; trying again...";
-  };
-})();
-)";
-
 std::string teacherPage(const std::string& folderName, const std::vector<std::string>& studentAddresses) {
+  const std::string folder = htmlText(std::filesystem::path(folderName).filename().string());
+  const std::string address = studentAddresses.empty() ? std::string{} : htmlText(studentAddresses.front());
   std::string page =
       "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"referrer\" content=\"no-referrer\">\n<link rel=\"icon\" href=\"teacher/student-qr.svg\">\n"
-      "<title>Manyfold class: " +
-      htmlText(folderName) +
-      "</title>\n<link rel=\"stylesheet\" href=\"teacher/page.css\">\n</head>\n<body>\n<header>\n<div>\n"
-      "<h1>Manyfold class</h1>\n<p>Students open:</p>\n";
-  for (const std::string& address : studentAddresses) page += "<p class=\"address\">" + htmlText(address) + "</p>\n";
-  page += "<p>Class folder: " + htmlText(folderName) +
-          "</p>\n</div>\n<img src=\"teacher/student-qr.svg\" alt=\"QR code of the student address\">\n</header>\n"
-          "<main>\n<p id=\"folder-missing\" hidden>The class folder is not there: files cannot be saved until it "
-          "is back (a USB stick unplugged, a share dropped?). The pages keep them and send them again.</p>\n"
-          "<p id=\"status\" class=\"status\">Connecting...</p>\n"
-          "<h2>Under way now: <span id=\"under-way-count\">0</span></h2>\n"
-          "<table>\n<thead><tr><th>Login name</th><th>Section</th><th>On item</th><th>Score</th>"
-          "<th>Since the last answer</th><th></th></tr></thead>\n<tbody id=\"under-way-rows\"></tbody>\n</table>\n"
-          "<p id=\"under-way-none\">No lesson is under way.</p>\n"
-          "<h2>To look at</h2>\n<ul id=\"notices\"></ul>\n<p id=\"notices-none\">Nothing so far.</p>\n"
-          "<h2>Score files</h2>\n<p><a href=\"teacher/scores.zip\" download=\"scores.zip\">Download every score "
-          "file (zip)</a></p>\n"
-          "<h2>Class report</h2>\n<iframe id=\"report\" title=\"Class report\" src=\"teacher/report\"></iframe>\n"
-          "</main>\n<script src=\"teacher/page.js\"></script>\n</body>\n</html>\n";
+      "<meta name=\"referrer\" content=\"no-referrer\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<link rel=\"icon\" href=\"teacher/student-qr.svg\">\n<title>Manyfold class: " +
+      folder + "</title>\n<link rel=\"stylesheet\" href=\"teacher/page.css\">\n</head>\n<body>\n<header>\n" +
+      "<h1>Manyfold class <span class=\"folder\" title=\"" + htmlText(folderName) + "\">" + folder + "</span></h1>\n" +
+      "<p class=\"join\">Students open <strong class=\"address\">" + address + "</strong></p>\n" +
+      "<button id=\"show-qr\" type=\"button\">QR code</button>\n"
+      "<p id=\"status\" class=\"status\" role=\"status\">Connecting…</p>\n"
+      "<button id=\"stop-all\" class=\"stop\" type=\"button\" disabled>Stop every lesson</button>\n</header>\n"
+      "<p id=\"folder-missing\" class=\"alarm\" role=\"alert\" hidden>The class folder is not there: files cannot "
+      "be saved until it is back (a USB stick unplugged, a share dropped?). The pages keep them and send them "
+      "again.</p>\n"
+      "<section id=\"tomorrow\" aria-labelledby=\"tomorrow-title\" hidden><h2 id=\"tomorrow-title\">Tomorrow's "
+      "lesson:</h2> <ul id=\"tomorrow-lines\"></ul></section>\n"
+      "<p id=\"figures\" class=\"figures\"></p>\n"
+      "<nav class=\"tabs\" role=\"tablist\" aria-label=\"The class\">\n"
+      "<button type=\"button\" role=\"tab\" id=\"tab-room\" aria-controls=\"room\" aria-selected=\"true\">Under way: "
+      "<span id=\"count\">0</span></button>\n"
+      "<button type=\"button\" role=\"tab\" id=\"tab-report\" aria-controls=\"report-panel\" aria-selected=\"false\" "
+      "tabindex=\"-1\">Class report</button>\n"
+      "<button type=\"button\" role=\"tab\" id=\"tab-notices\" aria-controls=\"notices-panel\" "
+      "aria-selected=\"false\" tabindex=\"-1\">To look at: <span id=\"notice-count\">0</span></button>\n"
+      "<button type=\"button\" role=\"tab\" id=\"tab-settings\" aria-controls=\"settings-panel\" "
+      "aria-selected=\"false\" tabindex=\"-1\">Room settings</button>\n"
+      "<a href=\"teacher/scores.zip\">Download every score file (zip)</a>\n</nav>\n<main>\n"
+      "<section id=\"room\" role=\"tabpanel\" aria-labelledby=\"tab-room\">\n<ol id=\"tiles\" class=\"tiles\" "
+      "aria-label=\"The students, by login\"></ol>\n"
+      "<p id=\"none\">No lesson is under way. Each page that opens the students' address shows here.</p>\n"
+      "</section>\n"
+      "<section id=\"report-panel\" role=\"tabpanel\" aria-labelledby=\"tab-report\" hidden>"
+      "<iframe id=\"report\" title=\"Class report\"></iframe></section>\n"
+      "<section id=\"notices-panel\" role=\"tabpanel\" aria-labelledby=\"tab-notices\" hidden>\n"
+      "<ul id=\"notices\"></ul>\n<p id=\"notices-none\">Nothing so far.</p>\n</section>\n"
+      "<section id=\"settings-panel\" role=\"tabpanel\" aria-labelledby=\"tab-settings\" hidden>\n"
+      "<p class=\"hint\">For every lesson page of this room, as if its address had them: a page takes them when it "
+      "opens the lesson, and when it starts again after the lesson's end.</p>\n" +
+      settingsForm() +
+      "<p id=\"settings-saved\" class=\"hint\" role=\"status\"></p>\n</section>\n</main>\n"
+      "<dialog id=\"qr-dialog\" aria-labelledby=\"qr-title\"><h2 id=\"qr-title\">Students open</h2>"
+      "<img src=\"teacher/student-qr.svg\" alt=\"QR code of the students' address\">\n"
+      "<p class=\"address\">" +
+      address +
+      "</p><div class=\"buttons\"><button id=\"qr-close\" type=\"button\">Close</button></div></dialog>\n"
+      "<dialog id=\"stop-dialog\" aria-labelledby=\"stop-question\"><p id=\"stop-question\"></p>"
+      "<div class=\"buttons\"><button id=\"stop-cancel\" type=\"button\">Cancel</button>"
+      "<button id=\"stop-confirm\" class=\"stop\" type=\"button\">Stop</button></div></dialog>\n"
+      "<script src=\"teacher/page.js\"></script>\n</body>\n</html>\n";
   return page;
 }
 
-std::string classEvent(const ClassView& view) {
-  nlohmann::json lessons = nlohmann::json::array();
-  for (const LessonUnderWay& lesson : view.underWay) {
-    lessons.push_back({{"login", lesson.login},
-                       {"section", lesson.section},
-                       {"item", lesson.item},
-                       {"score", lesson.score},
-                       {"seconds", std::chrono::duration_cast<std::chrono::seconds>(lesson.sinceLastAnswer).count()}});
+std::string roomEvent(const RoomEvent& event) {
+  Json update = {{"now", event.nowMs}};
+  if (event.lessons.everything) update["everything"] = true;
+  if (event.lessons.everything || !event.lessons.lessons.empty()) {
+    Json lessons = Json::array();
+    for (const LiveLesson& lesson : event.lessons.lessons) lessons.push_back(lessonJson(lesson));
+    update["lessons"] = std::move(lessons);
   }
-  nlohmann::json marked = nlohmann::json::array();
-  for (const StudentMark& mark : view.marked) {
-    marked.push_back({{"login", mark.login}, {"section", mark.section}, {"why", mark.why}});
+  if (!event.lessons.gone.empty()) update["gone"] = event.lessons.gone;
+  if (event.report) update["report"] = std::to_string(*event.report);
+  if (event.figures) update["figures"] = *event.figures;
+  if (event.tomorrow) update["tomorrow"] = *event.tomorrow;
+  if (event.notices) update["notices"] = *event.notices;
+  if (event.marks) {
+    Json marks = Json::array();
+    for (const StudentMark& mark : *event.marks) {
+      marks.push_back({{"login", utf8Text(mark.login)}, {"section", utf8Text(mark.section)}, {"why", mark.why}});
+    }
+    update["marks"] = std::move(marks);
   }
-  const nlohmann::json update = {{"folder", std::to_string(view.folderVersion)},
-                                 {"folderThere", view.folderThere},
-                                 {"underWay", lessons},
-                                 {"notices", view.notices},
-                                 {"marked", marked}};
-  return "event: class\ndata: " + update.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + "\n\n";
+  if (event.folderThere) update["folderThere"] = *event.folderThere;
+  if (event.settings) update["settings"] = Json::parse(roomSettingsJson(*event.settings));
+  if (event.sections) {
+    Json sections = Json::object();
+    for (std::size_t index = 0; index < kClassSections.size(); ++index) {
+      if (!event.sections->names[index].empty()) {
+        sections[std::string(kClassSections[index])] = utf8Text(event.sections->names[index]);
+      }
+    }
+    update["sections"] = std::move(sections);
+  }
+  return "event: room\ndata: " + update.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n";
 }
 
 }  // namespace manyfold

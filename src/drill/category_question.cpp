@@ -25,6 +25,7 @@ enum class AfterRight { ReturnAtOnce, ShowCorrect };
 enum class SpokenAfterRight { Nothing, ShownWord };
 
 struct CategoryQuestion {
+  ItemQuestion question;
   std::string NounItem::*shownWord;
   ClipKind shownWordClip;
   int NounItem::*itemClass;
@@ -45,6 +46,7 @@ struct CategoryQuestion {
 };
 
 const CategoryQuestion kSpellingQuestion{
+    .question = ItemQuestion::Spelling,
     .shownWord = &NounItem::singular,
     .shownWordClip = ClipKind::Singular,
     .itemClass = &NounItem::spellingCode,
@@ -65,6 +67,7 @@ const CategoryQuestion kSpellingQuestion{
 };
 
 const CategoryQuestion kPronunciationQuestion{
+    .question = ItemQuestion::Pronunciation,
     .shownWord = &NounItem::plural,
     .shownWordClip = ClipKind::Plural,
     .itemClass = &NounItem::soundCode,
@@ -171,7 +174,7 @@ void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const Choic
     speakCurrentItem(lesson, question.shownWordClip);
   }
   riseCategoryWord(lesson, question.classWords.at(static_cast<std::size_t>(stopped.choice - 1)), stopped.markerOffset);
-  changeScore(lesson, +1);
+  scoreAnswer(lesson, question.question, std::to_string(stopped.choice), Verdict::Right);
   appendToLog(lesson, kRightChoiceMark);
   if (question.afterRight == AfterRight::ShowCorrect) {
     lesson.screen.clearScreen();
@@ -180,10 +183,10 @@ void takeRightPath(Lesson& lesson, const CategoryQuestion& question, const Choic
 }
 
 // The flashes and the bell come before the point is taken off and the verdict logged.
-void takeWrongPath(Lesson& lesson, const CategoryQuestion& question) {
+void takeWrongPath(Lesson& lesson, const CategoryQuestion& question, const ChoiceSelector& stopped) {
   flashWrong(lesson, kCategoryWrongFlashes);
   lesson.screen.beep();
-  changeScore(lesson, -1);
+  scoreAnswer(lesson, question.question, std::to_string(stopped.choice), Verdict::Wrong);
   appendToLog(lesson, kWrongChoiceMark);
   if (question.pauseAfterWrong > 0) lesson.screen.pause(question.pauseAfterWrong);
   advanceTurn(lesson);
@@ -198,7 +201,9 @@ ChoiceSelector takeAnswer(Lesson& lesson, const CategoryQuestion& question, std:
     return stopped;
   }
   if (question.keyboardFlush == KeyboardFlush::BeforeMarker) flushKeyboard(lesson.screen);
+  noteAnswerable(lesson);
   const ChoiceSelector stopped = runChoiceSelector(lesson);
+  noteAnswerGiven(lesson);
   appendToLog(lesson, numberText(stopped.choice) + " ");
   return stopped;
 }
@@ -213,7 +218,7 @@ void askCategory(Lesson& lesson, const CategoryQuestion& question, std::optional
       takeRightPath(lesson, question, stopped);
       return;
     }
-    takeWrongPath(lesson, question);
+    takeWrongPath(lesson, question, stopped);
   }
 }
 

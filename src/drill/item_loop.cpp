@@ -38,6 +38,7 @@ Stage runItemLoop(Lesson& lesson) {
     state.currentItem = slot;
     const NounItem& item = state.bank.slot(slot);
     if (item.singular == kEndMarker) return Stage::StopSequence;
+    noteItemBegun(lesson);
     const bool takenUp = resumed && resumed->itemBegun && slot == resumed->item;
     if (!takenUp) {
       lesson.screen.clearScreen();

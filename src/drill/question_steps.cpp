@@ -8,9 +8,10 @@ StudentEntry& studentWhoseTurnItIs(LessonState& state) { return state.roster.ent
 
 const NounItem& currentNoun(const LessonState& state) { return state.bank.slot(state.currentItem); }
 
-void changeScore(Lesson& lesson, int points) {
+void scoreAnswer(Lesson& lesson, ItemQuestion question, const std::string& given, Verdict verdict) {
   lesson.screen.pollingPoint();
-  studentWhoseTurnItIs(lesson.state).score += points;
+  studentWhoseTurnItIs(lesson.state).score += verdict == Verdict::Right ? 1 : -1;
+  noteAnswer(lesson, question, given, verdict);
 }
 
 void appendToLog(Lesson& lesson, std::string_view text) {

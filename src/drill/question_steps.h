@@ -11,8 +11,8 @@ namespace manyfold {
 StudentEntry& studentWhoseTurnItIs(LessonState& state);
 const NounItem& currentNoun(const LessonState& state);
 
-// Plus 1 for a right answer, minus 1 for a wrong one.
-void changeScore(Lesson& lesson, int points);
+// Plus 1 for a right answer, minus 1 for a wrong one; then the answer is noted for the lesson's listener.
+void scoreAnswer(Lesson& lesson, ItemQuestion question, const std::string& given, Verdict verdict);
 // Adds `text` at the end of the current item's log line.
 void appendToLog(Lesson& lesson, std::string_view text);
 

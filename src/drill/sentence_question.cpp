@@ -31,7 +31,9 @@ void showSentenceScreen(Lesson& lesson) {
 std::string showSentenceAndRead(Lesson& lesson) {
   lesson.screen.pause(5000);
   showSentenceScreen(lesson);
+  noteAnswerable(lesson);
   std::string typed = lesson.screen.inputLine("");
+  noteAnswerGiven(lesson);
   // A teacher key pressed while the line was typed is served by the append's polling point: the lesson
   // stops with the line neither logged nor judged.
   appendToLog(lesson, typed + kTypedEnd);
@@ -46,9 +48,9 @@ std::string showTypedLine(Lesson& lesson, std::string typed) {
 }
 
 // The bell, the point and "WRONG" come before the flashes and the hint.
-void takeWrongPath(Lesson& lesson) {
+void takeWrongPath(Lesson& lesson, const std::string& typed) {
   lesson.screen.beep();
-  changeScore(lesson, -1);
+  scoreAnswer(lesson, ItemQuestion::Sentence, typed, Verdict::Wrong);
   appendToLog(lesson, kWrongTypedMark);
   flashWrong(lesson, kSentenceWrongFlashes);
   showHint(lesson);
@@ -61,7 +63,7 @@ void takeRightPath(Lesson& lesson) {
   const NounItem& item = currentNoun(lesson.state);
   screen.printAt(12, 10, item.answer);
   screen.printAt(15, 10, "CORRECT");
-  changeScore(lesson, +1);
+  scoreAnswer(lesson, ItemQuestion::Sentence, item.answer, Verdict::Right);
   appendToLog(lesson, kRightTypedMark);
   showLoginName(lesson, 5, 1);
   showScore(lesson);
@@ -93,7 +95,7 @@ void askSentence(Lesson& lesson, const ResumePoint* resumed) {
       takeRightPath(lesson);
       return;
     }
-    takeWrongPath(lesson);
+    takeWrongPath(lesson, typed);
   }
 }
 

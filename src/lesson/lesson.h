@@ -26,7 +26,7 @@ struct Lesson {
   ProgramFinder& programs;
   ErrorReport& errors;  // where a failure is also reported, besides the screen
   LessonState state;
-  LessonProgress* progress = nullptr;   // told of each item's end and of each stop, where a front end listens
+  LessonProgress* progress = nullptr;   // told of each answer, item's end and stop, where a front end listens
   SpeechMode speech = SpeechMode::Off;  // the teacher's choice; speech never changes a pause or a score
   // Chosen by the teacher for the machine or the page; a restart keeps them.
   Accommodations accommodations{};
@@ -38,6 +38,13 @@ void noteLessonStarted(Lesson& lesson);
 void noteItemEnded(Lesson& lesson, int item);
 // Tells the lesson's listener, if any, that the lesson has stopped.
 void noteLessonStopped(Lesson& lesson);
+// The answers' history for the progress notes: an item begins; its question can be answered from now; the
+// key that answers it came now; the answer `given` to `question` was judged `verdict` and counted (the
+// listener is told).
+void noteItemBegun(Lesson& lesson);
+void noteAnswerable(Lesson& lesson);
+void noteAnswerGiven(Lesson& lesson);
+void noteAnswer(Lesson& lesson, ItemQuestion question, const std::string& given, Verdict verdict);
 
 // `Resume` enters a lesson resumed after a reload at its interrupted item (lesson/resume.h).
 enum class Stage { StartUp, SignIn, ItemLoop, StopSequence, TeacherMenu, Resume };

@@ -1,15 +1,33 @@
 #pragma once
 // Everything a run of the lesson keeps, in one value: start-up replaces it with a fresh one, so a restart
 // cannot keep anything of the run before by accident.
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bank/item_bank.h"
 #include "bank/records.h"
 #include "scorefile/score_file.h"
 #include "scorefile/score_records.h"
+#include "screen/ticks.h"
+#include "seams/lesson_progress.h"
 
 namespace manyfold {
+
+// What the progress notes tell of the student's answers: when the question in hand could first be answered
+// and when it was, and the recent past that a teacher watching the room judges by.
+struct AnswerHistory {
+  Ticks answerableAt = 0;
+  Ticks answeredAt = 0;
+  int triesOnItem = 0;
+  int wrongInRow = 0;
+  std::vector<ItemTries> recentItems;       // the newest item first
+  std::vector<RecentAnswer> recentAnswers;  // the newest last
+  // The item in hand's wrong answers so far and how often one was given again, per question.
+  std::array<std::vector<std::string>, 3> wrongGiven;
+  std::array<int, 3> repeatedAt{};
+};
 
 // Where a lesson resumed after a reload of its page takes up the item that was interrupted (lesson/resume.h):
 // the question it stood in, and an answer given there whose verdict the interruption cut off.
@@ -34,6 +52,7 @@ struct LessonState {
   // Whether the score file holds the lesson as it stands since its last stop; closing the program saves
   // first when it does not.
   bool savedSinceStop = false;
+  AnswerHistory answers;
   // Set only for a lesson resumed after a reload; the item loop takes it up and clears it.
   std::optional<ResumePoint> resumeAt;
 };

@@ -2,25 +2,9 @@
 // lesson never waits on the network, and in the last round sends each waiting file once, then ends.
 #include "platform/background_sender.h"
 
-#include <signal.h>
-
-#include <functional>
+#include "platform/signal_blocked_thread.h"
 
 namespace manyfold {
-
-namespace {
-// The worker is started with every signal blocked, so that the signals the front ends wait for (a resized
-// terminal, a request to close) always reach the thread that waits for them.
-std::thread startBlockingSignals(const std::function<void()>& body) {
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  std::thread thread(body);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return thread;
-}
-}  // namespace
 
 BackgroundSender::BackgroundSender(ClassServer& server, RetrySchedule schedule)
     : server_(server), queue_(schedule), worker_(startBlockingSignals([this] { work(); })) {}

@@ -180,20 +180,26 @@ StoredFile CurrentFolder::read(const std::string& name, std::size_t limit) {
   return stored;
 }
 
-std::vector<FolderEntry> CurrentFolder::list(std::size_t limit) {
-  std::vector<FolderEntry> entries;
+// Only the names are read (no file is looked at), so a folder of thousands of files costs its few reads of
+// the folder's list.
+std::vector<std::string> CurrentFolder::names(std::string_view prefix, std::size_t limit) {
+  std::vector<std::string> found;
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folder_.c_str()), ::closedir);
-  if (!folder) return entries;
-  while (entries.size() < limit) {
+  if (!folder) return found;
+  while (found.size() < limit) {
     const dirent* entry = ::readdir(folder.get());
     if (entry == nullptr) break;
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status {};
-    if (::fstatat(::dirfd(folder.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    entries.push_back({name, ageOf(status)});
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !name.starts_with(prefix)) continue;
+    found.emplace_back(name);
   }
-  return entries;
+  return found;
+}
+
+std::optional<std::chrono::seconds> CurrentFolder::age(const std::string& name) {
+  struct stat status {};
+  if (!checkFileName(name) || ::lstat(pathOf(name).c_str(), &status) != 0) return std::nullopt;
+  return ageOf(status);
 }
 
 // A file system that cannot flush a folder at all says so with EINVAL: it offers nothing more to wait for,

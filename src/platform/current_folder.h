@@ -3,8 +3,11 @@
 // place: it is created new under a temporary name beside the old one, flushed to disk and renamed over it.
 // The folder is kept by its absolute path, not by a handle, so that a folder removed and made again (a USB
 // stick pulled and put back, a share mounted again) takes the next save.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "seams/score_folder.h"
 
@@ -26,7 +29,8 @@ class CurrentFolder : public ScoreFolder {
   Status flushFolder() override;
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override;
-  std::vector<FolderEntry> list(std::size_t limit) override;
+  std::vector<std::string> names(std::string_view prefix, std::size_t limit) override;
+  std::optional<std::chrono::seconds> age(const std::string& name) override;
 
  private:
   std::string pathOf(const std::string& name) const { return folder_ + "/" + name; }

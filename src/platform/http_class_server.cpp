@@ -18,6 +18,8 @@ constexpr std::size_t kMostAnswerBytes = 4096;
 constexpr std::size_t kMostReasonCharacters = 200;
 constexpr time_t kConnectSeconds = 3;
 constexpr time_t kReadWriteSeconds = 10;
+// A note is worth nothing late: the next one says the same.
+constexpr time_t kNoteSeconds = 2;
 
 // A reason to show: the server's "error" text when its answer has one, else the status.
 std::string answerReason(int status, const std::string& body) {
@@ -72,6 +74,26 @@ Status HttpClassServer::send(std::string_view bytes) {
   }
   const std::string reason = answerReason(result->status, answer);
   return {uploadOutcome(result->status) == UploadOutcome::Never ? ResultCode::Refused : ResultCode::Failed, reason};
+}
+
+Result<bool> HttpClassServer::sendNote(std::string_view note) {
+  httplib::Client client(address_.host, address_.port);
+  client.set_connection_timeout(kNoteSeconds);
+  client.set_read_timeout(kNoteSeconds);
+  client.set_write_timeout(kNoteSeconds);
+  client.set_follow_location(false);
+  httplib::Headers headers;
+  if (!runId_.empty()) headers.emplace(std::string(kRunHeader), runId_);
+  const httplib::Result result =
+      client.Post(address_.basePath + "api/progress", headers, std::string(note), "application/json");
+  if (!result)
+    return Status{ResultCode::Failed, "cannot reach the class server: " + httplib::to_string(result.error())};
+  if (result->status == 204) return false;
+  if (result->status != 200) return Status{ResultCode::Failed, answerReason(result->status, result->body)};
+  const nlohmann::json answer = nlohmann::json::parse(result->body.substr(0, kMostAnswerBytes), nullptr, false);
+  if (!answer.is_object()) return false;
+  const auto stop = answer.find("stop");
+  return stop != answer.end() && stop->is_boolean() && stop->get<bool>();
 }
 
 }  // namespace manyfold

@@ -18,6 +18,8 @@ class HttpClassServer : public ClassServer {
 
   const std::string& address() const override { return url_; }
   Status send(std::string_view bytes) override;
+  // One POST to api/progress with the run's id; only 200 {"stop":true} asks for the stop.
+  Result<bool> sendNote(std::string_view note) override;
 
  private:
   std::string url_;

@@ -35,34 +35,6 @@ class AccountNames {
   std::map<unsigned, std::string> names_;
 };
 
-// Reads the file's bytes into `bytes`, up to one more than the limit, and the number of the account that
-// owns it; returns why it cannot be read.
-std::optional<std::string> readLimited(const std::filesystem::path& path, std::string& bytes, unsigned& owner) {
-  bytes.clear();
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
-  owner = status.st_uid;
-  if (S_ISDIR(status.st_mode)) return "a folder, not a file";
-  if (!S_ISREG(status.st_mode)) return "not a plain file";
-  if (static_cast<std::size_t>(status.st_size) > kScoreFileByteLimit) return "the file is larger than 1 MB";
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) return std::strerror(errno);
-  char buffer[65536];
-  while (bytes.size() <= kScoreFileByteLimit) {
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const std::string reason = std::strerror(errno);
-      ::close(descriptor);
-      return reason;
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(descriptor);
-  return std::nullopt;
-}
-
 // The score files' names in `folder`, sorted; a missing folder has none when `mayBeMissing`.
 ReadResult<std::vector<std::string>> scoreFileNames(const std::filesystem::path& folder, bool mayBeMissing) {
   std::error_code failure;
@@ -97,6 +69,34 @@ bool usedOnTwoMachines(const StudentLessons& student) {
 }
 
 }  // namespace
+
+// A file is opened for reading only once it is seen to be a plain file, and no more than the limit (and one
+// byte) is read from it.
+std::optional<std::string> readScoreFileBytes(const std::filesystem::path& path, std::string& bytes, unsigned& owner) {
+  bytes.clear();
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  owner = status.st_uid;
+  if (S_ISDIR(status.st_mode)) return "a folder, not a file";
+  if (!S_ISREG(status.st_mode)) return "not a plain file";
+  if (static_cast<std::size_t>(status.st_size) > kScoreFileByteLimit) return "the file is larger than 1 MB";
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return std::strerror(errno);
+  char buffer[65536];
+  while (bytes.size() <= kScoreFileByteLimit) {
+    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const std::string reason = std::strerror(errno);
+      ::close(descriptor);
+      return reason;
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(descriptor);
+  return std::nullopt;
+}
 
 std::string accountName(unsigned owner) {
   passwd entry{};
@@ -188,7 +188,7 @@ Status readScoreFiles(const std::filesystem::path& folder, const FileReader& rea
     for (const std::string& name : *names.value) {
       const std::string shownName = earlier ? std::string(kEarlierFolder) + "/" + name : name;
       unsigned owner = 0;
-      const std::optional<std::string> problem = readLimited(where / name, bytes, owner);
+      const std::optional<std::string> problem = readScoreFileBytes(where / name, bytes, owner);
       read(shownName, problem ? std::string_view() : bytes, problem.value_or(""), problem ? "" : owners.nameOf(owner));
     }
   }

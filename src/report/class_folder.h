@@ -84,6 +84,10 @@ Status readScoreFiles(const std::filesystem::path& folder, const FileReader& rea
 // The run the upload log tells of for the file `fileName`, when it names the same student as its header.
 std::shared_ptr<const LessonRun> runOfFile(const UploadLog& log, const std::string& fileName, const StudentRow& row);
 
+// One file's bytes (into `bytes`, up to one more than a score file's limit) and the number of the account
+// that owns it; why it cannot be read, when it cannot.
+std::optional<std::string> readScoreFileBytes(const std::filesystem::path& path, std::string& bytes, unsigned& owner);
+
 // The score files of `folder` (and of its "earlier/"), with the runs its upload log tells, or why the folder
 // cannot be read.
 ReadResult<ClassFolder> readClassFolder(const std::filesystem::path& folder, const ItemBank& bank);

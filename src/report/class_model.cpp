@@ -97,6 +97,19 @@ void ClassModel::setUploadLog(UploadLog log) {
   refoldAll();
 }
 
+void ClassModel::noteUpload(const std::string& name, const LessonRun& run, const std::string& earlier) {
+  ++version_;
+  std::map<std::string, LessonRun>& runs = log_.runOfFile;
+  if (const auto moved = runs.find(name); !earlier.empty() && moved != runs.end()) {
+    LessonRun before = moved->second;
+    runs[earlier] = std::move(before);
+  }
+  for (auto& [file, other] : runs) {
+    if (!run.runId.empty() && other.runId == run.runId) other.lastUpload = run.lastUpload;
+  }
+  runs[name] = run;
+}
+
 // Every row shows its section's name, and a section chosen by its name may now be another.
 void ClassModel::setSectionNames(const SectionNames& names) {
   ++version_;

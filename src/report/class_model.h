@@ -36,6 +36,10 @@ class ClassModel {
   void removeFile(const std::string& name);
   // The upload log read again: the runs it tells of go with their files from now on.
   void setUploadLog(UploadLog log);
+  // One upload as the class server has just logged it: `run` goes with the file `name` from now on (and
+  // with the run's other files, its last upload); with `earlier`, the run that was at `name` moved there.
+  // Costs the log's entries only: the files put in again (putFile) take the runs with them.
+  void noteUpload(const std::string& name, const LessonRun& run, const std::string& earlier = "");
   void setSectionNames(const SectionNames& names);
   // The day the report prints, "YYYY-MM-DD".
   void setMadeOn(std::string madeOn);

@@ -12,12 +12,14 @@
 #include <ostream>
 #include <sstream>
 
-#include "report/report_page_script.h"
-#include "report/report_page_style.h"
 #include "report/report_text.h"
 #include "report/svg_charts.h"
 
 namespace manyfold {
+
+// The page's styles and its sorting script, report_page.css and .js embedded at build time.
+extern const std::string_view kReportPageStyle;
+extern const std::string_view kReportPageScript;
 
 namespace {
 

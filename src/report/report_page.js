@@ -1,5 +1,4 @@
-// The class report's page: its tables sorted by a click on a heading. html_page.cpp embeds it at build time,
-// and the class server serves it to the teacher's page.
+// The class report's one script: a click on a sortable heading sorts the table's rows by that column.
 (function () {
   'use strict';
   // Sorts a table's body rows by the clicked heading's column: numbers by the figure the cell begins with

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "seams/class_server.h"
@@ -84,7 +85,10 @@ class SendingFolder : public ScoreFolder {
   Status flushFolder() override { return inner_.flushFolder(); }
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override { return inner_.read(name, limit); }
-  std::vector<FolderEntry> list(std::size_t limit) override { return inner_.list(limit); }
+  std::vector<std::string> names(std::string_view prefix, std::size_t limit) override {
+    return inner_.names(prefix, limit);
+  }
+  std::optional<std::chrono::seconds> age(const std::string& name) override { return inner_.age(name); }
 
  private:
   // Hands on the bytes written to `from` once a rename to `to` has put them in place.

@@ -2,6 +2,7 @@
 // each read back with the header reader to tell whose lesson it holds.
 #include "scorefile/lesson_save.h"
 
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -53,17 +54,21 @@ bool isTemporaryName(std::string_view name) {
   return tildes || number;
 }
 
-// Removes the leftovers of killed saves and gives the names the folder holds.
-std::set<std::string> tidiedNames(ScoreFolder& folder) {
-  std::set<std::string> names;
-  for (const FolderEntry& entry : folder.list(kMostEntries)) {
-    if (isTemporaryName(entry.name) && entry.age >= kLeftoverAge) {
-      folder.remove(entry.name);
-    } else {
-      names.insert(entry.name);
-    }
+// Removes the leftovers of killed saves: hidden names, which are few, each looked at for its age.
+void removeLeftovers(ScoreFolder& folder) {
+  for (const std::string& name : folder.names(".", kMostEntries)) {
+    if (!isTemporaryName(name)) continue;
+    const std::optional<std::chrono::seconds> age = folder.age(name);
+    if (age && *age >= kLeftoverAge) folder.remove(name);
   }
-  return names;
+}
+
+// The names of the folder that the series of `safe` may take: those that begin with its stem.
+std::set<std::string> namesOfSeries(ScoreFolder& folder, const std::string& safe) {
+  const std::string stem =
+      safe.ends_with(kScoreFileExtension) ? safe.substr(0, safe.size() - kScoreFileExtension.size()) : safe;
+  std::vector<std::string> found = folder.names(stem, kMostEntries);
+  return {std::make_move_iterator(found.begin()), std::make_move_iterator(found.end())};
 }
 
 // Why the file at `name` is not this lesson's to replace.
@@ -123,9 +128,10 @@ std::string safeFileName(std::string_view name) {
 }
 
 Result<LessonPlace> placeLessonFile(ScoreFolder& folder, std::string_view newBytes, const LessonOwner& owner) {
-  const std::set<std::string> names = tidiedNames(folder);
+  removeLeftovers(folder);
   const std::string usual = scoreFileName(owner.loginName, owner.classSection);
   const std::string safe = safeFileName(usual);
+  const std::set<std::string> names = namesOfSeries(folder, safe);
   std::optional<std::string> firstFree;
   std::string passedOver;
   for (int number = 1; number <= kMostNames; ++number) {

@@ -70,7 +70,9 @@ struct LessonPlace {
 // The usual name when it is free or holds the same student's file that this account may replace. Else the
 // next name of the series NAME-2.KVX, NAME-3.KVX ... beside it (sorted next to NAME.KVX) that holds this
 // student's file or is free; this student's file is preferred wherever it stands in the series, so a
-// student who saves again replaces the file of the last save. Leftover temporary files are removed first.
+// student who saves again replaces the file of the last save. Leftover temporary files are removed first. Only
+// the names beginning with the usual name's stem and the hidden ones are asked of the folder, and only the
+// hidden ones that are temporary files looked at for their age.
 // Fails with NameTaken when every name of the series holds another student's file.
 Result<LessonPlace> placeLessonFile(ScoreFolder& folder, std::string_view newBytes, const LessonOwner& owner);
 

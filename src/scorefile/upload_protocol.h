@@ -4,6 +4,7 @@
 // test). Only 200 with {"saved": NAME} confirms; a status marked Never says this file will never be taken;
 // every other status, a timeout and a dropped connection say: send it again later.
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -49,6 +50,10 @@ constexpr UploadOutcome uploadOutcome(int status) {
 // 1 MiB).
 inline constexpr std::size_t kUploadByteLimit = kScoreFileByteLimit;
 inline constexpr std::size_t kProgressNoteByteLimit = 4096;
+
+// A lesson under way sends a progress note at least this often (page_room.js, the native ProgressSender), so
+// that a class server started again knows it within that time.
+inline constexpr std::chrono::seconds kProgressHeartbeat{3};
 
 // The header that carries a run's id with every upload and progress note.
 inline constexpr std::string_view kRunHeader = "X-Manyfold-Run";

@@ -1,5 +1,7 @@
 #include "screen/screen_services.h"
 
+#include <algorithm>
+
 #include "screen/draw_path.h"
 #include "screen/line_input.h"
 #include "screen/number_text.h"
@@ -116,9 +118,12 @@ void ScreenServices::collectInput(Ticks deadline) {
     presentedVersion_ = screen_.version();
     screen_.clearDamage();
   }
+  // With input from outside, a wait looks at it again after a short while, however long it is.
+  if (outside_ != nullptr) deadline = std::min(deadline, device_.now() + kOutsideInputLook);
   for (const InputEvent& event : device_.waitForInput(deadline)) {
     switch (event.kind) {
       case InputEvent::Kind::Key:
+        if (outside_ != nullptr) outside_->keyCame();
         if (keyCounts(event.key)) keys_.push(event.key);  // dropped when 15 keys wait already
         break;
       case InputEvent::Kind::TeacherKey: teacherKey_.press(); break;
@@ -126,6 +131,7 @@ void ScreenServices::collectInput(Ticks deadline) {
       case InputEvent::Kind::CloseRequest: closeRequested_ = true; break;
     }
   }
+  if (outside_ != nullptr && outside_->stopAtOnceAsked()) stopAtOnce();
 }
 
 // A teacher-key press that comes in with the keys is served before any of them is taken.

@@ -8,6 +8,7 @@
 
 #include "screen/device.h"
 #include "screen/keys.h"
+#include "screen/outside_input.h"
 #include "screen/spoken_clip.h"
 #include "screen/teacher_key.h"
 #include "screen/ticks.h"
@@ -52,6 +53,8 @@ class ScreenServices {
   std::optional<Key> dwell(Ticks ticks);
   // `ticks` ticks, polling for the teacher key in each.
   void pause(Ticks ticks);
+  // The front end's tick now, for a lesson that times its student's answers.
+  Ticks now() { return device_.now(); }
 
   // Writes the prompt and "? ", echoes up to ENTER, then a newline; returns the line by its result rules.
   std::string inputLine(std::string_view prompt);
@@ -69,6 +72,9 @@ class ScreenServices {
 
   const VirtualScreen& screen() const { return screen_; }
 
+  // Input from outside the front end (nothing: none); it must outlive the services.
+  void setOutsideInput(OutsideInput* outside) { outside_ = outside; }
+
  private:
   bool keyCounts(const Key& key) const;
   void followCapsLock(const Key& typed);
@@ -79,6 +85,7 @@ class ScreenServices {
   void echoLine(const std::string& before, const std::string& after, int originCell, std::uint64_t originScrolls);
 
   Device& device_;
+  OutsideInput* outside_ = nullptr;
   VirtualScreen screen_;
   TypeAhead keys_;
   TeacherKey teacherKey_;

@@ -1,7 +1,7 @@
 #pragma once
 // The class server that score files are sent to as well as saved: one send of one file's bytes, and what
-// came of it. The real one speaks HTTP (platform/); MemoryClassServer (beside this file) stands in for it in
-// tests.
+// came of it; and one progress note of the lesson, whose answer may carry the teacher's stop. The real one speaks HTTP
+// (platform/); MemoryClassServer (beside this file) stands in for it in tests.
 #include <string>
 #include <string_view>
 
@@ -18,6 +18,9 @@ class ClassServer {
   // folder. Refused or TooLarge: the server will never take this file, sending again is no use. Any other code
   // (no server, no network, a full disk there, an answer that confirms nothing): sending again may work.
   virtual Status send(std::string_view bytes) = 0;
+  // Sends one progress note (JSON, see class/live_board.h) and waits for the answer, for a short bounded
+  // time: whether the teacher asks the lesson to stop at once, or why the note did not arrive.
+  virtual Result<bool> sendNote(std::string_view note) = 0;
 };
 
 // Whether a failed send is worth sending again.

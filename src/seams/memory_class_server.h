@@ -1,7 +1,9 @@
 #pragma once
 // The class server's in-memory twin: it keeps what it was sent, and answers each send with the next result
-// a test lined up (confirming once the line is empty).
+// a test lined up (confirming once the line is empty); a note is answered with the teacher's stop once
+// `stopAsked` is set. Notes may come from a thread of their own.
 #include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,31 @@ class MemoryClassServer : public ClassServer {
     answers.pop_front();
     return answer;
   }
+
+  Result<bool> sendNote(std::string_view note) override {
+    const std::scoped_lock lock(notesGuard_);
+    notes_.emplace_back(note);
+    if (!reachable_) return Status{ResultCode::Failed, "cannot reach the class server"};
+    return stopAsked_;
+  }
+  std::vector<std::string> notes() const {
+    const std::scoped_lock lock(notesGuard_);
+    return notes_;
+  }
+  void askToStop(bool asked) {
+    const std::scoped_lock lock(notesGuard_);
+    stopAsked_ = asked;
+  }
+  void setReachable(bool reachable) {
+    const std::scoped_lock lock(notesGuard_);
+    reachable_ = reachable;
+  }
+
+ private:
+  mutable std::mutex notesGuard_;
+  std::vector<std::string> notes_;
+  bool stopAsked_ = false;
+  bool reachable_ = true;
 };
 
 }  // namespace manyfold

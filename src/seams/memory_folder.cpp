@@ -133,16 +133,24 @@ StoredFile MemoryFolder::read(const std::string& name, std::size_t limit) {
   return done(std::move(stored));
 }
 
-std::vector<FolderEntry> MemoryFolder::list(std::size_t limit) {
-  std::vector<FolderEntry> entries;
+std::vector<std::string> MemoryFolder::names(std::string_view prefix, std::size_t limit) {
+  std::vector<std::string> found;
   if (!operationFails()) {
-    for (const auto& [name, bytes] : files) {
-      if (entries.size() == limit) break;
-      const auto age = ages.find(name);
-      entries.push_back({name, age == ages.end() ? std::chrono::seconds{0} : age->second});
+    for (auto file = files.lower_bound(std::string(prefix)); file != files.end() && found.size() < limit; ++file) {
+      if (!file->first.starts_with(prefix)) break;
+      found.push_back(file->first);
     }
   }
-  return done(std::move(entries));
+  return done(std::move(found));
+}
+
+std::optional<std::chrono::seconds> MemoryFolder::age(const std::string& name) {
+  std::optional<std::chrono::seconds> age;
+  if (!operationFails() && files.contains(name)) {
+    const auto given = ages.find(name);
+    age = given == ages.end() ? std::chrono::seconds{0} : given->second;
+  }
+  return done(age);
 }
 
 }  // namespace manyfold

@@ -7,12 +7,15 @@
 // flushed, and a new name, a rename or a removal once the folder was flushed after it. crash() drops the
 // rest. Any one operation can be made to fail, or the power cut right after it, so that a test can run a
 // save with each of its steps failing in turn.
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "seams/score_folder.h"
 
@@ -39,10 +42,11 @@ class MemoryFolder : public ScoreFolder {
   std::map<std::string, std::string> savedMeanwhile;
 
   // Every call of the folder and of its new files is one operation, counted from 1: creating, writing,
-  // flushing a file, renaming, flushing the folder, removing, reading and listing.
+  // flushing a file, renaming, flushing the folder, removing, reading, listing names and asking an age.
   int operations = 0;
   // The operation of this number fails with `injectedFailure` (a removal leaves the file, a read finds the
-  // name but cannot read it, a list is empty); with `failureStays`, so does every one after it.
+  // name but cannot read it, a listing finds no names, an age finds no file); with `failureStays`, so does
+  // every one after it.
   std::optional<int> failingOperation;
   bool failureStays = false;
   Status injectedFailure{ResultCode::Failed, "Input/output error"};
@@ -60,7 +64,8 @@ class MemoryFolder : public ScoreFolder {
   Status flushFolder() override;
   void remove(const std::string& name) override;
   StoredFile read(const std::string& name, std::size_t limit) override;
-  std::vector<FolderEntry> list(std::size_t limit) override;
+  std::vector<std::string> names(std::string_view prefix, std::size_t limit) override;
+  std::optional<std::chrono::seconds> age(const std::string& name) override;
 
  private:
   class File;

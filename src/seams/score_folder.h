@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +42,6 @@ struct StoredFile {
   std::string bytes;
 };
 
-struct FolderEntry {
-  std::string name;
-  std::chrono::seconds age{0};  // since it was last changed
-};
-
 class ScoreFolder {
  public:
   virtual ~ScoreFolder() = default;
@@ -66,8 +62,12 @@ class ScoreFolder {
   virtual void remove(const std::string& name) = 0;
   // What holds `name`, with at most `limit` bytes of a file's beginning.
   virtual StoredFile read(const std::string& name, std::size_t limit) = 0;
-  // Every name in the folder (hidden ones included), at most `limit` of them.
-  virtual std::vector<FolderEntry> list(std::size_t limit) = 0;
+  // The names in the folder that begin with `prefix` (hidden ones included; every name for an empty prefix),
+  // at most `limit` of them, in no particular order. Nothing is looked at but the names: a save asks for the
+  // few names beside its own, whatever the folder's size.
+  virtual std::vector<std::string> names(std::string_view prefix, std::size_t limit) = 0;
+  // How long ago the file `name` was last changed; nothing when no file holds the name.
+  virtual std::optional<std::chrono::seconds> age(const std::string& name) = 0;
 };
 
 }  // namespace manyfold

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "harness/temporary_folder.h"
+
 namespace {
 
 struct LineCase {
@@ -39,6 +43,29 @@ TEST(ClassOptionsTest, EachLineGivesItsCommandOrTheReasonItIsWrong) {
       EXPECT_EQ(parsed.options.bindAddress, c.bindAddress) << line;
     }
     EXPECT_NE(parsed.problem.find(c.problemPart), std::string::npos) << line << ": " << parsed.problem;
+  }
+}
+
+// The sections' names from the command line, one setting each, or from a file of such lines; the ones on the
+// command line go over the file's.
+TEST(ClassOptionsTest, TheSectionsNamesComeFromSettingsAndAFile) {
+  const manyfold::testing::TemporaryFolder folder("class-options");
+  std::ofstream(folder.path() / "names.conf") << "# the school's classes\nOPA = 7A\nOPB = 7B\n";
+  const std::string names = (folder.path() / "names.conf").string();
+  const manyfold::ParsedClassLine parsed = manyfold::parseClassLine(
+      {"--folder", "c", "--section-name", "opa=7 Blue", "--section-names", names, "--section-name=OPC=7C"});
+  ASSERT_EQ(parsed.command, manyfold::ClassCommand::Serve) << parsed.problem;
+  EXPECT_EQ(manyfold::sectionName(parsed.options.sectionNames, "OPA"), "7 Blue");
+  EXPECT_EQ(manyfold::sectionName(parsed.options.sectionNames, "OPB"), "7B");
+  EXPECT_EQ(manyfold::sectionName(parsed.options.sectionNames, "OPC"), "7C");
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"--folder", "c", "--section-name", "OPG=7G"},
+        std::vector<std::string>{"--folder", "c", "--section-name", "OPA="},
+        std::vector<std::string>{"--folder", "c", "--section-names", (folder.path() / "none.conf").string()},
+        std::vector<std::string>{"--folder", "c", "--section-names", folder.path().string()}}) {
+    const manyfold::ParsedClassLine refused = manyfold::parseClassLine(wrong);
+    EXPECT_EQ(refused.command, manyfold::ClassCommand::Wrong) << ::testing::PrintToString(wrong);
+    EXPECT_TRUE(refused.problem.starts_with("--section-name")) << refused.problem;
   }
 }
 

@@ -86,7 +86,7 @@ export async function waitForAnyScreen(page, choices, what) {
   }
   throw new Error(`${what} never came; the screen shows:\n${rows.join("\n")}`);
 }
-async function typeKeys(page, keys) {
+export async function typeKeys(page, keys) {
   for (const part of keys.split(/(\r)/)) {
     if (part === "\r") await page.keyboard.press("Enter");
     else if (part) await page.keyboard.type(part);
@@ -115,3 +115,10 @@ export async function openUpToTheStop(context, origin, pupil) {
   await runSteps(page, rest);
   return page;
 }
+
+// --- the teacher's page -------------------------------------------------------------------------------
+// Each tile's login and state as the page writes them: { "S01KID": "Struggling", ... }.
+export const tileStates = (teacher) => teacher.evaluate(() => Object.fromEntries(
+  Array.from(document.querySelectorAll("#tiles .tile"), (tile) => [tile.querySelector(".who a").textContent,
+                                                                 tile.querySelector(".words").textContent])));
+export const underWayCount = async (teacher) => Number(await teacher.textContent("#count"));

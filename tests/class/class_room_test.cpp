@@ -64,7 +64,9 @@ TEST(ClassRoomTest, AStudentOnTwoMachinesAtOnceOrReplacedFromAnotherIsMarkedOnIt
     EXPECT_EQ(room.marks(), c.marks) << c.name;
     EXPECT_EQ(room.notices().size(), c.notices) << c.name;
     // The teacher's page gets the marks with its view.
-    const std::string event = manyfold::classEvent({0, true, {}, room.notices(), room.marks()});
+    manyfold::RoomEvent view;
+    view.marks = room.marks();
+    const std::string event = manyfold::roomEvent(view);
     EXPECT_EQ(event.find("\"why\":\"") != std::string::npos, !c.marks.empty()) << c.name << ": " << event;
   }
 }

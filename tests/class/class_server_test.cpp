@@ -12,11 +12,13 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "class/class_files.h"
 #include "class/class_server_process.h"
 #include "class/raw_connection.h"
+#include "harness/lesson_script.h"
 #include "harness/temporary_folder.h"
 #include "report/html_page.h"
 
@@ -66,7 +68,7 @@ TEST_F(ClassServerTest, AStudentsMachineGetsTheLessonsFilesCompressedAndNothingE
   const httplib::Result answer = client_.Get("/api/class");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200);
-  EXPECT_EQ(answer->body, R"({"classServer":1})");
+  EXPECT_EQ(answer->body, R"({"classServer":1,"room":{}})");
 
   httplib::Client plain("127.0.0.1", server_.port());
   plain.set_decompress(false);
@@ -233,6 +235,39 @@ TEST_F(ClassServerTest, TwoStudentsOfOneFileNameBothKeepTheirFiles) {
   EXPECT_NE(report->body.find("BRENAX.2"), std::string::npos);
 }
 
+// The server keeps the folder's names; this test is the other program that changes the folder under it, as
+// a native lesson saving into the class folder, or the teacher tidying it, would.
+TEST_F(ClassServerTest, WhatAnotherProgramPutsIntoOrTakesFromTheFolderWhileItServesIsSeen) {
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->body, R"({"saved":"CBRENAX.KVX"})");
+  const std::string native = scoreFileBytes("BRENAX.2", "OPC", {8});
+  std::ofstream(folder_.path() / "CBRENAX-2.KVX", std::ios::binary) << native;
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.3", "OPC", {1}))->body, R"({"saved":"CBRENAX-3.KVX"})");
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.2", "OPC", {8, 9}))->body, R"({"saved":"CBRENAX-2.KVX"})");
+  std::filesystem::remove(folder_.path() / "CBRENAX.KVX");
+  EXPECT_EQ(upload(scoreFileBytes("BRENAX.4", "OPC", {2}))->body, R"({"saved":"CBRENAX.KVX"})");
+  EXPECT_EQ(folderNames(folder_.path()), (std::vector<std::string>{"CBRENAX-2.KVX", "CBRENAX-3.KVX", "CBRENAX.KVX"}));
+}
+
+// Each student's printable page is made when it is asked for; the zip is named after the folder and the day.
+TEST_F(ClassServerTest, AStudentsPageAndTheZipAreTheClasss) {
+  ASSERT_EQ(upload(scoreFileBytes("BRENAX.1", "OPC", {5}))->status, 200);
+  const httplib::Result page = client_.Get(withKey("/teacher/student") + "&section=OPC&login=BRENAX.1");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("BRENAX.1"), std::string::npos);
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0U);
+  EXPECT_EQ(client_.Get(withKey("/teacher/student") + "&section=OPC&login=NOBODY")->status, 404);
+  const httplib::Result report = client_.Get(withKey("/teacher/report"));
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->body.find("student?id="), std::string::npos) << "the class page leads to each student's page";
+  const httplib::Result archive = client_.Get(withKey("/teacher/scores.zip"));
+  ASSERT_TRUE(archive);
+  const std::string disposition = archive->get_header_value("Content-Disposition");
+  EXPECT_TRUE(std::regex_match(disposition,
+                               std::regex("attachment; filename=\"[A-Za-z0-9._-]+-[0-9]{4}-[0-9]{2}-[0-9]{2}\\.zip\"")))
+      << disposition;
+}
+
 TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
   httplib::Client notes("127.0.0.1", server_.port());
   const std::string note = R"({"lesson":"lesson-0123456789ab","login":"BRENAX.0","section":"OPC","item":12,"score":7})";
@@ -242,9 +277,93 @@ TEST_F(ClassServerTest, TheTeachersEventsTellWhoIsUnderWay) {
     events.append(data, length);
     return events.find("\n\n") == std::string::npos;  // the first event is enough
   });
-  EXPECT_NE(events.find("event: class\n"), std::string::npos) << events;
+  EXPECT_NE(events.find("event: room\n"), std::string::npos) << events;
   EXPECT_NE(events.find(R"("login":"BRENAX.0")"), std::string::npos) << events;
   EXPECT_NE(events.find(R"("item":12)"), std::string::npos) << events;
+  EXPECT_NE(events.find(R"("state":"working")"), std::string::npos) << events;
+}
+
+// The teacher's page is told the class's figures and tomorrow's lesson from the report, and the sections by
+// the school's names, once an upload has been folded in.
+TEST(ClassServerRoomTest, TheTeachersPageHasTheReportsFiguresTomorrowsLessonAndTheSectionsNames) {
+  TemporaryFolder folder{"class-server-room"};
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path(), {"--section-name", "OPC=7B"});
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(10, 0);
+  // BEACH spelled "S" at the first try.
+  const std::string file =
+      scoreFileBytes("BRENAX.1", "OPC", {1}, "10:00:00", manyfold::script::logSeed(1) + " 2 WRONG// 1 RIGHT//");
+  const httplib::Result uploaded = client.Post("/api/scores", file, "application/octet-stream");
+  ASSERT_EQ(uploaded->status, 200) << uploaded->body;
+  const std::vector<std::string> wanted = {R"("sections":{"OPC":"7B"})", "1 student in the folder", R"("tomorrow":[)",
+                                           "BEACH"};
+  const auto hasAll = [&wanted](const std::string& text) {
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&text](const std::string& part) { return text.find(part) != std::string::npos; });
+  };
+  std::string events;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  httplib::Client stream("127.0.0.1", server.port());
+  stream.set_read_timeout(10, 0);
+  stream.Get("/teacher/events?key=" + server.key(), [&](const char* data, std::size_t length) {
+    events.append(data, length);
+    return !hasAll(events) && std::chrono::steady_clock::now() < deadline;
+  });
+  EXPECT_TRUE(hasAll(events)) << events;
+}
+
+// The teacher's stop reaches a lesson in the answer to its next note; a change of the room is taken only from
+// the teacher's page: with the key, as JSON, from the page's own origin.
+TEST_F(ClassServerTest, TheTeachersStopReachesTheLessonAndOnlyThePageMayAskForIt) {
+  httplib::Client notes("127.0.0.1", server_.port());
+  const std::string note = R"({"lesson":"lesson-0123456789ab","login":"BRENAX.0","section":"OPC","item":2,"score":1})";
+  ASSERT_EQ(notes.Post("/api/progress", note, "application/json")->status, 204);
+  const std::string all = R"({"all":true})";
+  struct Refused {
+    const char* why;
+    std::string path;
+    httplib::Headers headers;
+    const char* type;
+    int status;
+  };
+  for (const Refused& refused : {
+           Refused{"without the key", "/teacher/stop", {}, "application/json", 403},
+           Refused{"not as JSON", withKey("/teacher/stop"), {}, "text/plain", 415},
+           Refused{"from another site",
+                   withKey("/teacher/stop"),
+                   {{"Sec-Fetch-Site", "cross-site"}},
+                   "application/json",
+                   403},
+           Refused{"not a stop", withKey("/teacher/stop"), {}, "application/json", 400},
+       }) {
+    const httplib::Result answer = client_.Post(
+        refused.path, refused.headers, refused.status == 400 ? std::string(R"({"all":"yes"})") : all, refused.type);
+    ASSERT_TRUE(answer) << refused.why;
+    EXPECT_EQ(answer->status, refused.status) << refused.why;
+  }
+  ASSERT_EQ(notes.Post("/api/progress", note, "application/json")->status, 204);
+  const httplib::Result stopped =
+      client_.Post(withKey("/teacher/stop"), {{"Sec-Fetch-Site", "same-origin"}}, all, "application/json");
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->body, R"({"reached":1})");
+  const httplib::Result answer = notes.Post("/api/progress", note, "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, R"({"stop":true})");
+}
+
+TEST_F(ClassServerTest, TheRoomsSettingsGoToEveryPage) {
+  EXPECT_EQ(client_.Get("/api/class")->body, R"({"classServer":1,"room":{}})");
+  const httplib::Result set =
+      client_.Post(withKey("/teacher/settings"), R"({"marker":"by-hand","motion":"reduced"})", "application/json");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->status, 200);
+  EXPECT_EQ(client_.Get("/api/class")->body, R"({"classServer":1,"room":{"marker":"by-hand","motion":"reduced"}})");
+  for (const char* wrong : {R"({"marker":"sideways"})", R"({"colour":"red"})", R"(["marker"])"}) {
+    EXPECT_EQ(client_.Post(withKey("/teacher/settings"), wrong, "application/json")->status, 400) << wrong;
+  }
+  ASSERT_EQ(client_.Post(withKey("/teacher/settings"), R"({"marker":""})", "application/json")->status, 200);
+  EXPECT_EQ(client_.Get("/api/class")->body, R"({"classServer":1,"room":{}})");
 }
 
 TEST(ClassServerRestartTest, AServerKilledAndStartedAgainWritesNothingTwice) {

@@ -10,8 +10,10 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from "node
 import os from "node:os";
 import path from "node:path";
 
-import { ended, kWaitMs, launchChromium, openUpToTheStop, runSteps, sleep, startServer, student, waitUntil }
-  from "./class_page.mjs";
+import {
+  ended, kWaitMs, launchChromium, openUpToTheStop, runSteps, sleep, startServer, student, tileStates, underWayCount,
+  waitUntil,
+} from "./class_page.mjs";
 
 const [classProgram, expectedProgram] = process.argv.slice(2);
 const shots = process.env.MANYFOLD_SHOTS;
@@ -74,9 +76,9 @@ try {
   const stopStep = pupils[0].script.steps.at(-1);
 
   // All thirty are under way on the teacher's page, each with its login.
-  await waitUntil(async () => (await teacher.textContent("#under-way-count")) === String(kStudents),
+  await waitUntil(async () => (await underWayCount(teacher)) === kStudents,
                   "thirty lessons under way on the teacher's page");
-  const listed = await teacher.locator("#under-way-rows tr td:first-child").allTextContents();
+  const listed = Object.keys(await tileStates(teacher));
   check(pupils.every((pupil) => listed.includes(pupil.login.slice(0, 8))), `the teacher's page lists ${listed.join(", ")}`);
   if (shots) await teacher.screenshot({ path: path.join(shots, "teacher-under-way.png"), fullPage: true });
 
@@ -85,6 +87,7 @@ try {
   await Promise.all(pages.slice(0, half).map((page) => runSteps(page, [stopStep])));
   await waitUntil(() => pupils.slice(0, half).every(fileLanded), "the first half's files");
   const landedAt = Date.now();
+  await teacher.click("#tab-report");
   const report = teacher.frameLocator("#report");
   await waitUntil(async () => {
     const text = await report.locator("body").textContent().catch(() => "");

@@ -61,8 +61,10 @@ done
 
 # The server, on the bridge's address.
 mkdir "$work/class" "$work/expected"
-in_server "$class_program" --folder "$work/class" --bind 10.77.0.1 --port 0 --key-file "$work/teacher.key" \
-  >"$work/server.txt" 2>&1 &
+# Started without the shell function, so that the pid kept is the server's own (a function in the
+# background is a subshell, whose kill would leave the server running).
+ip netns exec "$server_ns" "$class_program" --folder "$work/class" --bind 10.77.0.1 --port 0 \
+  --key-file "$work/teacher.key" >"$work/server.txt" 2>&1 &
 pids+=($!)
 port=""
 for _ in $(seq 200); do

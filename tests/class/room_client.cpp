@@ -38,6 +38,7 @@ class CountingServer : public manyfold::ClassServer {
     changed_.notify_all();
     return sent;
   }
+  manyfold::Result<bool> sendNote(std::string_view note) override { return inner_.sendNote(note); }
   // True once `count` sends were confirmed; false when `deadline` comes first.
   bool waitForConfirmed(int count, std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);

@@ -55,8 +55,7 @@ std::string wholeLesson() {
   for (const auto& frame : run.device.presentedFrames()) {
     for (const std::string& row : frame) seen += row + "\n";
   }
-  for (const FolderEntry& entry : run.folder.list(10))
-    seen += entry.name + "\n" + run.folder.read(entry.name, 1 << 20).bytes;
+  for (const std::string& name : run.folder.names("", 10)) seen += name + "\n" + run.folder.read(name, 1 << 20).bytes;
   return seen;
 }
 

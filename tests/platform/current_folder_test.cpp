@@ -292,17 +292,21 @@ TEST_F(CurrentFolderTest, ANewNameIsGivenOnlyWhileNoFileHoldsIt) {
   EXPECT_EQ(disk.renameNew("CBRENAX-2.KVX", "../ESCAPED.KVX").code(), ResultCode::Refused);
 }
 
-TEST_F(CurrentFolderTest, TheListHoldsHiddenNamesWithTheirAges) {
+TEST_F(CurrentFolderTest, TheNamesThatBeginWithAPrefixHiddenOnesIncludedAndTheAgeOfOne) {
   writeFile(folder / "CBRENAX.KVX", "SCORES\r\n");
+  writeFile(folder / "CBRENAX-2.KVX", "SCORES\r\n");
+  writeFile(folder / "CBRENT.KVX", "SCORES\r\n");
   writeFile(folder / ".CBRENAX.KVX.saving-123456", "HALF");
   fs::last_write_time(folder / ".CBRENAX.KVX.saving-123456", fs::file_time_type::clock::now() - std::chrono::hours(2));
   manyfold::CurrentFolder disk(folder.string());
-  std::map<std::string, std::chrono::seconds> ages;
-  for (const manyfold::FolderEntry& entry : disk.list(10)) ages[entry.name] = entry.age;
-  ASSERT_EQ(ages.size(), 2u);
-  EXPECT_LT(ages.at("CBRENAX.KVX"), std::chrono::minutes(1));
-  EXPECT_GT(ages.at(".CBRENAX.KVX.saving-123456"), std::chrono::minutes(119));
-  EXPECT_EQ(disk.list(1).size(), 1u);
+  const auto sorted = [](std::vector<std::string> names) { return std::set<std::string>(names.begin(), names.end()); };
+  EXPECT_EQ(sorted(disk.names("CBRENAX", 10)), (std::set<std::string>{"CBRENAX.KVX", "CBRENAX-2.KVX"}));
+  EXPECT_EQ(sorted(disk.names(".", 10)), (std::set<std::string>{".CBRENAX.KVX.saving-123456"}));
+  EXPECT_EQ(disk.names("", 10).size(), 4u);
+  EXPECT_EQ(disk.names("", 1).size(), 1u);
+  EXPECT_LT(disk.age("CBRENAX.KVX"), std::chrono::minutes(1));
+  EXPECT_GT(disk.age(".CBRENAX.KVX.saving-123456"), std::chrono::minutes(119));
+  EXPECT_EQ(disk.age("GONE.KVX"), std::nullopt);
 }
 
 TEST_F(CurrentFolderTest, InAStickyFolderAnotherAccountsFileMayNotBeReplaced) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,12 +82,12 @@ TEST(MemoryFolder, FilesAreReadBoundedAndListedWithTheirAgesAndAnotherAccountsFi
   EXPECT_EQ(bal.bytes, "ABCD");
   EXPECT_FALSE(folder.read("GONE.KVX", 4).exists);
   EXPECT_FALSE(folder.read("CBRENAX.KVX", 10).mayReplace);
-  const std::vector<FolderEntry> entries = folder.list(10);
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].name, "BAL.KVX");
-  EXPECT_EQ(entries[0].age, std::chrono::seconds{90});
-  EXPECT_EQ(entries[1].age, std::chrono::seconds{0});
-  EXPECT_EQ(folder.list(1).size(), 1u);
+  EXPECT_EQ(folder.names("", 10), (std::vector<std::string>{"BAL.KVX", "CBRENAX.KVX"}));
+  EXPECT_EQ(folder.names("C", 10), (std::vector<std::string>{"CBRENAX.KVX"}));
+  EXPECT_EQ(folder.names("", 1).size(), 1u);
+  EXPECT_EQ(folder.age("BAL.KVX"), std::chrono::seconds{90});
+  EXPECT_EQ(folder.age("CBRENAX.KVX"), std::chrono::seconds{0});
+  EXPECT_EQ(folder.age("GONE.KVX"), std::nullopt);
 
   CreatedFile created = folder.createTemporary("CBRENAX.KVX");
   EXPECT_EQ(folder.renameOver((*created)->name(), "CBRENAX.KVX"),
@@ -193,7 +194,8 @@ TEST(MemoryFolderCrash, EachOperationIsCountedAndTheChosenOneFailsOnceOrForGood)
   folder.remove("BAL.KVX");
   EXPECT_EQ(folder.read("BAL.KVX", 10).readable, false);
   EXPECT_TRUE(folder.read("BAL.KVX", 10).exists);
-  EXPECT_TRUE(folder.list(10).empty());
+  EXPECT_TRUE(folder.names("", 10).empty());
+  EXPECT_EQ(folder.age("BAL.KVX"), std::nullopt);
   EXPECT_EQ(folder.files, (Files{{"BAL.KVX", "OLD"}}));
 }
 

@@ -20,29 +20,37 @@ export const kStepTimeoutMs = 15000;
 
 // --- the page's server: the site's files, a program menu's page to be sent to, and under /class/ a stand-in
 // for the class server: it confirms or refuses each score file with the next status of `classServer.answers`
-// (200 once they run out) and keeps what it was sent. Under /alone/ the page's own files run without the
+// (200 once they run out, with the name of the file's own header, or the next of `classServer.savedAs`) and
+// keeps what it was sent; it keeps the progress notes with the run each came from, and answers the next
+// one with the teacher's stop when `classServer.stop` is set. Under /alone/ the page's own files run without the
 // lesson's code: page_runtime.js stands in for it.
 export const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
                         ".webmanifest": "application/manifest+json" };
 export const served = [];
-export const classServer = { answers: [], scoreFiles: [], statuses: [], notes: [] };
+export const classServer = { answers: [], scoreFiles: [], statuses: [], notes: [], savedAs: [], stop: false, room: {} };
 
-export function answerAsClassServer(name, body, response) {
-  if (name === "/class/api/class") return response.writeHead(200, { "Content-Type": "application/json" }).end('{"classServer":1}');
+export function answerAsClassServer(name, body, response, request) {
+  if (name === "/class/api/class") {
+    return response.writeHead(200, { "Content-Type": "application/json" })
+      .end(JSON.stringify({ classServer: 1, room: classServer.room }));
+  }
   if (name === "/class/api/progress") {
-    classServer.notes.push(JSON.parse(body.toString("utf8")));
-    return response.writeHead(204).end();
+    classServer.notes.push(Object.assign(JSON.parse(body.toString("utf8")), { run: request.headers["x-manyfold-run"] }));
+    if (!classServer.stop) return response.writeHead(204).end();
+    return response.writeHead(200, { "Content-Type": "application/json" }).end('{"stop":true}');
   }
   const status = classServer.answers.length > 0 ? classServer.answers.shift() : 200;
   classServer.scoreFiles.push(body);
   classServer.statuses.push(status);
-  const answer = status === 200 ? { saved: "X.KVX" } : { error: status === 400 ? "not a score file" : "disk full" };
+  const ownName = body.toString("latin1").split(/[ ,]/)[0];
+  const saved = classServer.savedAs.length > 0 ? classServer.savedAs.shift() : ownName;
+  const answer = status === 200 ? { saved } : { error: status === 400 ? "not a score file" : "disk full" };
   response.writeHead(status, { "Content-Type": "application/json" }).end(JSON.stringify(answer));
 }
 
 const pageSources = path.join(here, "..", "..", "src", "frontends", "web");
 function answerWithPageAlone(name, response) {
-  const pageScripts = ["page_files.js", "page_reading.js", "page_resume.js", "page.js"];
+  const pageScripts = ["page_files.js", "page_reading.js", "page_resume.js", "page_room.js", "page.js"];
   const files = { "page_runtime.js": path.join(here, "page_runtime.js") };
   for (const script of pageScripts) files[script] = path.join(pageSources, script);
   if (name === "index.html") {
@@ -60,7 +68,7 @@ export const server = http.createServer(async (request, response) => {
   served.push(name);
   const chunks = [];
   for await (const chunk of request) chunks.push(chunk);
-  if (name.startsWith("/class/api/")) return answerAsClassServer(name, Buffer.concat(chunks), response);
+  if (name.startsWith("/class/api/")) return answerAsClassServer(name, Buffer.concat(chunks), response, request);
   if (name.startsWith("/alone/")) return answerWithPageAlone(path.basename(name), response);
   if (name === "/menu.html") {
     response.writeHead(200, { "Content-Type": "text/html" }).end(`<link rel="icon" href="data:,"><title>Program menu</title>VORNEXA`);

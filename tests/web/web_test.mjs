@@ -14,7 +14,9 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import { checkFlashesStandStill, checkMarkerByHandKeys, checkMarkerByHandTaps } from "./accommodation_checks.mjs";
-import { checkClassServerClosingSave, checkClassServerResending, checkClassServerSending } from "./class_checks.mjs";
+import {
+  checkClassServerClosingSave, checkClassServerResending, checkClassServerSending, checkTheTeachersStop,
+} from "./class_checks.mjs";
 import { checkOfflineReopenedTab, checkReloadAtItemThreeResumes } from "./continuing_checks.mjs";
 import {
   checkBlackBarsThenKeys, checkFirstFrameSlowCpu, checkFlashesVisible, checkHeldKey, checkReloadKeepsLesson,
@@ -278,7 +280,7 @@ async function checkOpenedFromFolder() {
 
 const checks = [checkPageKeys, checkPageTaps, checkOnPageKeyboard, checkTeacherHold, checkFocusNotice, checkKeptList,
                 checkTouchLesson, checkHeldKey, checkFlashesVisible, checkBlackBarsThenKeys, checkReloadKeepsLesson,
-                checkStartAgainDropsKeys, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
+                checkStartAgainDropsKeys, checkFirstFrameSlowCpu, checkClassServerSending, checkClassServerResending, checkClassServerClosingSave, checkTheTeachersStop, checkFirstItem, checkTeacherMenuEndings, checkClockOnlyFromThisMachine, checkRefusedSave,
                 checkInputCursor, checkBell, checkSpeech, checkLeaveQuestion, checkIdleCpu, checkOpenedFromFolder,
                 checkMarkerByHandKeys, checkMarkerByHandTaps, checkFlashesStandStill, checkReloadAtItemThreeResumes,
                 checkOfflineReopenedTab];

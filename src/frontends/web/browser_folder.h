@@ -3,8 +3,12 @@
 // a temporary name; giving it its own name keeps it in the page's storage, which replaces the one of that
 // name, and offers it for download. When the browser refuses to keep it (storage full or turned off), the
 // save fails with the browser's reason, and the core reports it as it reports a full disk.
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "seams/score_folder.h"
 
@@ -22,7 +26,8 @@ class BrowserFolder : public ScoreFolder {
   void remove(const std::string& name) override;
   // The page's storage names each kept file itself, so no name of it is ever taken here.
   StoredFile read(const std::string& /*name*/, std::size_t /*limit*/) override { return {}; }
-  std::vector<FolderEntry> list(std::size_t /*limit*/) override { return {}; }
+  std::vector<std::string> names(std::string_view /*prefix*/, std::size_t /*limit*/) override { return {}; }
+  std::optional<std::chrono::seconds> age(const std::string& /*name*/) override { return std::nullopt; }
 
  private:
   std::string path_ = "THE PAGE'S STORAGE";

@@ -3,11 +3,13 @@
 // keys are read, the bell's sound and the recorded words, the notice at the end of a lesson, the save when the
 // tab closes, and the page's settings. The C++ side (web_device.cpp, browser_folder.cpp, web_main.cpp) calls it;
 // it turns events into calls back and decides nothing about the lesson. The score files are page_files.js's,
-// what screen readers find page_reading.js's.
+// what screen readers find page_reading.js's, the class server's room (progress notes, the teacher's
+// stop, the room's settings) page_room.js's.
 Module.page = (function () {
   "use strict";
   const files = Module.pageFiles;
   const reading = Module.pageReading;
+  const room = Module.pageRoom;
   const resume = Module.pageResume;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
@@ -46,13 +48,15 @@ Module.page = (function () {
 
   // --- the page's settings ------------------------------------------------------------------------------
   // Every setting of the page is read here, by its name: from the page's address (?speech=after,
-  // ?marker=by-hand); a class server's settings for the room are to join them in this one place. The browser's
-  // own wish for reduced motion is the setting motion=reduced, whatever the address says.
+  // ?marker=by-hand), else from the class server's settings for the room (the teacher's page sets those for
+  // every page it serves), else none (""). The browser's own wish for reduced motion is the setting
+  // motion=reduced, whatever the address or the room says.
   const addressSettings = new URLSearchParams(location.search);
   const reducedMotionWished = window.matchMedia("(prefers-reduced-motion: reduce)").matches;
   function setting(name) {
     if (name === "motion" && reducedMotionWished) return "reduced";
-    return addressSettings.get(name) || "";
+    const fromRoom = room.setting(name);
+    return addressSettings.get(name) || (fromRoom === undefined ? "" : fromRoom);
   }
 
   // --- the screen -------------------------------------------------------------------------------------
@@ -95,8 +99,18 @@ Module.page = (function () {
   function queueInput(code) {
     if (code <= 0) return;
     keys.push(code);
+    room.keyPressed();
     if (wakeUp) wakeUp();
   }
+
+  // The teacher key from outside the keyboard, as the Teacher button and the teacher's stop give it: at a
+  // typing prompt the line is ended first, as ENTER would end it.
+  function stopAtOnce() {
+    if (runtimeReady && ending.hidden) queueInput(Module._manyfoldStopAtOnce());
+    files.showKeptList(true);
+    giveKeysToLesson();
+  }
+  room.onStop(stopAtOnce);
 
   // The text column (1 to 40) a tap on the screen was on, in the bits the C++ side reads it from: the marker
   // moved by hand takes a tap on a choice's columns (web_keys.h).
@@ -216,9 +230,7 @@ Module.page = (function () {
       teacherTimer = null;
       teacher.classList.remove("holding");
       startSound();
-      if (runtimeReady && ending.hidden) queueInput(Module._manyfoldStopAtOnce());
-      files.showKeptList(true);
-      giveKeysToLesson();
+      stopAtOnce();
     }, kTeacherHoldMs);
   }
   function releaseTeacher() {
@@ -245,8 +257,13 @@ Module.page = (function () {
   // A click alone (a tap, a screen reader's action) is not a hold, and does nothing.
   teacher.addEventListener("click", (event) => event.preventDefault());
 
-  // Reduced motion, from the browser or the page's setting, keeps the Teacher button's fill from growing.
-  document.documentElement.classList.toggle("reduced-motion", setting("motion") === "reduced");
+  // Reduced motion, from the browser, the page's setting or the room's, keeps the Teacher button's fill from
+  // growing.
+  function followMotionSetting() {
+    document.documentElement.classList.toggle("reduced-motion", setting("motion") === "reduced");
+  }
+  followMotionSetting();
+  room.onSettings(followMotionSetting);
 
   // --- the bell ---------------------------------------------------------------------------------------
   // Browsers let a page make sound only after a key or a click; without a sound device it stays silent.
@@ -385,9 +402,11 @@ Module.page = (function () {
   // Closing or reloading the tab keeps what the lesson has not saved since its last stop (and sends it), and
   // what the next load needs to resume it there.
   window.addEventListener("pagehide", () => {
-    if (!runtimeReady || closingSave === 0) return;
-    files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
-    resume.keepAfterClosing();
+    if (runtimeReady && closingSave !== 0) {
+      files.whileLeaving(() => Module._manyfoldSaveBeforeClosing(closingSave));
+      resume.keepAfterClosing();
+    }
+    room.leaving();
   });
   // A page the browser kept whole goes on with its own lesson: nothing is left to resume.
   window.addEventListener("pageshow", (event) => {
@@ -475,11 +494,18 @@ Module.page = (function () {
     },
     keepScoreFile: files.keepScoreFile,
     showEnding,
-    lessonStarted: files.lessonStarted,
-    lessonProgress: files.lessonProgress,
+    lessonStarted() {
+      files.lessonStarted();
+      room.lessonStarted();
+    },
+    lessonProgress(login, section, item, score) {
+      files.lessonProgress(login, section, item, score);
+      room.itemEnded(login, section, item, score);
+    },
+    lessonAnswered: room.answered,
     lessonEnded() {
+      room.lessonEnded();
       resume.forget();
-      files.lessonEnded();
       files.showKeptList(true);
     },
     closingSave(save) {

@@ -1,6 +1,6 @@
 // The page's score files: kept in the browser's storage, downloaded, or sent to the class server that served
-// the page until it confirms them; the kept list, which is the teacher's; and the lesson's progress notes for
-// the class server. page.js shows the lesson; the C++ side's saves come here through Module.page.
+// the page until it confirms them; and the kept list, which is the teacher's. page.js shows the lesson; the
+// C++ side's saves come here through Module.page. The lesson's progress notes are page_room.js's.
 Module.pageFiles = (function () {
   "use strict";
   const savedSection = document.getElementById("saved");
@@ -34,6 +34,7 @@ Module.pageFiles = (function () {
   let resendDelayMs = kFirstResendMs;
   let lastSendConfirmed = false;
   let keptListWhole = true;  // the last reading of the kept list read all of storage
+  let lastSavedAs = "";  // the name the class server saved the last file under, when it is not the lesson's own
   const unsentInMemory = new Map();  // files a class server has not confirmed, that storage could not keep
 
   function bytesAsText(bytes) {
@@ -224,8 +225,12 @@ Module.pageFiles = (function () {
     } catch (error) {
       return sendingFailed();
     }
-    if (await confirmedName(answer) !== null) {
+    const saved = await confirmedName(answer);
+    if (saved !== null) {
       // Confirmed: the file is the teacher's now, unless a later save of it was kept meanwhile.
+      // The name the file gives itself in its first line, which the server takes unless another's file has it.
+      const ownName = text.slice(0, Math.max(0, text.search(/[ \r]/)));
+      lastSavedAs = saved !== ownName ? saved : "";
       if (storedText(key) === text) forget(key);
       if (unsentInMemory.has(key) && unsentInMemory.get(key).text === text) unsentInMemory.delete(key);
       lastSendConfirmed = true;
@@ -278,7 +283,7 @@ Module.pageFiles = (function () {
     if (!classServer) return;
     const waiting = unsentFiles().length > 0 || !keptListWhole;
     if (waiting) showNotice("Not sent yet: kept in this browser, sending again");
-    else if (lastSendConfirmed) showNotice("Sent to the teacher");
+    else if (lastSendConfirmed) showNotice(lastSavedAs ? `Sent to the teacher, saved as ${lastSavedAs}` : "Sent to the teacher");
   }
 
   function showNotice(text) {
@@ -344,7 +349,7 @@ Module.pageFiles = (function () {
     if (shown) showSavedList();
   }
 
-  // --- progress notes for a class server ------------------------------------------------------------------
+  // --- the lesson a save belongs to, and the page load's run -----------------------------------------------
   // 32 lowercase hexadecimal digits from the browser's random source.
   function newRandomId() {
     const bytes = crypto.getRandomValues(new Uint8Array(16));
@@ -357,22 +362,8 @@ Module.pageFiles = (function () {
     return newRandomId();
   }
 
-  function sendProgress(note) {
-    if (!classServer || lessonId === null) return;
-    const headers = { "Content-Type": "application/json" };
-    headers[kRunHeader] = runId;
-    fetch("api/progress", { method: "POST", body: JSON.stringify(Object.assign({ lesson: lessonId }, note)),
-                            headers, keepalive: true })
-      .catch(() => {});
-  }
-
-  function lessonProgress(login, section, item, score) {
+  function lessonProgress(login, section, item) {
     if (item === 0 && lessonId === null) lessonId = newLessonId();
-    sendProgress({ login, section, item, score });
-  }
-
-  function lessonEnded() {
-    sendProgress({ ended: true });
   }
 
   // `save` runs the lesson's closing save; whatever it keeps is neither downloaded nor waited for.
@@ -383,7 +374,6 @@ Module.pageFiles = (function () {
     } finally {
       leaving = false;
     }
-    sendProgress({ ended: true });
   }
 
   classServerKnown.then(() => {
@@ -393,10 +383,13 @@ Module.pageFiles = (function () {
 
 
   return {
+    // This page load's run, which the progress notes carry too (page_room.js).
+    get runId() {
+      return runId;
+    },
     keepScoreFile,
     showKeptList,
     lessonProgress,
-    lessonEnded,
     whileLeaving,
     // A new lesson has no id until its first item, a resumed one has its kept file's; the list is hidden while
     // it is under way.

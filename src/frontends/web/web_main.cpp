@@ -30,7 +30,8 @@
 #include "seams/program_finder.h"
 
 // clang-format off
-// The page's setting of that name (its address's parameter), or the empty text (a string the caller frees).
+// The page's setting of that name (its address's parameter, or the room's), or the empty text (a string the
+// caller frees).
 EM_JS(char*, pageParameter, (const char* name), {
   return allocateUTF8(Module.page.setting(UTF8ToString(name)));
 });
@@ -57,8 +58,15 @@ EM_JS(char*, pageHostName, (), { return allocateUTF8(location.hostname); });
 EM_JS(void, tellPageItemEnded, (const char* login, const char* section, int item, double score), {
   Module.page.lessonProgress(UTF8ToString(login), UTF8ToString(section), item, score);
 });
+// `history` is a JSON object of the answer's counts and recent past (the login and section go apart, as texts).
+EM_JS(void, tellPageAnswered, (const char* login, const char* section, const char* history), {
+  Module.page.lessonAnswered(UTF8ToString(login), UTF8ToString(section), JSON.parse(UTF8ToString(history)));
+});
 EM_JS(void, tellPageLessonEnded, (), { Module.page.lessonEnded(); });
 EM_JS(void, tellPageLessonStarted, (), { Module.page.lessonStarted(); });
+// Resolves once a class server that served the page has said what its room's settings are now (at once for a
+// page that no class server served, and after a short while at most).
+EM_ASYNC_JS(void, waitForTheRoomsSettings, (), { await Module.pageRoom.freshSettings(); });
 // The page keeps `save` (0: none) and, when the tab closes or reloads, calls manyfoldSaveBeforeClosing with it.
 EM_JS(void, givePageClosingSave, (void* save), { Module.page.closingSave(save); });
 EM_JS(void, openPageAddress, (const char* address), { location.assign(UTF8ToString(address)); });
@@ -89,7 +97,27 @@ class PageProgress : public manyfold::LessonProgress {
   void itemEnded(const std::string& loginName, const std::string& classSection, int item, long long score) override {
     tellPageItemEnded(loginName.c_str(), classSection.c_str(), item, static_cast<double>(score));
   }
+  void answered(const manyfold::AnswerNote& note) override {
+    tellPageAnswered(note.loginName.c_str(), note.classSection.c_str(), historyJson(note).c_str());
+  }
   void lessonStopped() override { tellPageLessonEnded(); }
+
+ private:
+  // Numbers only, so the JSON is written without a library.
+  static std::string historyJson(const manyfold::AnswerNote& note) {
+    std::string items;
+    for (const manyfold::ItemTries& item : note.recentItems) {
+      items += (items.empty() ? "[" : ",[") + std::to_string(item.item) + "," + std::to_string(item.fresh) + "," +
+               std::to_string(item.repeated) + "," + std::to_string(item.all) + "]";
+    }
+    std::string answers;
+    for (const manyfold::RecentAnswer& answer : note.recentAnswers) {
+      answers += (answers.empty() ? "[" : ",[") + std::to_string(answer.thoughtMs) + (answer.right ? ",1]" : ",0]");
+    }
+    return "{\"item\":" + std::to_string(note.item) + ",\"score\":" + std::to_string(note.score) +
+           ",\"tries\":" + std::to_string(note.triesOnItem) + ",\"wrongInRow\":" + std::to_string(note.wrongInRow) +
+           ",\"recentItems\":[" + items + "],\"recentAnswers\":[" + answers + "]}";
+  }
 };
 
 // A failure's report goes to the browser's console. Written with stdio, not a stream: the streams' start-up
@@ -178,6 +206,15 @@ manyfold::LessonEnd runOneLesson(manyfold::WallClock& clock, manyfold::ScoreFold
   return manyfold::runLesson(lesson, manyfold::Stage::Resume);
 }
 
+// The page's speech setting as it stands when a lesson starts (the room's may have changed since the last).
+manyfold::SpeechMode speechSetting() {
+  waitForTheRoomsSettings();
+  const manyfold::SpeechMode speech =
+      manyfold::speechModeNamed(taken(pageParameter("speech"))).value_or(manyfold::SpeechMode::Off);
+  if (speech != manyfold::SpeechMode::Off) tellPageSpeechWanted();
+  return speech;
+}
+
 }  // namespace
 
 // The page calls this from its handler of the tab's closing, while the lesson sleeps.
@@ -188,9 +225,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void manyfoldSaveBeforeClosing(void* save) {
 int main() {
   const std::optional<std::string> programMenu = manyfold::programMenuAddress(taken(pageParameter("menu")));
   const std::optional<manyfold::LocalTime> stillTime = pageStillTime();
-  const manyfold::SpeechMode speech =
-      manyfold::speechModeNamed(taken(pageParameter("speech"))).value_or(manyfold::SpeechMode::Off);
-  if (speech != manyfold::SpeechMode::Off) tellPageSpeechWanted();
   manyfold::SystemClock systemClock;
   manyfold::FixedClock stillClock;
   if (stillTime) stillClock.time = *stillTime;
@@ -199,7 +233,7 @@ int main() {
   PageProgramMenu programs(programMenu);
   std::optional<manyfold::LessonState> resumed = lessonToResume();
   while (true) {
-    if (runOneLesson(clock, folder, programs, speech, std::exchange(resumed, std::nullopt)) ==
+    if (runOneLesson(clock, folder, programs, speechSetting(), std::exchange(resumed, std::nullopt)) ==
         manyfold::LessonEnd::ProgramMenu) {
       openPageAddress(programMenu->c_str());
       return 0;
