@@ -187,8 +187,8 @@ async function keptListProblems() {
   return problems;
 }
 
-// The save made while the tab closes: kept and sent with keepalive, never downloaded; the lesson's end is
-// told to the class server.
+// The save made while the tab closes: kept and sent with keepalive, never downloaded. (The lesson's end told
+// to the class server is page_room.js's, held by the class checks in chromium.)
 async function closingSaveProblems() {
   const problems = [];
   const storage = new Storage({});
@@ -202,10 +202,6 @@ async function closingSaveProblems() {
   if (!upload || upload.options.keepalive !== true) problems.push("the closing save: not sent with keepalive");
   if (page.downloads.length > 0) problems.push("the closing save: downloaded while the tab closes");
   if (!storage.entries.has(kStoragePrefix + "CBRENAX.KVX")) problems.push("the closing save: not kept");
-  page.files.lessonEnded();
-  const ends = page.requests.filter((request) => request.address === "api/progress" &&
-    JSON.parse(request.options.body).ended === true);
-  if (ends.length !== 2) problems.push(`the closing save: ${ends.length} notes of the lesson's end, not 2`);
   await page.advance(60_000);
   if (!server.holds(firstSave)) problems.push("the closing save: never reached the teacher");
   return problems;

@@ -121,6 +121,23 @@ Module.pageFiles = (function () {
       .sort((a, b) => a.state.savedAt - b.state.savedAt || (a.key < b.key ? -1 : 1));
   }
 
+  // A state whose file is gone (a removal cut short between the two) holds nothing but room, which a later
+  // state may need: the refusal's reason of another file, say. It goes at each load of the page.
+  function dropLoneStates() {
+    const lone = [];
+    try {
+      for (let index = 0; index < localStorage.length; ++index) {
+        const key = localStorage.key(index);
+        const file = kStoragePrefix + key.slice(kStatePrefix.length);
+        if (key.startsWith(kStatePrefix) && localStorage.getItem(file) === null) lone.push(key);
+      }
+      lone.forEach((key) => localStorage.removeItem(key));
+    } catch (error) {
+      // Storage cannot be read through now (a file that cannot be read is not known to be gone): the states
+      // stay until the next load.
+    }
+  }
+
   function forget(key) {
     try {
       localStorage.removeItem(kStoragePrefix + key);
@@ -376,6 +393,7 @@ Module.pageFiles = (function () {
     }
   }
 
+  dropLoneStates();
   classServerKnown.then(() => {
     resendUnsent();
     showSendState();
