@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Where `make install` puts the program; DESTDIR, if given, goes in front of it.
 PREFIX ?= /usr/local
 
-.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz speech
+.PHONY: all build run test setup bench lint install uninstall package clean web serve fuzz speech coverage mutants
 
 # The browser build (emcmake) in build-emscripten/, its page in build-web/. Emscripten's optimizer finds its
 # JavaScript parser, Debian's node-acorn, through NODE_PATH.
@@ -64,6 +64,24 @@ bench: build
 	./build-bench/manyfold_bench_class build-bench/manyfold-class build-bench/bench_httplib_store build-bench/bench_mhd_static
 	./build-bench/manyfold_bench_room build-bench/manyfold-class
 
+# Which lines the tests run (gcov and gcovr for the C++, c8 for the page's JavaScript), in build-coverage/;
+# not part of CI: it runs every test once more, unoptimised. docs/robustness.md says what is never run and why.
+coverage:
+	@bash scripts/setup.sh coverage
+	cmake -S . -B build-coverage --preset coverage >/dev/null
+	cmake --build build-coverage -j $(JOBS)
+	$(BUILD_WEB)
+	bash scripts/coverage.sh build-coverage $(JOBS)
+
+# The mutation runs in build-mutants/: the faults once planted by hand, then every operator swap in the save,
+# the intake, the sender and page_files.js, each against its tests (scripts/mutants.py); not part of CI: it
+# takes hours. The reports: build-mutants/planted.txt and build-mutants/operators.txt.
+mutants:
+	@bash scripts/setup.sh test
+	$(BUILD_WEB)
+	JOBS=$(JOBS) python3 scripts/mutants.py planted
+	JOBS=$(JOBS) python3 scripts/mutants.py operators
+
 # The fuzz targets (libFuzzer with clang-14) in build-fuzz/, each run for FUZZ_SECONDS on its corpus.
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -101,4 +119,4 @@ uninstall:
 	bash scripts/install.sh uninstall build
 
 clean:
-	rm -rf build build-test build-bench build-emscripten build-web build-fuzz build-lint build-package
+	rm -rf build build-test build-bench build-emscripten build-web build-fuzz build-lint build-package build-coverage build-mutants

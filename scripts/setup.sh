@@ -2,7 +2,7 @@
 # Installs the Debian packages that one kind of work needs, and only those missing. With no argument (what
 # `make run` and `make build` run): what building and running the program need, and nothing else. Each other
 # target of the Makefile names its own extra list: `setup.sh test`, `setup.sh web bench` ...
-# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|package|speech]...   (--list prints the packages, one a
+# Usage: setup.sh [--list] [run|web|test|lint|fuzz|bench|coverage|package|speech]...   (--list prints the packages, one a
 #        line, and installs nothing)
 set -euo pipefail
 
@@ -38,10 +38,15 @@ test_packages+=(iproute2 nftables)
 # opus-tools encode and decode, sox measures.
 speech_packages=(festival festvox-us-slt-hts opus-tools sox python3)
 test_packages+=("${speech_packages[@]}")
-# Style and lint (make lint), over the test build and the benchmarks, and the pages' scripts.
-lint_packages=(clang-format clang-tidy eslint libgtest-dev libgmock-dev)
+# The writers' fault tests: the report and the real folder's save under strace, each system call failing in turn.
+test_packages+=(strace)
+# Style and lint (make lint), over the test build and the benchmarks, and the pages' scripts; python3 holds
+# the includes to their table.
+lint_packages=(clang-format clang-tidy eslint libgtest-dev libgmock-dev python3)
 # The fuzz build (make fuzz): clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
+# The coverage report (make coverage): gcovr over gcov's counts; it runs the tests, so it needs theirs too.
+coverage_packages=(gcovr "${test_packages[@]}")
 # The benchmarks (make bench): Google Benchmark, and the driver's keys (XTest) and window watching (XDamage)
 # on an Xvfb display; the page's first frame and the report's page in chromium (npm, which fetches
 # playwright-core); the report's memory measured by GNU time.
@@ -49,6 +54,7 @@ bench_packages=(libbenchmark-dev libxtst-dev libxdamage-dev xvfb x11-utils chrom
 
 packages=("${run_packages[@]}")
 needs_npm=false
+needs_coverage_npm=false
 for kind in "$@"; do
   case "$kind" in
     run) ;;
@@ -59,7 +65,8 @@ for kind in "$@"; do
     fuzz) packages+=("${fuzz_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}"); needs_npm=true ;;
     speech) packages+=("${speech_packages[@]}") ;;
-    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench, package or speech)" >&2; exit 2 ;;
+    coverage) packages+=("${coverage_packages[@]}"); needs_npm=true; needs_coverage_npm=true ;;
+    *) echo "setup.sh: unknown kind of work $kind (run, web, test, lint, fuzz, bench, coverage, package or speech)" >&2; exit 2 ;;
   esac
 done
 
@@ -95,5 +102,12 @@ if $needs_npm; then
   web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
   if [ ! -d "$web_tests/node_modules/playwright-core" ] || [ ! -d "$web_tests/node_modules/axe-core" ]; then
     npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error
+  fi
+fi
+# make coverage's c8, the same way.
+if $needs_coverage_npm; then
+  coverage_tools="$(cd "$(dirname "$0")/.." && pwd)/tests/coverage"
+  if [ ! -d "$coverage_tools/node_modules/c8" ]; then
+    npm ci --prefix "$coverage_tools" --ignore-scripts --no-audit --no-fund --loglevel=error
   fi
 fi

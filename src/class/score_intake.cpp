@@ -19,6 +19,7 @@ namespace manyfold {
 namespace {
 
 constexpr int kMostEarlierLessons = 99;
+constexpr int kMostPlacings = 5;  // a free name taken under the upload's feet is placed again this often
 constexpr std::size_t kLessonLines = 1 + kBankSlots;
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -132,19 +133,31 @@ Result<SavedUpload> ScoreIntake::takeFor(std::string_view bytes, const LessonOwn
                                          const std::string& address) {
   SavedUpload saved{{}, owner.loginName, owner.classSection, {}, {}, true};
   ScoreFolder& folder = classFolder_;
-  const Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);
-  if (!placed) return cannotSave(placed.status());
-  const LessonPlace& place = placed.value();
-  if (!place.stored) {
-    // A free name goes through the lesson's own save, which never replaces what a lesson saving into the same
-    // folder from another computer put under that name meanwhile.
-    const LessonSave save = saveLessonFile(folder, bytes, owner);
-    if (!save.status) return cannotSave(save.status);
-    noteRun(save.name, runId);
-    saved.name = save.name;
-    return saved;
+  std::optional<LessonPlace> taken;
+  for (int attempt = 1;; ++attempt) {
+    const Result<LessonPlace> placed = placeLessonFile(folder, bytes, owner);
+    if (!placed) return cannotSave(placed.status());
+    if (placed.value().stored) {
+      taken = placed.value();
+      break;
+    }
+    // A free name is taken only while it is free, never by a second look at the folder that may see what this
+    // one could not (a file that could not be read, or the student's earlier run saved there meanwhile from
+    // another computer): that file would be replaced without going into "earlier".
+    const std::string& name = placed.value().name;
+    const Status added = addToFolder(folder, name, bytes);
+    if (added) {
+      noteRun(name, runId);
+      saved.name = name;
+      return saved;
+    }
+    if (added.code() != ResultCode::NameTaken || attempt == kMostPlacings) return cannotSave(added);
   }
+  const LessonPlace& place = *taken;
+  // Read again to be compared and kept: a file that cannot be read now is never replaced, as nothing of it
+  // could be kept.
   const StoredFile stored = folder.read(place.name, kUploadByteLimit + 1);
+  if (!stored.readable) return cannotSave(ResultCode::Failed, "cannot read " + place.name + " again");
   const std::string storedRun = runOf(place.name);
   const StoredComparison comparison = compareStored(stored.bytes, bytes, owner, storedRun, runId);
   const auto earlier = [&](std::string_view earlierBytes, const std::string& earlierRun) {

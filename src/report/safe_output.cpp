@@ -1,6 +1,7 @@
 // The temporary file is made with O_EXCL beside the target (so the rename stays within one file system) and
 // written through a small stream buffer over its descriptor, so that a large page is never held whole.
-// rename() replaces a name, never what a link at that name points to.
+// rename() replaces a name, never what a link at that name points to. The file and then its folder are
+// flushed, so that "Written" holds after a power cut too.
 #include "report/safe_output.h"
 
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -75,6 +75,16 @@ Status refusal(const std::filesystem::path& target, mode_t& mode) {
   return Status::success();
 }
 
+// A file system that cannot flush a folder at all says so with EINVAL; there is nothing more to wait for.
+Status flushFolder(const std::filesystem::path& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return systemFailure(errno);
+  const bool flushed = ::fsync(descriptor) == 0 || errno == EINVAL;
+  Status status = flushed ? Status::success() : systemFailure(errno);
+  ::close(descriptor);
+  return status;
+}
+
 }  // namespace
 
 Status writeOutputFile(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write) {
@@ -97,6 +107,9 @@ Status writeOutputFile(const std::filesystem::path& target, const std::function<
   if (failure != 0) {
     ::unlink(temporary.c_str());
     return systemFailure(failure);
+  }
+  if (Status flushed = flushFolder(folder); !flushed) {
+    return {flushed.code(), "the file is in place but may not survive a power cut: " + flushed.message()};
   }
   return Status::success();
 }

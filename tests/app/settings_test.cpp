@@ -79,6 +79,31 @@ TEST(SettingsText, EachLineThatCannotBeReadIsNamedWithItsLineAndWhy) {
   }
 }
 
+// An account's empty value undoes the machine's: the built-in value comes back, at the account's level.
+TEST(SettingsText, AnEmptyValueInTheAccountsFilePutsTheBuiltInValueBack) {
+  struct Case {
+    std::string key;
+    std::string machines;
+    Setting Settings::*setting;
+  };
+  const Settings builtIn = builtInSettings();
+  const Case cases[] = {{"folder", "/srv/class/7b", &Settings::folder},
+                        {"class", "http://10.0.0.5:8080/", &Settings::classServer},
+                        {"program-menu", "/opt/menu/start", &Settings::programMenu},
+                        {"front-end", "window", &Settings::frontEnd}};
+  for (const Case& c : cases) {
+    Settings settings = builtInSettings();
+    ASSERT_EQ(
+        readSettingsText(c.key + " = " + c.machines + "\n", "/etc/manyfold.conf", SettingLevel::SystemFile, settings),
+        std::nullopt);
+    ASSERT_EQ((settings.*c.setting).value, c.machines);
+    ASSERT_EQ(readSettingsText(c.key + " =\n", "manyfold.conf", SettingLevel::UserFile, settings), std::nullopt);
+    EXPECT_EQ((settings.*c.setting).value, (builtIn.*c.setting).value) << c.key;
+    EXPECT_EQ((settings.*c.setting).level, SettingLevel::UserFile) << c.key;
+  }
+  EXPECT_FALSE(builtIn.programMenu.value.empty());
+}
+
 TEST(Settings, TheAccommodationsAreTheSettingsWords) {
   struct Case {
     std::string text;

@@ -3,6 +3,8 @@
 # and sticky bits, named in a machine-wide settings file. Two students each run a lesson in it (under tmux:
 # sign in, F10 at the first item, end the program); neither can read, replace or remove the other's score
 # file; the teacher's report reads both. Needs root, to make the accounts (skipped otherwise).
+# The accounts run copies of the programs in the test's folder, which lies where every account may enter:
+# the checkout, or the system's temporary folder, may be in a folder closed to other accounts (mode 0700).
 # Usage: class_accounts_test.sh path/to/manyfold path/to/manyfold-report
 set -euo pipefail
 
@@ -13,6 +15,23 @@ if [[ "$(id -u)" -ne 0 ]] || ! command -v useradd >/dev/null 2>&1; then
   echo "SKIP: making the student and teacher accounts needs root"
   exit 77
 fi
+
+# The first temporary folder that an account without rights of its own can enter.
+open_temporary_folder() {
+  local base
+  for base in "${TMPDIR:-/tmp}" /var/tmp /dev/shm; do
+    if [[ -d "$base" ]] && runuser -u nobody -- test -x "$base" 2>/dev/null; then
+      echo "$base"
+      return 0
+    fi
+  done
+  return 1
+}
+if ! TMPDIR=$(open_temporary_folder); then
+  echo "SKIP: no temporary folder that other accounts may enter (${TMPDIR:-/tmp}, /var/tmp and /dev/shm are closed)"
+  exit 77
+fi
+export TMPDIR
 
 readonly screen_top=2 screen_left=20
 session=accounts
@@ -39,6 +58,9 @@ useradd --no-create-home --user-group --groups "$teachers" "$teacher"
 # The recipe: the teachers' group owns the folder; setgid gives every new file that group; the sticky bit
 # keeps each file its owner's to replace or remove; everyone may add files.
 chmod 755 "$work"
+install -d -m 755 "$work/programs"
+install -m 755 "$program" "$report" "$work/programs/"
+program="$work/programs/${program##*/}" report="$work/programs/${report##*/}"
 class="$work/7b"
 install -d -o root -g "$teachers" -m 3777 "$class"
 printf '# the lab\nfolder = %s\nfront-end = terminal\n' "$class" >"$work/manyfold.conf"
@@ -52,6 +74,10 @@ for account in "$anna" "$ben" "$teacher"; do
   mkdir -p "$work/home/$account"
   chown "$account" "$work/home/$account"
 done
+if ! as "$anna" "$program" --version >/dev/null 2>&1; then
+  echo "SKIP: the accounts cannot run a program in $work (a folder mounted noexec?): $(as "$anna" "$program" --version 2>&1 | head -1)"
+  exit 77
+fi
 {
   declare -f as
   echo "work='$work'"

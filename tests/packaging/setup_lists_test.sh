@@ -17,9 +17,10 @@ for needed in libsdl2-dev libncurses-dev libinih-dev libopusfile-dev cmake; do
 done
 test=$(bash "$setup" --list test)
 for needed in libgtest-dev tmux xvfb xdotool imagemagick chromium npm emscripten help2man lintian dpkg-dev man-db \
-              festival festvox-us-slt-hts opus-tools sox; do
+              festival festvox-us-slt-hts opus-tools sox strace; do
   grep -qx -- "$needed" <<<"$test" || fail "make test would not install $needed"
 done
 grep -qx clang-14 <<<"$(bash "$setup" --list fuzz)" || fail "make fuzz would not install clang-14"
 grep -qx libxtst-dev <<<"$(bash "$setup" --list bench)" || fail "make bench would not install libxtst-dev"
+grep -qx python3 <<<"$(bash "$setup" --list lint)" || fail "make lint would not install python3"
 echo "PASS"

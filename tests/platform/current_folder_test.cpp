@@ -27,6 +27,7 @@
 #include "support/child_process.h"
 #include "support/earlier_save.h"
 #include "support/result_printing.h"
+#include "support/traced_run.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ class CurrentFolderTest : public ::testing::Test {
     return names;
   }
 
-  manyfold::testing::TemporaryFolder scratch{"manyfold-folder"};
+  // Some tests run part of themselves as another account, which must reach the folder.
+  manyfold::testing::TemporaryFolder scratch{"manyfold-folder", manyfold::testing::Reach::OtherAccounts};
   const fs::path root = scratch.path();     // holds the folder and anything a test puts beside it
   const fs::path folder = root / "lesson";  // the score files' folder
 };
@@ -337,6 +339,118 @@ TEST_F(CurrentFolderTest, TheCheckOfAClassFolderNamesWhatIsWrongAndLeavesNothing
     return describe(manyfold::checkFolderTakesFiles(readOnly));
   });
   EXPECT_EQ(reason, "NotPermitted: Permission denied");
+}
+
+// The real folder's save under strace, in a probe program of its own: the new file is flushed before it
+// takes its name and the folder after; and whichever system call of the save fails, the probe says "Ok"
+// only of the new file in place, a failure leaves the last good file (or, when only the folder's flush
+// failed, the new one whole, saying so), and no temporary file stays.
+class TracedSaveTest : public CurrentFolderTest {
+ protected:
+  void SetUp() override {
+    CurrentFolderTest::SetUp();
+    if (auto why = manyfold::testing::whyNoTracing()) GTEST_SKIP() << *why;
+  }
+
+  manyfold::testing::TracedRun probe(bool adding, const std::optional<manyfold::testing::InjectedFailure>& failure) {
+    std::vector<std::string> command{MANYFOLD_SAVE_PROBE};
+    if (adding) command.emplace_back("--new");
+    command.push_back(folder.string());
+    command.emplace_back("CBRENAX.KVX");
+    return manyfold::testing::runTraced(command, kSaveCalls, failure, kNewBytes);
+  }
+
+  static constexpr const char* kSaveCalls = "openat,write,fchmod,fsync,close,rename,renameat2,link,unlink";
+  const std::string kNewBytes = std::string(5000, 'N') + "\r\n";
+  const std::string kLastGood = "THE LAST GOOD FILE\r\n";
+};
+
+TEST_F(TracedSaveTest, TheNewFileIsFlushedBeforeItTakesItsNameAndTheFolderAfter) {
+  for (const bool adding : {false, true}) {
+    if (!adding) writeFile(folder / "CBRENAX.KVX", kLastGood);
+    const manyfold::testing::TracedRun run = probe(adding, std::nullopt);
+    ASSERT_EQ(run.out, "Ok\n") << run.errors;
+    std::optional<std::size_t> flushedFile;
+    std::optional<std::size_t> renamed;
+    std::optional<std::size_t> flushedFolder;
+    for (std::size_t at = 0; at < run.calls.size(); ++at) {
+      const std::string& call = run.calls[at];
+      const bool flush = call.find(" fsync(") != std::string::npos;
+      if (flush && call.find("/.CBRENAX.KVX.saving-") != std::string::npos) flushedFile = at;
+      if ((call.find(" rename") != std::string::npos || call.find(" link(") != std::string::npos) &&
+          call.find("CBRENAX.KVX\"") != std::string::npos && call.find("= 0") != std::string::npos) {
+        renamed = at;
+      }
+      if (renamed && !flushedFolder && flush && call.find("<" + folder.string() + ">") != std::string::npos) {
+        flushedFolder = at;
+      }
+    }
+    const std::string kind = adding ? "a new name" : "a replacement";
+    ASSERT_TRUE(renamed) << kind;
+    EXPECT_TRUE(flushedFile && *flushedFile < *renamed) << kind << ": the file is flushed before it takes its name";
+    EXPECT_TRUE(flushedFolder) << kind << ": the folder is flushed after the rename";
+    fs::remove(folder / "CBRENAX.KVX");
+  }
+}
+
+// A file system without the one-step rename that refuses a taken name (some network shares say EINVAL): a
+// hard link stands in for it, and a name taken meanwhile is still refused.
+TEST_F(TracedSaveTest, WithoutTheRenameThatRefusesATakenNameAHardLinkStandsIn) {
+  const manyfold::testing::InjectedFailure noRenameat2{"renameat2", 1, "EINVAL", true};
+  const manyfold::testing::TracedRun added = probe(true, noRenameat2);
+  EXPECT_EQ(added.out, "Ok\n") << added.errors;
+  EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), kNewBytes);
+  EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"});
+  EXPECT_EQ(manyfold::testing::invocationsOf(added.calls, "link", "CBRENAX.KVX").size(), 1u);
+
+  writeFile(folder / "CBRENAX.KVX", kLastGood);
+  const manyfold::testing::TracedRun taken = probe(true, noRenameat2);
+  EXPECT_EQ(taken.out, "NameTaken: File exists\n");
+  EXPECT_EQ(contentsOf(folder / "CBRENAX.KVX"), kLastGood);
+  EXPECT_EQ(namesInFolder(), std::set<std::string>{"CBRENAX.KVX"}) << "no temporary file stays";
+}
+
+TEST_F(TracedSaveTest, WhicheverSystemCallOfTheSaveFailsOkIsSaidOnlyOfTheNewFileInPlace) {
+  writeFile(folder / "BAL.KVX", "ANOTHER STUDENT'S FILE\r\n");
+  int runs = 0;
+  for (const bool adding : {false, true}) {
+    const auto arrange = [&] {
+      fs::remove(folder / "CBRENAX.KVX");
+      if (!adding) writeFile(folder / "CBRENAX.KVX", kLastGood);
+    };
+    arrange();
+    const manyfold::testing::TracedRun clean = probe(adding, std::nullopt);
+    ASSERT_EQ(clean.out, "Ok\n") << clean.errors;
+    std::vector<manyfold::testing::InjectedFailure> failures;
+    for (const std::string call : {"openat", "write", "fchmod", "fsync", "close", "rename", "renameat2", "link"}) {
+      for (const int number : manyfold::testing::invocationsOf(clean.calls, call, folder.string())) {
+        failures.push_back({call, number, call == "write" ? "ENOSPC" : "EIO"});
+      }
+    }
+    ASSERT_GT(failures.size(), 5u);
+    for (const manyfold::testing::InjectedFailure& failure : failures) {
+      const std::string what = std::string(adding ? "new name, " : "replacement, ") + failure.call + " number " +
+                               std::to_string(failure.invocation) + " fails";
+      arrange();
+      const manyfold::testing::TracedRun run = probe(adding, failure);
+      ++runs;
+      const std::string now = fs::exists(folder / "CBRENAX.KVX") ? contentsOf(folder / "CBRENAX.KVX") : "(none)";
+      const std::string before = adding ? "(none)" : kLastGood;
+      EXPECT_EQ(run.status == 0, run.out == "Ok\n") << what << ": " << run.out;
+      if (run.out == "Ok\n") {
+        EXPECT_EQ(now, kNewBytes) << what << ": said Ok";
+      } else if (run.out.find("may not survive a power cut") != std::string::npos) {
+        EXPECT_EQ(now, kNewBytes) << what;
+      } else {
+        EXPECT_EQ(now, before) << what << ": " << run.out;
+      }
+      EXPECT_EQ(contentsOf(folder / "BAL.KVX"), "ANOTHER STUDENT'S FILE\r\n") << what;
+      const std::set<std::string> names =
+          now == "(none)" ? std::set<std::string>{"BAL.KVX"} : std::set<std::string>{"BAL.KVX", "CBRENAX.KVX"};
+      EXPECT_EQ(namesInFolder(), names) << what << ": no temporary file stays";
+    }
+  }
+  EXPECT_GT(runs, 10);
 }
 
 }  // namespace

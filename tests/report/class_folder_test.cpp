@@ -98,6 +98,57 @@ TEST(AddLessonTest, TheSameStudentsLessonsFoldTheSameInAnyOrder) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// The later of two saves: the later day, then the later time, then the more saves (the stop's save and a
+// "4. SAVE SCORES" within the same second).
+TEST(SavedLaterTest, TheDayThenTheTimeThenTheNumberOfSaves) {
+  const auto lessonOf = [](const std::string& date, const std::string& time, std::size_t saves) {
+    FoldedLesson lesson;
+    lesson.row.loginName = "BO";
+    lesson.row.date = date;
+    lesson.row.time = time;
+    lesson.scores.assign(saves, 10);
+    return lesson;
+  };
+  struct Case {
+    FoldedLesson later;
+    FoldedLesson earlier;
+  };
+  const Case cases[] = {
+      {lessonOf("2026-03-10", "08:00:00", 1), lessonOf("2026-03-09", "09:00:00", 3)},
+      {lessonOf("2026-03-09", "09:00:01", 1), lessonOf("2026-03-09", "09:00:00", 3)},
+      {lessonOf("2026-03-09", "09:00:00", 2), lessonOf("2026-03-09", "09:00:00", 1)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(savedLater(c.later, c.earlier)) << c.later.row.time << " " << c.later.scores.size();
+    EXPECT_FALSE(savedLater(c.earlier, c.later)) << c.later.row.time << " " << c.later.scores.size();
+  }
+  const FoldedLesson same = lessonOf("2026-03-09", "09:00:00", 2);
+  EXPECT_FALSE(savedLater(same, same));
+}
+
+// A student's lesson runs of four days: in whatever order the files come, the latest is the result and the
+// other runs stand in time order, so that the trend reads from the oldest.
+TEST(AddLessonTest, EarlierLessonsStandInTimeOrder) {
+  using namespace std::chrono;
+  const local_days monday = local_days{2026y / March / 9};
+  ItemBank bank;
+  loadItemBank(bank);
+  const std::vector<FoldedLesson> lessons = {
+      folded(boWith(5, 0), monday, "earlier/ABO.KVX"), folded(boWith(6, 0), monday + days(1), "earlier/ABO-2.KVX"),
+      folded(boWith(7, 0), monday + days(2), "earlier/ABO-3.KVX"), folded(boWith(8, 0), monday + days(3), "ABO.KVX")};
+  std::vector<int> order = {0, 1, 2, 3};
+  do {
+    ClassFolder folder;
+    for (int index : order) addLesson(folder, lessons[static_cast<std::size_t>(index)], bank);
+    const StudentLessons& bo = folder.students.begin()->second;
+    std::vector<std::string> saved;
+    for (const FoldedLesson& lesson : bo.lessons) saved.push_back(lesson.row.fileName);
+    EXPECT_EQ(saved,
+              (std::vector<std::string>{"earlier/ABO.KVX", "earlier/ABO-2.KVX", "earlier/ABO-3.KVX", "ABO.KVX"}));
+    EXPECT_EQ(folder.copies, 0);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
 // The class server's upload log tells runs apart that their answers cannot: the same answers under two run
 // ids are two lessons; the same run id with a later save is one; a file without a run id is a run of its own.
 TEST(AddLessonTest, TwoRunIdsAreTwoRunsEvenWithTheSameAnswers) {

@@ -8,12 +8,16 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "bank/records.h"
 #include "scorefile/score_file.h"
 #include "seams/memory_folder.h"
+#include "support/earlier_save.h"
+#include "support/folder_faults.h"
 #include "support/result_printing.h"
 
 namespace {
@@ -22,6 +26,9 @@ using manyfold::LessonOwner;
 using manyfold::MemoryFolder;
 using manyfold::StoredComparison;
 using manyfold::StoredRelation;
+using manyfold::testing::arrangeFault;
+using manyfold::testing::Fault;
+using manyfold::testing::faultName;
 using Files = std::map<std::string, std::string>;
 using namespace std::chrono_literals;
 
@@ -307,6 +314,89 @@ TEST(SaveLessonFileTest, LeftoversOfKilledSavesGoAndSavesUnderWayStay) {
   Files expected{{"CBRENAX.KVX", bytes}};
   for (const std::string& name : kept) expected[name] = "KEPT";
   EXPECT_EQ(folder.files, expected);
+}
+
+// A save whose every operation fails in turn, or is followed by a power cut, then a crash: "saved" is said
+// only of a file that is whole and outlives the crash; no other student's file ever changes; the student's
+// own file stays or holds the new save whole; no score file's name ever holds anything else.
+TEST(SaveLessonFileCrashTest, NoFaultAtAnyOperationLosesALessonOrSaysSavedOfAFileThatIsNotSafe) {
+  struct Case {
+    std::string what;
+    std::function<Files(LessonRun&)> folderBefore;  // given the run, whose next save is the one tried
+    std::set<std::string> studentsOwn;              // of the names before: the student's own files
+  };
+  const std::string others = LessonRun("BRENAX.1", "OPC").answer(1, " 1. BEACH").save();
+  const std::string balsFile = LessonRun("AL", "OPB").save();
+  const Case cases[] = {
+      {"a free name beside another student's file",
+       [&](LessonRun&) {
+         return Files{{"BAL.KVX", balsFile}};
+       },
+       {}},
+      {"the usual name holds another student's file",
+       [&](LessonRun&) {
+         return Files{{"CBRENAX.KVX", others}, {"BAL.KVX", balsFile}};
+       },
+       {}},
+      {"the student's last save of this run",
+       [&](LessonRun& run) {
+         Files files{{"CBRENAX.KVX", run.answer(1, " 1. BEACH").save()}, {"BAL.KVX", balsFile}};
+         run.answer(2, " 2. CHURCH");
+         return files;
+       },
+       {"CBRENAX.KVX"}},
+      {"the student's earlier run after another student's file",
+       [&](LessonRun&) {
+         return Files{{"CBRENAX.KVX", others}, {"CBRENAX-2.KVX", manyfold::testing::earlierSave("BRENAX.2", "OPC")}};
+       },
+       {"CBRENAX-2.KVX"}},
+      {"a leftover of a killed save",
+       [&](LessonRun&) {
+         return Files{{".CBRENAX.KVX.saving-123456", "HALF A"}, {"BAL.KVX", balsFile}};
+       },
+       {}},
+  };
+  int runs = 0;
+  for (const Case& c : cases) {
+    for (const Fault fault : manyfold::testing::kEveryFault) {
+      for (int operation = 1;; ++operation) {
+        const std::string what = c.what + ", " + faultName(fault, operation);
+        LessonRun run("BRENAX.2", "OPC");
+        MemoryFolder folder;
+        folder.files = c.folderBefore(run);
+        folder.ages[".CBRENAX.KVX.saving-123456"] = 1h;
+        const Files before = folder.files;
+        const std::string bytes = run.save();
+        arrangeFault(folder, fault, operation);
+        std::optional<manyfold::LessonSave> save;
+        try {
+          save = manyfold::saveLessonFile(folder, bytes, run.owner());
+          folder.crash();
+        } catch (const manyfold::PowerCut&) {
+        }
+        if (folder.operations < operation) break;  // the save took fewer operations: every one has been tried
+        ++runs;
+        const Files& after = folder.files;
+        const auto holding = [&](const std::string& name) { return after.contains(name) ? after.at(name) : "(none)"; };
+        if (save && save->status.ok()) {
+          EXPECT_EQ(holding(save->name), bytes) << what << ": said saved";
+        }
+        for (const auto& [name, stored] : before) {
+          if (name.starts_with('.')) continue;
+          if (c.studentsOwn.contains(name)) {
+            EXPECT_TRUE(holding(name) == stored || holding(name) == bytes) << what << ": " << name;
+          } else {
+            EXPECT_EQ(holding(name), stored) << what << ": another student's " << name;
+          }
+        }
+        for (const auto& [name, stored] : after) {
+          if (name.starts_with('.') || before.contains(name)) continue;
+          EXPECT_EQ(stored, bytes) << what << ": " << name << " holds part of a save";
+        }
+      }
+    }
+  }
+  EXPECT_GT(runs, 100) << "every case takes a handful of operations";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ Module.pageFiles = (function () {
   let resendTimer = null;
   let resendDelayMs = kFirstResendMs;
   let lastSendConfirmed = false;
+  let keptListWhole = true;  // the last reading of the kept list read all of storage
   let lastSavedAs = "";  // the name the class server saved the last file under, when it is not the lesson's own
   const unsentInMemory = new Map();  // files a class server has not confirmed, that storage could not keep
 
@@ -77,19 +78,37 @@ Module.pageFiles = (function () {
     }
   }
 
-  function storedState(key) {
+  // The state kept as `text` for the file `key`. No state, or not one this page wrote: the file is one of
+  // the downloaded ones.
+  function stateOf(text, key) {
     try {
-      const state = JSON.parse(localStorage.getItem(kStatePrefix + key));
+      const state = JSON.parse(text);
       if (state && typeof state.name === "string") return state;
     } catch (error) {
-      // No state, or not one this page wrote: the file is one of the downloaded ones.
+      // Not a state this page wrote.
     }
     return { name: key, lesson: null, downloaded: true, refused: null, savedAt: 0, run: "" };
   }
 
-  // The keys of the kept files, oldest first.
+  // The file's state; null while storage cannot be read.
+  function storedState(key) {
+    let text;
+    try {
+      text = localStorage.getItem(kStatePrefix + key);
+    } catch (error) {
+      return null;
+    }
+    return stateOf(text, key);
+  }
+
+  // A file whose state cannot be read now counts as safe nowhere else, so that no save replaces it and no
+  // shortage of storage evicts it.
+  const unreadableState = (key) => ({ name: key, lesson: null, downloaded: false, refused: null, savedAt: 0 });
+
+  // The keys of the kept files, oldest first. `keptListWhole` says whether storage could be read through.
   function keptKeys() {
     const keys = [];
+    keptListWhole = true;
     try {
       for (let index = 0; index < localStorage.length; ++index) {
         const key = localStorage.key(index);
@@ -97,9 +116,27 @@ Module.pageFiles = (function () {
       }
     } catch (error) {
       // Storage turned off: nothing is kept, and the list stays empty.
+      keptListWhole = false;
     }
-    return keys.map((key) => ({ key, state: storedState(key) }))
+    return keys.map((key) => ({ key, state: storedState(key) ?? unreadableState(key) }))
       .sort((a, b) => a.state.savedAt - b.state.savedAt || (a.key < b.key ? -1 : 1));
+  }
+
+  // A state whose file is gone (a removal cut short between the two) holds nothing but room, which a later
+  // state may need: the refusal's reason of another file, say. It goes at each load of the page.
+  function dropLoneStates() {
+    const lone = [];
+    try {
+      for (let index = 0; index < localStorage.length; ++index) {
+        const key = localStorage.key(index);
+        const file = kStoragePrefix + key.slice(kStatePrefix.length);
+        if (key.startsWith(kStatePrefix) && localStorage.getItem(file) === null) lone.push(key);
+      }
+      lone.forEach((key) => localStorage.removeItem(key));
+    } catch (error) {
+      // Storage cannot be read through now (a file that cannot be read is not known to be gone): the states
+      // stay until the next load.
+    }
   }
 
   function forget(key) {
@@ -113,22 +150,31 @@ Module.pageFiles = (function () {
 
   function updateState(key, change) {
     try {
-      if (localStorage.getItem(kStoragePrefix + key) === null) return;
-      localStorage.setItem(kStatePrefix + key, JSON.stringify(Object.assign(storedState(key), change)));
+      const state = storedState(key);
+      if (localStorage.getItem(kStoragePrefix + key) === null || state === null) return;
+      localStorage.setItem(kStatePrefix + key, JSON.stringify(Object.assign(state, change)));
     } catch (error) {
       // The state stays as it was; the file itself is kept.
     }
   }
 
   // A save replaces the kept file of its name when that one is of the same lesson, or safe elsewhere
-  // already (downloaded); another student's file that is safe nowhere else keeps its place.
+  // already (downloaded); another student's file that is safe nowhere else keeps its place. A name whose
+  // file or state cannot be read now is passed over, as another student's: it may hold one. Past that many
+  // names the save takes a name of its own that no kept file holds.
   function keyForSave(name) {
-    for (let number = 1; ; ++number) {
+    const kMostNames = 100;
+    for (let number = 1; number <= kMostNames; ++number) {
       const key = number === 1 ? name : `${name} (${number})`;
-      if (storedText(key) === null) return key;
+      try {
+        if (localStorage.getItem(kStoragePrefix + key) === null) return key;
+      } catch (error) {
+        continue;
+      }
       const state = storedState(key);
-      if (state.lesson === lessonId || state.downloaded) return key;
+      if (state !== null && (state.lesson === lessonId || state.downloaded)) return key;
     }
+    return `${name} (${Date.now()})`;
   }
 
   // Stores the file; when storage runs short, the files already downloaded go first, oldest first (those
@@ -250,9 +296,10 @@ Module.pageFiles = (function () {
     for (const file of unsentFiles()) sendScoreFile(file.key, file.text, file.run);
   }
 
+  // While storage cannot be read through, a file kept there may still wait: "sent" is not said then.
   function showSendState() {
     if (!classServer) return;
-    const waiting = unsentFiles().length > 0;
+    const waiting = unsentFiles().length > 0 || !keptListWhole;
     if (waiting) showNotice(words("Not sent yet: kept in this browser, sending again"));
     else if (lastSendConfirmed) {
       showNotice(lastSavedAs ? filled(words("Sent to the teacher, saved as {}"), [lastSavedAs]) : words("Sent to the teacher"));
@@ -350,6 +397,7 @@ Module.pageFiles = (function () {
     }
   }
 
+  dropLoneStates();
   classServerKnown.then(() => {
     resendUnsent();
     showSendState();

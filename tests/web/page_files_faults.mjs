@@ -1,0 +1,232 @@
+// page_files.js under node (page_files_world.mjs): a lesson saved twice beside another lesson's file that
+// was never sent, a file already downloaded and one the class server refuses, with every storage call and
+// every request failing in turn (no answer, or 503), once or from then on, then a reload of the page on a
+// machine that works again. At every step:
+//   - the lesson's latest save is safe outside the page's memory (kept in storage, confirmed by the class
+//     server, or downloaded), so that closing the tab loses nothing;
+//   - the other lesson's file is never lost nor changed, nor the refused one (kept with the server's reason);
+//   - "Sent to the teacher" is said only when the class server holds the latest save;
+// and once the page is loaded again every file reaches the teacher (or, if storage could not keep it, was
+// downloaded).
+// Usage: node page_files_faults.mjs PAGE_FILES_JS
+import { ClassServer, Faults, PageLoad, Storage, kNotAScoreFile, pageFilesSource, scoreBytes } from "./page_files_world.mjs";
+
+const source = pageFilesSource(process.argv[2]);
+const kStoragePrefix = "manyfold score file: ";
+const kStatePrefix = "manyfold score file state: ";
+
+const otherLesson = "CBRENAX.KVX   ANOTHER STUDENT'S LESSON, NEVER SENT\r\n";
+const downloaded = "BAL.KVX   A LESSON DOWNLOADED LONG AGO\r\n";
+const refused = kNotAScoreFile + ", KEPT UNDER A SCORE FILE'S NAME\r\n";
+const firstSave = "CBRENAX.KVX   BRENAX.0 FIRST SAVE\r\n";
+const secondSave = firstSave + " 1. BEACH RIGHT\r\n";
+
+function storedFiles() {
+  const entries = {};
+  const keep = (key, text, state) => {
+    entries[kStoragePrefix + key] = text;
+    entries[kStatePrefix + key] = JSON.stringify(state);
+  };
+  keep("CBRENAX.KVX", otherLesson,
+       { name: "CBRENAX.KVX", lesson: "an earlier lesson", downloaded: false, refused: null, savedAt: 10 });
+  keep("BAL.KVX", downloaded, { name: "BAL.KVX", lesson: "a lesson of last week", downloaded: true, refused: null, savedAt: 5 });
+  keep("NOTES.KVX", refused, { name: "NOTES.KVX", lesson: "notes", downloaded: false, refused: null, savedAt: 7 });
+  return entries;
+}
+
+// How each kind of page meets the faults.
+const kinds = [
+  { name: "served by a class server", classServer: true, quota: Infinity },
+  { name: "served by a class server, storage with room for one more file", classServer: true, quota: 500 },
+  { name: "opened from a folder (downloads)", classServer: false, quota: Infinity },
+  { name: "served by a plain web server, which answers every address with its page", classServer: false,
+    plainServer: true, quota: Infinity },
+];
+
+class Watch {
+  constructor(storage, server) {
+    this.storage = storage;
+    this.server = server;
+    this.loads = [];
+    this.latest = null;
+    this.problems = [];
+  }
+  inStorage(text) {
+    for (const [key, value] of this.storage.entries) if (key.startsWith(kStoragePrefix) && value === text) return true;
+    return false;
+  }
+  // The files in storage that no class server refused.
+  keptTexts() {
+    const texts = [];
+    for (const [key, value] of this.storage.entries) {
+      if (!key.startsWith(kStoragePrefix)) continue;
+      const state = JSON.parse(this.storage.entries.get(kStatePrefix + key.slice(kStoragePrefix.length)) ?? "{}");
+      if (!state.refused) texts.push(value);
+    }
+    return texts;
+  }
+  safe(text) {
+    return this.inStorage(text) || (this.server && this.server.holds(text)) ||
+      this.loads.some((load) => load.downloads.some((file) => file.text === text));
+  }
+  check(moment) {
+    const say = (problem) => this.problems.push(`${moment}: ${problem}`);
+    if (!this.safe(otherLesson)) say("another lesson's file, never sent, is lost");
+    if (!this.safe(refused)) say("a file the class server refuses is lost");
+    for (const [key, value] of this.storage.entries) {
+      if (key.startsWith(kStoragePrefix) && value.startsWith("CBRENAX.KVX   ANOTHER") && value !== otherLesson) {
+        say("another lesson's file changed");
+      }
+    }
+    if (this.latest !== null && !this.safe(this.latest)) say("the lesson's latest save is only in the page's memory");
+    // "Sent" speaks of the files this load kept or found kept: the lesson's (saved by the first load only)
+    // and every file in storage not refused.
+    const load = this.loads[this.loads.length - 1];
+    if (load.statusLine() !== "Sent to the teacher") return;
+    if (!this.server) return say("said sent to the teacher, and no class server served the page");
+    const unsent = this.keptTexts().filter((text) => !this.server.holds(text));
+    if (this.loads.length === 1 && this.latest !== null && !this.server.holds(this.latest)) unsent.push(this.latest);
+    if (unsent.length > 0) say("said sent to the teacher, and the teacher does not have " + JSON.stringify(unsent));
+  }
+}
+
+// The lesson under the faults, then a reload without them; returns the problems seen, and how many
+// operations the faulty load made.
+async function lessonUnder(kind, faults) {
+  const storage = new Storage(storedFiles(), kind.quota);
+  const server = kind.classServer ? new ClassServer() : null;
+  const watch = new Watch(storage, server);
+  const page = new PageLoad(source, { storage, server, faults, plainServer: kind.plainServer });
+  watch.loads.push(page);
+  await page.settle();
+  watch.check("the page loaded");
+  page.files.lessonStarted();
+  page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+  for (const [moment, save] of [["the stop's save", firstSave], ["the save of 4", secondSave]]) {
+    page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(save));
+    watch.latest = save;
+    watch.check(moment);
+    await page.settle();
+  }
+  server?.deliver();
+  await page.settle();
+  watch.check("the class server answered");
+  await page.advance(5 * 60_000);
+  watch.check("five minutes later");
+  const operations = faults.count;
+
+  const again = new PageLoad(source, { storage, server, plainServer: kind.plainServer });
+  watch.loads.push(again);
+  await again.advance(5 * 60_000);
+  watch.check("the page loaded again");
+  // A save that storage could not keep was downloaded instead: the student hands that file over.
+  const downloadedSave = watch.loads.some((load) => load.downloads.some((file) => file.text === secondSave));
+  if (server && !server.holds(otherLesson)) watch.problems.push("the page loaded again: the other lesson never reached the teacher");
+  const refusal = storage.entries.get(kStatePrefix + "NOTES.KVX");
+  if (server && !(refusal && JSON.parse(refusal).refused === "not a score file")) {
+    watch.problems.push("the page loaded again: the refused file is not kept with the class server's reason");
+  }
+  if (server && !server.holds(secondSave) && !downloadedSave) {
+    watch.problems.push("the page loaded again: the lesson neither reached the teacher nor was downloaded");
+  }
+  return { problems: watch.problems, operations };
+}
+
+let runs = 0;
+const failures = [];
+for (const kind of kinds) {
+  const clean = await lessonUnder(kind, new Faults());
+  for (const problem of clean.problems) failures.push(`${kind.name}, no fault: ${problem}`);
+  // A request that fails gets no answer, or "cannot save now" (503); a storage call that fails throws.
+  for (let failing = 1; failing <= clean.operations; ++failing) {
+    for (const [stays, answer] of [[false, null], [true, null], [false, 503], [true, 503]]) {
+      const outcome = await lessonUnder(kind, new Faults(failing, stays, answer));
+      ++runs;
+      const fault = (stays ? `operations from ${failing} on fail` : `operation ${failing} fails`) +
+        (answer ? `, a request with ${answer}` : "");
+      for (const problem of outcome.problems) failures.push(`${kind.name}, ${fault}: ${problem}`);
+    }
+  }
+  if (clean.operations < 10) failures.push(`${kind.name}: only ${clean.operations} operations, the world is not watched`);
+}
+
+// The kept list, which is the teacher's: clearing a file never sent asks first and keeps it when the
+// teacher says no; a file downloaded from the list counts as downloaded, and so does one kept before the
+// page kept states (every save was downloaded then); "clear" of the downloaded ones clears those alone;
+// another tab's change shows.
+async function keptListProblems() {
+  const problems = [];
+  const storage = new Storage(storedFiles());
+  storage.entries.set(kStoragePrefix + "OLD.KVX", "KEPT BEFORE THE PAGE KEPT STATES\r\n");  // downloaded then
+  const page = new PageLoad(source, { storage });
+  await page.settle();
+  page.files.showKeptList(true);
+  const button = (name, index) => page.element("saved-list").children
+    .find((item) => item.children[0].textContent === "Download " + name)?.children[index];
+  const kept = (key) => storage.entries.has(kStoragePrefix + key);
+  button("CBRENAX.KVX", 2).click();
+  if (!page.questions.some((question) => question.startsWith("CBRENAX.KVX was never downloaded or sent"))) {
+    problems.push("the kept list: a file never sent is cleared without asking");
+  }
+  if (!kept("CBRENAX.KVX")) problems.push("the kept list: a file never sent is cleared though the teacher said no");
+  button("NOTES.KVX", 0).click();
+  if (!page.downloads.some((file) => file.name === "NOTES.KVX" && file.text === refused)) {
+    problems.push("the kept list: its download button downloads nothing");
+  }
+  page.element("clear-saved").click();
+  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX")) {
+    problems.push("the kept list: the downloaded files (one kept before states were) stay after their clear");
+  }
+  if (!kept("CBRENAX.KVX")) problems.push("the kept list: the clear of the downloaded ones took a file never sent");
+  page.confirms = true;
+  button("CBRENAX.KVX", 2).click();
+  if (kept("CBRENAX.KVX")) problems.push("the kept list: a file the teacher chose to clear stays");
+  storage.entries.set(kStoragePrefix + "FROM.KVX", "ANOTHER TAB'S FILE\r\n");
+  page.windowListeners.storage({ key: kStoragePrefix + "FROM.KVX" });
+  if (!button("FROM.KVX", 0)) problems.push("the kept list: another tab's file does not show");
+  return problems;
+}
+
+// The save made while the tab closes: kept and sent with keepalive, never downloaded. (The lesson's end told
+// to the class server is page_room.js's, held by the class checks in chromium.)
+async function closingSaveProblems() {
+  const problems = [];
+  const storage = new Storage({});
+  const server = new ClassServer();
+  const page = new PageLoad(source, { storage, server });
+  await page.settle();
+  page.files.lessonStarted();
+  page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+  page.files.whileLeaving(() => page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave)));
+  const upload = page.requests.find((request) => request.address === "api/scores");
+  if (!upload || upload.options.keepalive !== true) problems.push("the closing save: not sent with keepalive");
+  if (page.downloads.length > 0) problems.push("the closing save: downloaded while the tab closes");
+  if (!storage.entries.has(kStoragePrefix + "CBRENAX.KVX")) problems.push("the closing save: not kept");
+  await page.advance(60_000);
+  if (!server.holds(firstSave)) problems.push("the closing save: never reached the teacher");
+  return problems;
+}
+
+// A page just loaded: before it knows whether a class server served it, a save is downloaded as from a folder
+// (it is kept, and sent as well once the server answers); with nothing sent it says nothing of sending.
+async function firstMomentProblems() {
+  const problems = [];
+  const fromFolder = new PageLoad(source, { storage: new Storage({}) });
+  fromFolder.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
+  if (!fromFolder.downloads.some((file) => file.text === firstSave)) {
+    problems.push("a save before the page knows its server: not downloaded");
+  }
+  const served = new PageLoad(source, { storage: new Storage({}), server: new ClassServer() });
+  await served.advance(10_000);
+  if (served.statusLine() !== "") problems.push(`a page that sent nothing says "${served.statusLine()}"`);
+  return problems;
+}
+
+failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems());
+
+if (failures.length > 0) {
+  console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));
+  console.log(`FAIL: ${failures.length} problems in ${runs} runs`);
+  process.exit(1);
+}
+console.log(`page_files.js: ${runs} runs, every storage call and request failing in turn, nothing lost`);
