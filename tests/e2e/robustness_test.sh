@@ -81,6 +81,9 @@ expect_failed_save() {
 }
 
 # The score file of a stop at the title: 101 lines, each ended by CR LF, and nothing else in the folder.
+# The save runs while the menu stays on the screen: its file has its name once the save is done.
+only_the_score_file() { [[ "$(ls -A "$lesson")" == ".KVX" ]]; }
+
 expect_whole_score_file() {
   [[ "$(ls -A "$lesson")" == ".KVX" ]] || fail "the lesson's folder holds: $(ls -A "$lesson" | tr '\n' ' ')"
   [[ $(tr -cd '\r' <"$lesson/.KVX" | wc -c) -eq 101 && $(tr -cd '\n' <"$lesson/.KVX" | wc -c) -eq 101 ]] ||
@@ -128,7 +131,7 @@ keys 4 Enter
 expect_failed_save "FILE TOO LARGE"
 prlimit --pid "$(program_pid)" --fsize=unlimited
 keys 4 Enter
-sleep 0.3
+wait_until "the save after lifting the limit" only_the_score_file
 shows_at 5 1 "TEACHER'S MENU" || fail "the save after lifting the limit did not take"
 expect_whole_score_file
 keys 1 Enter
@@ -155,7 +158,7 @@ stop_at_title
 expect_failed_save "NO SUCH FILE OR DIRECTORY"
 mkdir "$lesson"
 keys 4 Enter
-sleep 0.3
+wait_until "the save into the folder made again" only_the_score_file
 shows_at 5 1 "TEACHER'S MENU" || fail "the save into the folder made again did not take"
 expect_whole_score_file
 keys 1 Enter
