@@ -42,6 +42,9 @@ class ClassServerProcess {
       ::_exit(127);
     }
     ::close(output[1]);
+    // A request whose body the server refuses before reading it (413, 422) meets a closed connection; the
+    // client's write then fails, as a browser's does, instead of ending this process by SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
     output_ = output[0];
     keyFile_ = folder.string() + ".key";
     readUntilTeacherLine();
