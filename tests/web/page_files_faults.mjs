@@ -222,7 +222,61 @@ async function firstMomentProblems() {
   return problems;
 }
 
-failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems());
+// What the page makes of each answer to an upload: only 200 with the name saved confirms (a name of the
+// server's own is told); a refusal for good keeps the file with the server's reason, or the status when the
+// answer says no more, and is not sent again; every other answer keeps the file and sends it again, which
+// the server, working again, then confirms.
+const kAnswers = [
+  { answer: { status: 200, body: '{"saved":"CBRENAX.KVX"}' }, kept: false, notice: "Sent to the teacher" },
+  { answer: { status: 200, body: '{"saved":"CBRENAX-2.KVX"}' }, kept: false,
+    notice: "Sent to the teacher, saved as CBRENAX-2.KVX" },
+  { answer: { status: 200, body: '{"saved":""}' }, kept: true, again: true },
+  { answer: { status: 200, body: "<!doctype html><title>Sign in to the network</title>" }, kept: true, again: true },
+  { answer: { status: 201, body: '{"saved":"CBRENAX.KVX"}' }, kept: true, again: true },
+  { answer: { status: 507, body: '{"error":"the disk is full"}' }, kept: true, again: true },
+  { answer: { status: 503, body: "" }, kept: true, again: true },
+  { answer: { status: 413, body: '{"error":"larger than 1 MiB"}' }, kept: true, refused: "larger than 1 MiB" },
+  { answer: { status: 413, body: "<html>Request Entity Too Large</html>" }, kept: true, refused: "refused (413)" },
+  { answer: { status: 422, body: '{"error":"not a score file"}' }, kept: true, refused: "not a score file" },
+];
+const kNotSent = "Not sent yet: kept in this browser, sending again";
+
+async function answerProblems() {
+  const problems = [];
+  for (const { answer, kept, notice, again, refused: reason } of kAnswers) {
+    const say = (problem) => problems.push(`an upload answered ${answer.status} ${answer.body}: ${problem}`);
+    const storage = new Storage({});
+    const server = new ClassServer();
+    server.answer = answer;
+    const page = new PageLoad(source, { storage, server });
+    await page.settle();
+    page.files.lessonStarted();
+    page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
+    server.deliver();
+    await page.settle();
+    const state = JSON.parse(storage.entries.get(kStatePrefix + "CBRENAX.KVX") ?? "null");
+    if (storage.entries.has(kStoragePrefix + "CBRENAX.KVX") !== kept) say(kept ? "the file is no longer kept" : "the file is still kept");
+    const expectedNotice = notice ?? (again ? kNotSent : "");
+    if (page.statusLine() !== expectedNotice) say(`the page says "${page.statusLine()}", not "${expectedNotice}"`);
+    if (reason !== undefined && state?.refused !== reason) say(`kept with the reason ${state?.refused}, not "${reason}"`);
+    if (reason !== undefined) {
+      page.files.showKeptList(true);
+      const shown = page.element("saved-list").children[0]?.children[1].textContent;
+      if (shown !== ` not taken by the teacher's computer: ${reason} `) say(`the kept list says "${shown}"`);
+    }
+    server.answer = null;
+    await page.advance(5 * 60_000);
+    const uploads = page.requests.filter((request) => request.address === "api/scores").length;
+    if (again && !server.holds(firstSave)) say("never sent again");
+    if (again && page.statusLine() !== "Sent to the teacher") say(`once sent again, the page says "${page.statusLine()}"`);
+    if (!again && uploads !== 1) say(`sent ${uploads} times`);
+  }
+  return problems;
+}
+
+failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems(),
+              ...await answerProblems());
 
 if (failures.length > 0) {
   console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));
