@@ -158,12 +158,17 @@ async function keptListProblems() {
   const problems = [];
   const storage = new Storage(storedFiles());
   storage.entries.set(kStoragePrefix + "OLD.KVX", "KEPT BEFORE THE PAGE KEPT STATES\r\n");  // downloaded then
+  storage.entries.set(kStoragePrefix + "HAND.KVX", "A STATE EDITED BY HAND\r\n");  // counts as one of those
+  storage.entries.set(kStatePrefix + "HAND.KVX", "{downloaded: no");
   const page = new PageLoad(source, { storage });
   await page.settle();
   page.files.showKeptList(true);
   const button = (name, index) => page.element("saved-list").children
     .find((item) => item.children[0].textContent === "Download " + name)?.children[index];
   const kept = (key) => storage.entries.has(kStoragePrefix + key);
+  if (button("HAND.KVX", 1)?.textContent !== " downloaded ") {
+    problems.push("the kept list: a file whose state is not the page's does not show as one kept before states were");
+  }
   button("CBRENAX.KVX", 2).click();
   if (!page.questions.some((question) => question.startsWith("CBRENAX.KVX was never downloaded or sent"))) {
     problems.push("the kept list: a file never sent is cleared without asking");
@@ -174,7 +179,7 @@ async function keptListProblems() {
     problems.push("the kept list: its download button downloads nothing");
   }
   page.element("clear-saved").click();
-  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX")) {
+  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX") || kept("HAND.KVX")) {
     problems.push("the kept list: the downloaded files (one kept before states were) stay after their clear");
   }
   if (!kept("CBRENAX.KVX")) problems.push("the kept list: the clear of the downloaded ones took a file never sent");
@@ -275,8 +280,49 @@ async function answerProblems() {
   return problems;
 }
 
+// A run's id goes with every upload: this load's for a new lesson, the kept file's for a lesson that a reload
+// resumes, whose saves then replace that file (its lesson's) rather than keep a second one beside it. A kept
+// state whose run is not one this page makes leaves the resumed lesson on this load's run.
+async function runProblems() {
+  const problems = [];
+  const keptRun = "0123456789abcdef0123456789abcdef";
+  for (const { name, run, expected } of [
+    { name: "a new lesson", run: null, expected: "this load's" },
+    { name: "a resumed lesson", run: keptRun, expected: keptRun },
+    { name: "a resumed lesson whose kept run is damaged", run: "KEPT RUN", expected: "this load's" },
+  ]) {
+    const storage = new Storage({});
+    const server = new ClassServer();
+    server.answersLost = true;  // so that the kept file stays to be resumed
+    const first = new PageLoad(source, { storage, server });
+    await first.settle();
+    first.files.lessonStarted();
+    first.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    first.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
+    await first.settle();
+    const kept = first.files.keptFile(first.files.keyOfLastSave());
+    if (kept?.text !== firstSave) problems.push(`${name}: the last save's kept file reads ${JSON.stringify(kept)}`);
+    const page = new PageLoad(source, { storage, server: new ClassServer() });
+    await page.settle();
+    if (run !== null) page.files.continueLesson({ ...kept.state, run });
+    const loadRun = page.files.runId;
+    page.files.lessonStarted();
+    if (run === null) page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(secondSave));
+    const upload = page.requests.filter((request) => request.address === "api/scores").pop();
+    const sent = upload?.options.headers["X-Manyfold-Run"];
+    const want = expected === "this load's" ? loadRun : expected;
+    if (!/^[0-9a-f]{32}$/.test(loadRun)) problems.push(`${name}: the load's run id is "${loadRun}"`);
+    if (sent !== want) problems.push(`${name}: sent with the run "${sent}", not ${expected} "${want}"`);
+    if (run === null && sent === kept.state.run) problems.push(`${name}: a new load took the earlier load's run`);
+    const keys = [...storage.entries.keys()].filter((key) => key.startsWith(kStoragePrefix));
+    if (run !== null && keys.length !== 1) problems.push(`${name}: its save kept beside the file it resumes: ${keys}`);
+  }
+  return problems;
+}
+
 failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems(),
-              ...await answerProblems());
+              ...await answerProblems(), ...await runProblems());
 
 if (failures.length > 0) {
   console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));

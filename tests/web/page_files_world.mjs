@@ -134,6 +134,9 @@ class Element {
   }
 }
 
+// The browser's random source, over every load: each load's ids differ from the last's, as a browser's do.
+let randomCalls = 0;
+
 // One load of the page (`source` as pageFilesSource gives it) over `storage`, with a class server when
 // `server` is given, or a plain web server. `faults` counts every storage call and request of this load.
 export class PageLoad {
@@ -152,7 +155,6 @@ export class PageLoad {
     this.windowListeners = {};
     this.requests = [];        // every request the page made: its address and options
     const world = this;
-    let randomCalls = 0;
     const context = {
       Module: {},
       console,
