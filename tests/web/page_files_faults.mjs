@@ -82,6 +82,7 @@ class Watch {
     // "Sent" speaks of the files this load kept or found kept: the lesson's (saved by the first load only)
     // and every file in storage not refused.
     const load = this.loads[this.loads.length - 1];
+    if (!this.server && load.statusLine().startsWith("Not sent yet")) say(`says "${load.statusLine()}" with no class server`);
     if (load.statusLine() !== "Sent to the teacher") return;
     if (!this.server) return say("said sent to the teacher, and no class server served the page");
     const unsent = this.keptTexts().filter((text) => !this.server.holds(text));
@@ -114,6 +115,8 @@ async function lessonUnder(kind, faults) {
   await page.advance(5 * 60_000);
   watch.check("five minutes later");
   const operations = faults.count;
+  // Without a class server every save is downloaded at once: the student's only way to hand it over.
+  if (!server && !page.downloads.some((file) => file.text === secondSave)) watch.problems.push("the save of 4 was not downloaded");
 
   const again = new PageLoad(source, { storage, server, plainServer: kind.plainServer });
   watch.loads.push(again);
