@@ -163,14 +163,22 @@ async function keptListProblems() {
   storage.entries.set(kStoragePrefix + "OLD.KVX", "KEPT BEFORE THE PAGE KEPT STATES\r\n");  // downloaded then
   storage.entries.set(kStoragePrefix + "HAND.KVX", "A STATE EDITED BY HAND\r\n");  // counts as one of those
   storage.entries.set(kStatePrefix + "HAND.KVX", "{downloaded: no");
+  storage.entries.set(kStoragePrefix + "ELSE.KVX", "A STATE ANOTHER PAGE WROTE\r\n");
+  storage.entries.set(kStatePrefix + "ELSE.KVX", '{"note":"not the page\'s"}');
   const page = new PageLoad(source, { storage });
   await page.settle();
   page.files.showKeptList(true);
   const button = (name, index) => page.element("saved-list").children
     .find((item) => item.children[0].textContent === "Download " + name)?.children[index];
   const kept = (key) => storage.entries.has(kStoragePrefix + key);
-  if (button("HAND.KVX", 1)?.textContent !== " downloaded ") {
-    problems.push("the kept list: a file whose state is not the page's does not show as one kept before states were");
+  for (const name of ["HAND.KVX", "ELSE.KVX"]) {
+    if (button(name, 1)?.textContent !== " downloaded ") {
+      problems.push(`the kept list: ${name}, whose state is not the page's, shows as "${button(name, 1)?.textContent}"`);
+    }
+  }
+  const order = page.element("saved-list").children.map((item) => item.children[0].textContent.slice("Download ".length));
+  if (order.join() !== "ELSE.KVX,HAND.KVX,OLD.KVX,BAL.KVX,NOTES.KVX,CBRENAX.KVX") {
+    problems.push(`the kept list: not oldest first, the name between files of one time: ${order}`);
   }
   button("CBRENAX.KVX", 2).click();
   if (!page.questions.some((question) => question.startsWith("CBRENAX.KVX was never downloaded or sent"))) {
@@ -182,7 +190,7 @@ async function keptListProblems() {
     problems.push("the kept list: its download button downloads nothing");
   }
   page.element("clear-saved").click();
-  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX") || kept("HAND.KVX")) {
+  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX") || kept("HAND.KVX") || kept("ELSE.KVX")) {
     problems.push("the kept list: the downloaded files (one kept before states were) stay after their clear");
   }
   if (!kept("CBRENAX.KVX")) problems.push("the kept list: the clear of the downloaded ones took a file never sent");
@@ -224,6 +232,9 @@ async function firstMomentProblems() {
   if (!fromFolder.downloads.some((file) => file.text === firstSave)) {
     problems.push("a save before the page knows its server: not downloaded");
   }
+  fromFolder.files.showKeptList(true);
+  const shown = fromFolder.element("saved-list").children[0]?.children[1].textContent;
+  if (shown !== " downloaded ") problems.push(`a save downloaded: the kept list says "${shown}"`);
   const served = new PageLoad(source, { storage: new Storage({}), server: new ClassServer() });
   await served.advance(10_000);
   if (served.statusLine() !== "") problems.push(`a page that sent nothing says "${served.statusLine()}"`);
@@ -261,6 +272,7 @@ async function answerProblems() {
     page.files.lessonStarted();
     page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
     page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
+    if (page.downloads.length > 0 || page.statusLine() !== "") say(`downloaded, or "${page.statusLine()}" said, before an answer`);
     server.deliver();
     await page.settle();
     const state = JSON.parse(storage.entries.get(kStatePrefix + "CBRENAX.KVX") ?? "null");
@@ -268,10 +280,11 @@ async function answerProblems() {
     const expectedNotice = notice ?? (again ? kNotSent : "");
     if (page.statusLine() !== expectedNotice) say(`the page says "${page.statusLine()}", not "${expectedNotice}"`);
     if (reason !== undefined && state?.refused !== reason) say(`kept with the reason ${state?.refused}, not "${reason}"`);
-    if (reason !== undefined) {
+    if (kept) {
       page.files.showKeptList(true);
       const shown = page.element("saved-list").children[0]?.children[1].textContent;
-      if (shown !== ` not taken by the teacher's computer: ${reason} `) say(`the kept list says "${shown}"`);
+      const want = reason !== undefined ? ` not taken by the teacher's computer: ${reason} ` : " not sent yet ";
+      if (shown !== want) say(`the kept list says "${shown}", not "${want}"`);
     }
     server.answer = null;
     await page.advance(5 * 60_000);
@@ -307,7 +320,7 @@ async function runProblems() {
     if (kept?.text !== firstSave) problems.push(`${name}: the last save's kept file reads ${JSON.stringify(kept)}`);
     const page = new PageLoad(source, { storage, server: new ClassServer() });
     await page.settle();
-    if (run !== null) page.files.continueLesson({ ...kept.state, run });
+    if (run !== null) page.files.continueLesson({ ...kept?.state, run });
     const loadRun = page.files.runId;
     page.files.lessonStarted();
     if (run === null) page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
@@ -317,15 +330,56 @@ async function runProblems() {
     const want = expected === "this load's" ? loadRun : expected;
     if (!/^[0-9a-f]{32}$/.test(loadRun)) problems.push(`${name}: the load's run id is "${loadRun}"`);
     if (sent !== want) problems.push(`${name}: sent with the run "${sent}", not ${expected} "${want}"`);
-    if (run === null && sent === kept.state.run) problems.push(`${name}: a new load took the earlier load's run`);
+    if (run === null && sent === kept?.state.run) problems.push(`${name}: a new load took the earlier load's run`);
     const keys = [...storage.entries.keys()].filter((key) => key.startsWith(kStoragePrefix));
     if (run !== null && keys.length !== 1) problems.push(`${name}: its save kept beside the file it resumes: ${keys}`);
   }
   return problems;
 }
 
+// Storage short of room for the save made while the tab closes (neither downloaded nor waited for): the
+// files already downloaded make room, oldest first, and no more of them than the save needs; a file never
+// sent keeps its place. Once nothing downloaded is left, the save is not kept and the page says so.
+async function shortageProblems() {
+  const problems = [];
+  const downloadedFile = (name, savedAt) => [name, name + "   DOWNLOADED ".padEnd(400, ".") + "\r\n",
+                                             { name, lesson: name, downloaded: true, refused: null, savedAt, run: "" }];
+  const neverSent = ["CBRENAX.KVX", otherLesson, { name: "CBRENAX.KVX", lesson: "an earlier lesson", downloaded: false,
+                                                   refused: null, savedAt: 10, run: "" }];
+  for (const { name, files, gone, kept } of [
+    { name: "two downloaded files", files: [downloadedFile("ANEW.KVX", 8), downloadedFile("ZOLD.KVX", 5), neverSent],
+      gone: ["ZOLD.KVX"], kept: true },
+    { name: "none downloaded", files: [neverSent], gone: [], kept: false },
+  ]) {
+    const entries = {};
+    for (const [key, text, state] of files) {
+      entries[kStoragePrefix + key] = text;
+      entries[kStatePrefix + key] = JSON.stringify(state);
+    }
+    const storage = new Storage(entries);
+    storage.quota = storage.used() + 50;
+    const server = new ClassServer();
+    server.answersLost = true;
+    const page = new PageLoad(source, { storage, server });
+    await page.settle();
+    page.files.lessonStarted();
+    page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    page.files.whileLeaving(() => page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave)));
+    const say = (problem) => problems.push(`storage short, ${name}: ${problem}`);
+    const inStorage = [...storage.entries.values()];
+    if (inStorage.includes(firstSave) !== kept) say(kept ? "the closing save is not kept" : "the closing save is kept");
+    if (!inStorage.includes(otherLesson)) say("the file never sent made room");
+    for (const [key] of files) {
+      if (storage.entries.has(kStoragePrefix + key) === gone.includes(key)) say(`${key} ${gone.includes(key) ? "stays" : "went"}`);
+    }
+    const notice = kept ? kNotSent : "No copy is kept in this browser.";
+    if (page.statusLine() !== notice) say(`the page says "${page.statusLine()}", not "${notice}"`);
+  }
+  return problems;
+}
+
 failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems(),
-              ...await answerProblems(), ...await runProblems());
+              ...await answerProblems(), ...await runProblems(), ...await shortageProblems());
 
 if (failures.length > 0) {
   console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));
