@@ -241,51 +241,59 @@ async function firstMomentProblems() {
   return problems;
 }
 
-// What the page makes of each answer to an upload: only 200 with the name saved confirms (a name of the
-// server's own is told); a refusal for good keeps the file with the server's reason, or the status when the
-// answer says no more, and is not sent again; every other answer keeps the file and sends it again, which
-// the server, working again, then confirms.
+// What the page makes of each answer to the stop's upload, with the kept list open: only 200
+// with the name saved confirms (a name of the server's own is told); a refusal for good keeps the file with
+// the server's reason, or the status when the answer says no more, and is not sent again; every other answer
+// keeps the file and sends it again, which the server, working again, then confirms. A file that storage
+// could not keep (downloaded then, and held in memory) goes the same ways.
 const kAnswers = [
-  { answer: { status: 200, body: '{"saved":"CBRENAX.KVX"}' }, kept: false, notice: "Sent to the teacher" },
-  { answer: { status: 200, body: '{"saved":"CBRENAX-2.KVX"}' }, kept: false,
-    notice: "Sent to the teacher, saved as CBRENAX-2.KVX" },
-  { answer: { status: 200, body: '{"saved":""}' }, kept: true, again: true },
-  { answer: { status: 200, body: "<!doctype html><title>Sign in to the network</title>" }, kept: true, again: true },
-  { answer: { status: 201, body: '{"saved":"CBRENAX.KVX"}' }, kept: true, again: true },
-  { answer: { status: 507, body: '{"error":"the disk is full"}' }, kept: true, again: true },
-  { answer: { status: 503, body: "" }, kept: true, again: true },
-  { answer: { status: 413, body: '{"error":"larger than 1 MiB"}' }, kept: true, refused: "larger than 1 MiB" },
-  { answer: { status: 413, body: "<html>Request Entity Too Large</html>" }, kept: true, refused: "refused (413)" },
-  { answer: { status: 422, body: '{"error":"not a score file"}' }, kept: true, refused: "not a score file" },
+  { answer: { status: 200, body: '{"saved":"CBRENAX.KVX"}' }, notice: "Sent to the teacher" },
+  { answer: { status: 200, body: '{"saved":"CBRENAX-2.KVX"}' }, notice: "Sent to the teacher, saved as CBRENAX-2.KVX" },
+  { answer: { status: 200, body: '{"saved":""}' }, again: true },
+  { answer: { status: 200, body: "{}" }, again: true },
+  { answer: { status: 200, body: "<!doctype html><title>Sign in to the network</title>" }, again: true },
+  { answer: { status: 201, body: '{"saved":"CBRENAX.KVX"}' }, again: true },
+  { answer: { status: 507, body: '{"error":"the disk is full"}' }, again: true },
+  { answer: { status: 503, body: "" }, again: true },
+  { answer: { status: 413, body: '{"error":"larger than 1 MiB"}' }, refused: "larger than 1 MiB" },
+  { answer: { status: 413, body: "<html>Request Entity Too Large</html>" }, refused: "refused (413)" },
+  { answer: { status: 422, body: '{"error":"not a score file"}' }, refused: "not a score file" },
+  { answer: { status: 200, body: '{"saved":"CBRENAX.KVX"}' }, full: true, notice: "Sent to the teacher" },
+  { answer: { status: 507, body: '{"error":"the disk is full"}' }, full: true, again: true },
+  { answer: { status: 422, body: '{"error":"not a score file"}' }, full: true, refused: "not a score file" },
 ];
 const kNotSent = "Not sent yet: kept in this browser, sending again";
+const kNoCopy = "No copy is kept in this browser.";
 
 async function answerProblems() {
   const problems = [];
-  for (const { answer, kept, notice, again, refused: reason } of kAnswers) {
-    const say = (problem) => problems.push(`an upload answered ${answer.status} ${answer.body}: ${problem}`);
-    const storage = new Storage({});
+  for (const { answer, notice, again = false, refused: reason, full = false } of kAnswers) {
+    const say = (problem) => problems.push(`an upload answered ${answer.status} ${answer.body}` +
+                                           `${full ? ", storage full" : ""}: ${problem}`);
+    const kept = !full && (again || reason !== undefined);
+    const storage = new Storage({}, full ? 0 : Infinity);
     const server = new ClassServer();
     server.answer = answer;
     const page = new PageLoad(source, { storage, server });
     await page.settle();
     page.files.lessonStarted();
     page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    page.files.showKeptList(true);  // as the Teacher button shows it, before the stop's save
     page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
-    if (page.downloads.length > 0 || page.statusLine() !== "") say(`downloaded, or "${page.statusLine()}" said, before an answer`);
+    const listedAtOnce = page.element("saved-list").children.length;
+    if (listedAtOnce !== (full ? 0 : 1)) say(`the kept list shows ${listedAtOnce} files once saved`);
+    if (page.downloads.length !== (full ? 1 : 0)) say(`${page.downloads.length} downloads before an answer`);
+    if (page.statusLine() !== (full ? kNoCopy : "")) say(`"${page.statusLine()}" said before an answer`);
     server.deliver();
     await page.settle();
     const state = JSON.parse(storage.entries.get(kStatePrefix + "CBRENAX.KVX") ?? "null");
-    if (storage.entries.has(kStoragePrefix + "CBRENAX.KVX") !== kept) say(kept ? "the file is no longer kept" : "the file is still kept");
-    const expectedNotice = notice ?? (again ? kNotSent : "");
+    if (storage.entries.has(kStoragePrefix + "CBRENAX.KVX") !== kept) say(kept ? "the file is no longer kept" : "the file is kept");
+    const expectedNotice = notice ?? (again ? kNotSent : full ? kNoCopy : "");
     if (page.statusLine() !== expectedNotice) say(`the page says "${page.statusLine()}", not "${expectedNotice}"`);
-    if (reason !== undefined && state?.refused !== reason) say(`kept with the reason ${state?.refused}, not "${reason}"`);
-    if (kept) {
-      page.files.showKeptList(true);
-      const shown = page.element("saved-list").children[0]?.children[1].textContent;
-      const want = reason !== undefined ? ` not taken by the teacher's computer: ${reason} ` : " not sent yet ";
-      if (shown !== want) say(`the kept list says "${shown}", not "${want}"`);
-    }
+    if (kept && reason !== undefined && state?.refused !== reason) say(`kept with the reason ${state?.refused}, not "${reason}"`);
+    const shown = page.element("saved-list").children.map((item) => item.children[1].textContent);
+    const listed = !kept ? [] : [reason !== undefined ? ` not taken by the teacher's computer: ${reason} ` : " not sent yet "];
+    if (JSON.stringify(shown) !== JSON.stringify(listed)) say(`the kept list shows ${JSON.stringify(shown)}, not ${JSON.stringify(listed)}`);
     server.answer = null;
     await page.advance(5 * 60_000);
     const uploads = page.requests.filter((request) => request.address === "api/scores").length;
