@@ -300,6 +300,9 @@ async function answerProblems() {
     if (again && !server.holds(firstSave)) say("never sent again");
     if (again && page.statusLine() !== "Sent to the teacher") say(`once sent again, the page says "${page.statusLine()}"`);
     if (!again && uploads !== 1) say(`sent ${uploads} times`);
+    const runs = new Set(page.requests.filter((request) => request.address === "api/scores")
+      .map((request) => request.options.headers["X-Manyfold-Run"]));
+    if (runs.size !== 1 || !runs.has(page.files.runId)) say(`sent with the runs ${[...runs]}, not the load's own`);
   }
   return problems;
 }
@@ -328,6 +331,8 @@ async function runProblems() {
     if (kept?.text !== firstSave) problems.push(`${name}: the last save's kept file reads ${JSON.stringify(kept)}`);
     const page = new PageLoad(source, { storage, server: new ClassServer() });
     await page.settle();
+    const resent = page.requests.find((request) => request.address === "api/scores")?.options.headers["X-Manyfold-Run"];
+    if (resent !== first.files.runId) problems.push(`${name}: the kept file resent at the next load with the run "${resent}"`);
     if (run !== null) page.files.continueLesson({ ...kept?.state, run });
     const loadRun = page.files.runId;
     page.files.lessonStarted();
