@@ -176,9 +176,16 @@ async function keptListProblems() {
       problems.push(`the kept list: ${name}, whose state is not the page's, shows as "${button(name, 1)?.textContent}"`);
     }
   }
+  if (!page.element("saved-none").hidden || page.element("clear-saved").hidden) {
+    problems.push("the kept list: with files downloaded in it, it says it is empty or offers no clear of those");
+  }
   const order = page.element("saved-list").children.map((item) => item.children[0].textContent.slice("Download ".length));
   if (order.join() !== "ELSE.KVX,HAND.KVX,OLD.KVX,BAL.KVX,NOTES.KVX,CBRENAX.KVX") {
     problems.push(`the kept list: not oldest first, the name between files of one time: ${order}`);
+  }
+  const clearButton = button("CBRENAX.KVX", 2);
+  if (clearButton?.textContent !== "Clear" || clearButton?.attributes["aria-label"] !== "Clear CBRENAX.KVX") {
+    problems.push(`the kept list: its clear button reads "${clearButton?.textContent}", named "${clearButton?.attributes["aria-label"]}"`);
   }
   button("CBRENAX.KVX", 2).click();
   if (!page.questions.some((question) => question.startsWith("CBRENAX.KVX was never downloaded or sent"))) {
@@ -189,14 +196,19 @@ async function keptListProblems() {
   if (!page.downloads.some((file) => file.name === "NOTES.KVX" && file.text === refused)) {
     problems.push("the kept list: its download button downloads nothing");
   }
+  if (button("NOTES.KVX", 1)?.textContent !== " downloaded ") problems.push("the kept list: a file downloaded from it does not show so");
   page.element("clear-saved").click();
   if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX") || kept("HAND.KVX") || kept("ELSE.KVX")) {
     problems.push("the kept list: the downloaded files (one kept before states were) stay after their clear");
   }
   if (!kept("CBRENAX.KVX")) problems.push("the kept list: the clear of the downloaded ones took a file never sent");
+  const listed = () => page.element("saved-list").children.map((item) => item.children[0].textContent).join();
+  if (listed() !== "Download CBRENAX.KVX") problems.push(`the kept list: after the clear of the downloaded ones it shows ${listed()}`);
+  if (!page.element("clear-saved").hidden) problems.push("the kept list: with nothing downloaded left, it still offers their clear");
   page.confirms = true;
   button("CBRENAX.KVX", 2).click();
   if (kept("CBRENAX.KVX")) problems.push("the kept list: a file the teacher chose to clear stays");
+  if (listed() !== "" || page.element("saved-none").hidden) problems.push(`the kept list: once empty it shows "${listed()}"`);
   storage.entries.set(kStoragePrefix + "FROM.KVX", "ANOTHER TAB'S FILE\r\n");
   page.windowListeners.storage({ key: kStoragePrefix + "FROM.KVX" });
   if (!button("FROM.KVX", 0)) problems.push("the kept list: another tab's file does not show");
