@@ -212,6 +212,9 @@ async function keptListProblems() {
   storage.entries.set(kStoragePrefix + "FROM.KVX", "ANOTHER TAB'S FILE\r\n");
   page.windowListeners.storage({ key: kStoragePrefix + "FROM.KVX" });
   if (!button("FROM.KVX", 0)) problems.push("the kept list: another tab's file does not show");
+  storage.entries.clear();  // another tab cleared the whole storage
+  page.windowListeners.storage({ key: null });
+  if (listed() !== "") problems.push(`the kept list: after another tab cleared the storage it shows ${listed()}`);
   return problems;
 }
 
@@ -232,6 +235,34 @@ async function closingSaveProblems() {
   if (!storage.entries.has(kStoragePrefix + "CBRENAX.KVX")) problems.push("the closing save: not kept");
   await page.advance(60_000);
   if (!server.holds(firstSave)) problems.push("the closing save: never reached the teacher");
+  // The tab did not close after all (the browser kept the page to go back to): its later saves are as ever.
+  page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(secondSave));
+  const later = page.requests.filter((request) => request.address === "api/scores").pop();
+  if (later?.options.keepalive !== false) problems.push("a save after a closing save that did not close the tab: sent as closing");
+  return problems;
+}
+
+// Two lessons in one load of the page, the first one's file not yet sent: the second lesson's save, of the
+// same name, is kept beside it, never over it; each lesson's later saves replace its own file.
+async function twoLessonProblems() {
+  const problems = [];
+  const storage = new Storage({});
+  const server = new ClassServer();
+  server.answersLost = true;
+  const page = new PageLoad(source, { storage, server });
+  await page.settle();
+  const nextStudent = "CBRENAX.KVX   BRENAX.0 ANOTHER STUDENT AFTER\r\n";
+  for (const lesson of [[firstSave, secondSave], [nextStudent, nextStudent + " 1. BUS RIGHT\r\n"]]) {
+    page.files.lessonStarted();
+    for (const [item, save] of lesson.entries()) {
+      page.files.lessonProgress("BRENAX.0", "OPC", item, 0);  // the end of each item, the first one first
+      page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(save));
+      await page.settle();
+    }
+  }
+  const kept = [...storage.entries].filter(([key]) => key.startsWith(kStoragePrefix)).map(([, text]) => text).sort();
+  const expected = [secondSave, nextStudent + " 1. BUS RIGHT\r\n"].sort();
+  if (JSON.stringify(kept) !== JSON.stringify(expected)) problems.push(`two lessons in one load: kept ${JSON.stringify(kept)}`);
   return problems;
 }
 
@@ -250,6 +281,10 @@ async function firstMomentProblems() {
   const served = new PageLoad(source, { storage: new Storage({}), server: new ClassServer() });
   await served.advance(10_000);
   if (served.statusLine() !== "") problems.push(`a page that sent nothing says "${served.statusLine()}"`);
+  // Loaded with a file kept and never sent, while the class server has not answered yet.
+  const waiting = new PageLoad(source, { storage: new Storage(storedFiles()), server: new ClassServer() });
+  await waiting.settle();
+  if (waiting.statusLine() !== kNotSent) problems.push(`a page loaded with a file not sent says "${waiting.statusLine()}"`);
   return problems;
 }
 
@@ -290,7 +325,9 @@ async function answerProblems() {
     await page.settle();
     page.files.lessonStarted();
     page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    if (!page.element("saved").hidden) say("the kept list shows while the lesson is under way");
     page.files.showKeptList(true);  // as the Teacher button shows it, before the stop's save
+    if (page.element("saved").hidden) say("the kept list does not show at the stop");
     page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
     const listedAtOnce = page.element("saved-list").children.length;
     if (listedAtOnce !== (full ? 0 : 1)) say(`the kept list shows ${listedAtOnce} files once saved`);
@@ -404,7 +441,7 @@ async function shortageProblems() {
 }
 
 failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems(),
-              ...await answerProblems(), ...await runProblems(), ...await shortageProblems());
+              ...await answerProblems(), ...await runProblems(), ...await shortageProblems(), ...await twoLessonProblems());
 
 if (failures.length > 0) {
   console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));
