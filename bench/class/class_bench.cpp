@@ -54,6 +54,9 @@ constexpr int kPaceStudents = 1000;
 constexpr auto kArrival = std::chrono::seconds(20);
 constexpr auto kBetweenNotes = std::chrono::seconds(15);
 constexpr int kPaceNotes = 3;
+// The servers take turns, a round each, and the ratio is the median of the rounds': a p99 on a shared
+// machine moves with whatever else runs, for both servers alike.
+constexpr int kPaceRounds = 3;
 // The school comes in three rounds of 300 students, 5 s apart, so that the slow connections' cycle (held,
 // answered 408 after their header's 10 s, opened again) runs beside the students.
 constexpr int kSchoolRounds = 3;
@@ -455,23 +458,33 @@ PaceRun realPace(const std::string& program, const std::vector<std::string>& mor
 }
 
 void realPaceRows(const std::string& program, const std::string& staticServer) {
-  PaceRun plain = realPace(staticServer, {"--site", MANYFOLD_CLASS_SITE});
-  PaceRun ours = realPace(program, {});
   std::printf(
       "%d students at a real pace: arriving over %lld s, the page, then a note every %lld s (%d each) on "
-      "a kept-alive connection left idle in between\n",
+      "a kept-alive connection left idle in between; %d rounds, the servers in turn\n",
       kPaceStudents, static_cast<long long>(kArrival.count()), static_cast<long long>(kBetweenNotes.count()),
-      kPaceNotes);
+      kPaceNotes, kPaceRounds);
   const auto row = [](const char* what, PaceRun& run) {
     std::printf("  %-56s note p50 %.2f ms p99 %.2f ms (%d failed), page load p50 %.2f ms p99 %.2f ms (%d failed)\n",
                 what, run.notes.percentile(0.5), run.notes.percentile(0.99), run.notes.failures,
                 run.pages.percentile(0.5), run.pages.percentile(0.99), run.pages.failures);
   };
-  row("static file server (libmicrohttpd, 16 event threads)", plain);
-  row("class server", ours);
-  std::printf("  %-56s note p99 %.2f x, page load p99 %.2f x (goal: at most 1.5 x)\n", "class server against it",
-              ours.notes.percentile(0.99) / plain.notes.percentile(0.99),
-              ours.pages.percentile(0.99) / plain.pages.percentile(0.99));
+  std::vector<double> noteRatios;
+  std::vector<double> pageRatios;
+  for (int round = 1; round <= kPaceRounds; ++round) {
+    PaceRun plain = realPace(staticServer, {"--site", MANYFOLD_CLASS_SITE});
+    PaceRun ours = realPace(program, {});
+    std::printf("  round %d\n", round);
+    row("static file server (libmicrohttpd, 16 event threads)", plain);
+    row("class server", ours);
+    noteRatios.push_back(ours.notes.percentile(0.99) / plain.notes.percentile(0.99));
+    pageRatios.push_back(ours.pages.percentile(0.99) / plain.pages.percentile(0.99));
+  }
+  const auto median = [](std::vector<double> ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+  };
+  std::printf("  %-56s note p99 %.2f x, page load p99 %.2f x, median of the rounds (goal: at most 1.5 x)\n",
+              "class server against it", median(noteRatios), median(pageRatios));
 }
 
 void pageRows(const std::string& program) {
