@@ -46,9 +46,9 @@ constexpr int kNotesPerStudent = 10;
 constexpr int kUploads = 3000;
 constexpr int kPageLoads = 60;
 constexpr int kSlowConnections = 100;
-constexpr int kUploadsInto = 900;  // into a folder of each size
+constexpr int kUploadsInto = 1500;  // into a folder of each size
 constexpr int kUploadsIntoConnections = 4;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kFolderSizes[] = {0, 1000, 5000};
 constexpr int kPaceStudents = 1000;
 constexpr auto kArrival = std::chrono::seconds(20);
@@ -347,8 +347,13 @@ void uploadsInto(const std::string& program, int filesBefore, int first, Latenci
   figures.failures += round.failures;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Each size in rounds, the baseline and the class server in turns, so that both meet the same moments of
-// a busy machine.
+// a busy machine; the ratios are the median of the rounds', since a round's p99 is its worst few moments.
 void folderSizeRows(const std::string& program, const std::string& baseline) {
   std::printf(
       "uploads into a folder that holds other files: %d uploads each, %d connections at once, in %d rounds "
@@ -357,19 +362,28 @@ void folderSizeRows(const std::string& program, const std::string& baseline) {
   for (const int filesBefore : kFolderSizes) {
     Latencies flushing;
     Latencies checked;
+    std::vector<double> middleRatios;
+    std::vector<double> tailRatios;
     for (int round = 0; round < kRounds; ++round) {
       const int first = round * kUploadsInto / kRounds;
+      Latencies flushingRound;
+      Latencies checkedRound;
       ::setenv("MANYFOLD_DURABLE", "1", 1);
-      uploadsInto(baseline, filesBefore, first, flushing);
+      uploadsInto(baseline, filesBefore, first, flushingRound);
       ::unsetenv("MANYFOLD_DURABLE");
-      uploadsInto(program, filesBefore, first, checked);
+      uploadsInto(program, filesBefore, first, checkedRound);
+      middleRatios.push_back(checkedRound.percentile(0.5) / flushingRound.percentile(0.5));
+      tailRatios.push_back(checkedRound.percentile(0.99) / flushingRound.percentile(0.99));
+      for (auto [from, into] : {std::pair{&flushingRound, &flushing}, std::pair{&checkedRound, &checked}}) {
+        into->samples.insert(into->samples.end(), from->samples.begin(), from->samples.end());
+        into->failures += from->failures;
+      }
     }
     std::printf(
         "  into %5d files: class server p50 %.2f ms p99 %.2f ms (%d failed); flushing minimal server p50 "
-        "%.2f ms p99 %.2f ms: %.2f x at p50, %.2f x at p99 (goal: at most 1.5 x)\n",
+        "%.2f ms p99 %.2f ms; the rounds' median: %.2f x at p50, %.2f x at p99 (goal: at most 1.5 x)\n",
         filesBefore, checked.percentile(0.5), checked.percentile(0.99), checked.failures, flushing.percentile(0.5),
-        flushing.percentile(0.99), checked.percentile(0.5) / flushing.percentile(0.5),
-        checked.percentile(0.99) / flushing.percentile(0.99));
+        flushing.percentile(0.99), median(middleRatios), median(tailRatios));
   }
 }
 
@@ -479,10 +493,6 @@ void realPaceRows(const std::string& program, const std::string& staticServer) {
     noteRatios.push_back(ours.notes.percentile(0.99) / plain.notes.percentile(0.99));
     pageRatios.push_back(ours.pages.percentile(0.99) / plain.pages.percentile(0.99));
   }
-  const auto median = [](std::vector<double> ratios) {
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
-  };
   std::printf("  %-56s note p99 %.2f x, page load p99 %.2f x, median of the rounds (goal: at most 1.5 x)\n",
               "class server against it", median(noteRatios), median(pageRatios));
 }
