@@ -258,8 +258,8 @@ Result<int> HttpTransport::start(const std::string& address, int port) {
       MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(bounds_.eventThreads), MHD_OPTION_CONNECTION_LIMIT,
       static_cast<unsigned>(bounds_.connections), MHD_OPTION_CONNECTION_MEMORY_LIMIT, bounds_.connectionMemory,
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(bounds_.idleSeconds), MHD_OPTION_URI_LOG_CALLBACK,
-      &Callbacks::requestBegins, this, MHD_OPTION_NOTIFY_COMPLETED,
-      &Callbacks::completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connectionEvent, this, MHD_OPTION_END);
+      &Callbacks::requestBegins, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
+      MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connectionEvent, this, MHD_OPTION_END);
   if (daemon_ == nullptr) return {ResultCode::Failed, place + "the HTTP library did not start"};
   watcher_ = std::thread([this] { watch(); });
   return static_cast<int>(ntohs(where.sin_port));

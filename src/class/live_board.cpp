@@ -372,7 +372,8 @@ void LiveBoard::forget(std::map<std::string, LiveLesson>::iterator lesson, Clock
   gone_.emplace_back(++version_, lesson->first);
   const Student student{lesson->second.login, lesson->second.section};
   unfile(lesson->second);
-  if (const auto run = lessonOfRun_.find(lesson->second.run); run != lessonOfRun_.end() && run->second == lesson->first) {
+  if (const auto run = lessonOfRun_.find(lesson->second.run);
+      run != lessonOfRun_.end() && run->second == lesson->first) {
     lessonOfRun_.erase(run);
   }
   lessons_.erase(lesson);

@@ -558,9 +558,10 @@ TEST(ClassServerBoundsTest, AScoreFileOverTheLimitIsAnswered413BeforeAnyOfItsBod
   ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
   const int connection = connectFrom("127.0.0.5", server.port());
   ASSERT_GE(connection, 0);
-  const std::string head = "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
-                           "Content-Length: " +
-                           std::to_string(1024 * 1024 + 1) + "\r\n\r\n";
+  const std::string head =
+      "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Length: " +
+      std::to_string(1024 * 1024 + 1) + "\r\n\r\n";
   ASSERT_EQ(::write(connection, head.data(), head.size()), static_cast<ssize_t>(head.size()));
   const std::string answer = readAnswer(connection, 20);
   ::close(connection);

@@ -185,12 +185,12 @@ TEST(LiveBoardTest, TheTwoMachinesMarkGoesWhenTheOtherLessonStopsIsClosedReplace
     std::function<void(LiveBoard&)> ending;
   };
   for (const Case& c : {
-           Case{"a stop", [](LiveBoard& board) { board.note(ended("lesson-on-b-00001"), "run-b", "10.0.0.4", kStart + 5s); }},
+           Case{"a stop",
+                [](LiveBoard& board) { board.note(ended("lesson-on-b-00001"), "run-b", "10.0.0.4", kStart + 5s); }},
            Case{"the page's new lesson",
+                [](LiveBoard& board) { board.note(signingIn("lesson-on-b-00002"), "run-b", "10.0.0.4", kStart + 5s); }},
+           Case{"the page closed",
                 [](LiveBoard& board) {
-                  board.note(signingIn("lesson-on-b-00002"), "run-b", "10.0.0.4", kStart + 5s);
-                }},
-           Case{"the page closed", [](LiveBoard& board) {
                   board.note(ended("lesson-on-b-00001", true), "run-b", "10.0.0.4", kStart + 5s);
                 }},
            Case{"its silence",
