@@ -26,7 +26,8 @@ std::vector<std::string> logins(manyfold::ReportKeeper& keeper) {
   keeper.catchUp();
   std::vector<std::string> names;
   keeper.withReport([&names](const manyfold::ClassReport& report) {
-    for (const manyfold::Student& student : report.students) names.emplace_back(manyfold::utf8Text(student.latest.loginName));
+    for (const manyfold::Student& student : report.students)
+      names.emplace_back(manyfold::utf8Text(student.latest.loginName));
   });
   return names;
 }
