@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "harness/temporary_folder.h"
 
 namespace {
@@ -49,6 +52,30 @@ TEST(AccessKeyTest, TheKeyLastsInAPrivateFileAndOnlyAFolderMadeForItIsMadePrivat
   const fs::path stateFolder = shared.path() / "state" / "manyfold";
   ASSERT_TRUE(manyfold::lastingKey(stateFolder / "class-key-1", false).ok());
   EXPECT_EQ(fs::status(stateFolder).permissions(), fs::perms::owner_all) << "a folder made for the key is private";
+}
+
+// Where the key lasts when no --key-file is given: systemd's state folder (the unit's own, the first of
+// several), else an absolute XDG_STATE_HOME, else the home's; one file per class folder, the same each start.
+TEST(AccessKeyTest, TheKeyFileIsInTheAccountsStateFolderOnePerClassFolder) {
+  struct Case {
+    manyfold::StatePlaces places;
+    std::string folder;
+  };
+  const std::vector<Case> cases{
+      {{"/var/lib/manyfold-class", "/home/t/.state", "/home/t"}, "/var/lib/manyfold-class"},
+      {{"/var/lib/manyfold-class:/var/lib/other", "", "/home/t"}, "/var/lib/manyfold-class"},
+      {{"", "/home/t/.state", "/home/t"}, "/home/t/.state/manyfold"},
+      {{"", "state", "/home/t"}, "/home/t/.local/state/manyfold"},  // a relative XDG_STATE_HOME is ignored
+      {{"", "", "/home/t"}, "/home/t/.local/state/manyfold"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(manyfold::stateFolder(c.places), c.folder) << c.places.stateDirectory;
+
+  const std::filesystem::path state = "/home/t/.local/state/manyfold";
+  const std::filesystem::path first = manyfold::keyFileFor(state, "/srv/class/7b");
+  EXPECT_EQ(first.parent_path(), state);
+  EXPECT_TRUE(first.filename().string().starts_with("class-key-")) << first;
+  EXPECT_EQ(manyfold::keyFileFor(state, "/srv/class/7b"), first) << "the same folder, the same key file";
+  EXPECT_NE(manyfold::keyFileFor(state, "/srv/class/7c"), first) << "another folder, a key of its own";
 }
 
 }  // namespace

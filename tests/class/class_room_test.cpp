@@ -90,4 +90,22 @@ TEST(ClassRoomTest, UploadsAndEarlierRunsAreLimitedPerMachineButNotForThisComput
   EXPECT_EQ(room.notices().size(), 2u) << "each refusal is a line to look at";
 }
 
+// The runs the room has heard of are bounded (a flood of made-up run ids cannot fill the server's memory): past
+// 5,000, the one heard from longest ago is forgotten, and a later note of it is a run heard of afresh.
+TEST(ClassRoomTest, PastFiveThousandRunsTheOneHeardFromLongestAgoIsForgotten) {
+  const manyfold::testing::TemporaryFolder folder("room");
+  ClassRoom room = roomIn(folder.path());
+  const auto start = ClassRoom::Clock::now();
+  const std::string firstSeen = room.heardRun(kRunA, "10.0.0.7", "", "", start);
+  room.heardRun(kRunB, "10.0.0.8", "", "", start + minutes(1));
+  for (int run = 0; run < 5000; ++run) {
+    room.heardRun(std::to_string(run), "10.0.0.9", "", "", start + minutes(2));
+    if (run % 1000 == 0) room.heardRun(kRunB, "10.0.0.8", "", "", start + minutes(2));  // B is still heard of
+  }
+  const auto later = start + minutes(90);
+  EXPECT_EQ(room.heardRun(kRunB, "10.0.0.8", "", "", later), room.heardRun(kRunB, "10.0.0.8", "", "", start))
+      << "a run heard of lately keeps the time it was first heard of";
+  EXPECT_NE(room.heardRun(kRunA, "10.0.0.7", "", "", later), firstSeen) << "the oldest run is not forgotten";
+}
+
 }  // namespace

@@ -51,8 +51,9 @@ class ClassServerProcess {
   }
   ClassServerProcess(const ClassServerProcess&) = delete;
   ClassServerProcess& operator=(const ClassServerProcess&) = delete;
+  // Ended as a teacher ends it, so that the server's exit writes what a coverage build counted.
   ~ClassServerProcess() {
-    if (pid_ > 0) stop(SIGKILL);
+    if (pid_ > 0) stop(SIGTERM);
     if (output_ >= 0) ::close(output_);
     std::error_code ignored;
     if (!keepKey) std::filesystem::remove(keyFile_, ignored);

@@ -477,6 +477,20 @@ TEST(ClassServerFolderTest, ASecondServerOnTheSameFolderRefusesToStartAndNamesTh
   }
 }
 
+// A port that another program holds: the start stops and says so, rather than serve nowhere.
+TEST(ClassServerFolderTest, APortInUseStopsTheStartWithItsReason) {
+  const TemporaryFolder first("class-port"), second("class-port-2");
+  ClassServerProcess holder(MANYFOLD_CLASS_PROGRAM, first.path());
+  const std::string port = std::to_string(holder.port());
+  try {
+    ClassServerProcess taken(MANYFOLD_CLASS_PROGRAM, second.path(), {"--port", port});
+    ADD_FAILURE() << "a second server started on port " << port;
+  } catch (const std::runtime_error& refused) {
+    EXPECT_NE(std::string(refused.what()).find("cannot listen on 127.0.0.1 port " + port + ": "), std::string::npos)
+        << refused.what();
+  }
+}
+
 TEST(ClassServerFolderTest, AFolderReplacedUnderItsPathGets507UntilItIsBack) {
   const TemporaryFolder work("class-replaced");
   const std::filesystem::path folder = work.path() / "class";

@@ -65,7 +65,8 @@ mkdir "$work/class" "$work/expected"
 # background is a subshell, whose kill would leave the server running).
 ip netns exec "$server_ns" "$class_program" --folder "$work/class" --bind 10.77.0.1 --port 0 \
   --key-file "$work/teacher.key" >"$work/server.txt" 2>&1 &
-pids+=($!)
+server_pid=$!
+pids+=($server_pid)
 port=""
 for _ in $(seq 200); do
   port=$(sed -nE 's|^teacher: http://10\.77\.0\.1:([0-9]+)/.*|\1|p' "$work/server.txt")
@@ -110,4 +111,7 @@ for name in $expected; do
 done
 taken=$(grep -c '"status":200' "$work/class/uploads.log" || true)
 echo "$taken uploads answered 200 for $((machines * 6)) saves"
+# Ended as a teacher ends it (a coverage build writes its counts then).
+kill -TERM "$server_pid"
+wait "$server_pid" || fail "the class server ended with status $? at SIGTERM"
 echo "PASS"

@@ -233,6 +233,9 @@ try {
   await sleep(2000);  // a second stop or file would come by now
   check(fileLogins().length === kStudents, `the folder holds ${fileLogins().length} files: ${fileLogins().join(", ")}`);
   check(teacherProblems.length === 0, `the teacher's page reported: ${teacherProblems.join("; ")}`);
+  server.child.kill("SIGTERM");
+  await ended(server);
+  check(server.child.exitCode === 0, `the server ended with ${server.child.exitCode} (${server.child.signalCode})`);
 } catch (error) {
   failures.push(error.stack || String(error));
 } finally {

@@ -82,6 +82,7 @@ class Watch {
     // "Sent" speaks of the files this load kept or found kept: the lesson's (saved by the first load only)
     // and every file in storage not refused.
     const load = this.loads[this.loads.length - 1];
+    if (!this.server && load.statusLine().startsWith("Not sent yet")) say(`says "${load.statusLine()}" with no class server`);
     if (load.statusLine() !== "Sent to the teacher") return;
     if (!this.server) return say("said sent to the teacher, and no class server served the page");
     const unsent = this.keptTexts().filter((text) => !this.server.holds(text));
@@ -114,6 +115,8 @@ async function lessonUnder(kind, faults) {
   await page.advance(5 * 60_000);
   watch.check("five minutes later");
   const operations = faults.count;
+  // Without a class server every save is downloaded at once: the student's only way to hand it over.
+  if (!server && !page.downloads.some((file) => file.text === secondSave)) watch.problems.push("the save of 4 was not downloaded");
 
   const again = new PageLoad(source, { storage, server, plainServer: kind.plainServer });
   watch.loads.push(again);
@@ -158,12 +161,32 @@ async function keptListProblems() {
   const problems = [];
   const storage = new Storage(storedFiles());
   storage.entries.set(kStoragePrefix + "OLD.KVX", "KEPT BEFORE THE PAGE KEPT STATES\r\n");  // downloaded then
+  storage.entries.set(kStoragePrefix + "HAND.KVX", "A STATE EDITED BY HAND\r\n");  // counts as one of those
+  storage.entries.set(kStatePrefix + "HAND.KVX", "{downloaded: no");
+  storage.entries.set(kStoragePrefix + "ELSE.KVX", "A STATE ANOTHER PAGE WROTE\r\n");
+  storage.entries.set(kStatePrefix + "ELSE.KVX", '{"note":"not the page\'s"}');
   const page = new PageLoad(source, { storage });
   await page.settle();
   page.files.showKeptList(true);
   const button = (name, index) => page.element("saved-list").children
     .find((item) => item.children[0].textContent === "Download " + name)?.children[index];
   const kept = (key) => storage.entries.has(kStoragePrefix + key);
+  for (const name of ["HAND.KVX", "ELSE.KVX"]) {
+    if (button(name, 1)?.textContent !== " downloaded ") {
+      problems.push(`the kept list: ${name}, whose state is not the page's, shows as "${button(name, 1)?.textContent}"`);
+    }
+  }
+  if (!page.element("saved-none").hidden || page.element("clear-saved").hidden) {
+    problems.push("the kept list: with files downloaded in it, it says it is empty or offers no clear of those");
+  }
+  const order = page.element("saved-list").children.map((item) => item.children[0].textContent.slice("Download ".length));
+  if (order.join() !== "ELSE.KVX,HAND.KVX,OLD.KVX,BAL.KVX,NOTES.KVX,CBRENAX.KVX") {
+    problems.push(`the kept list: not oldest first, the name between files of one time: ${order}`);
+  }
+  const clearButton = button("CBRENAX.KVX", 2);
+  if (clearButton?.textContent !== "Clear" || clearButton?.attributes["aria-label"] !== "Clear CBRENAX.KVX") {
+    problems.push(`the kept list: its clear button reads "${clearButton?.textContent}", named "${clearButton?.attributes["aria-label"]}"`);
+  }
   button("CBRENAX.KVX", 2).click();
   if (!page.questions.some((question) => question.startsWith("CBRENAX.KVX was never downloaded or sent"))) {
     problems.push("the kept list: a file never sent is cleared without asking");
@@ -173,17 +196,25 @@ async function keptListProblems() {
   if (!page.downloads.some((file) => file.name === "NOTES.KVX" && file.text === refused)) {
     problems.push("the kept list: its download button downloads nothing");
   }
+  if (button("NOTES.KVX", 1)?.textContent !== " downloaded ") problems.push("the kept list: a file downloaded from it does not show so");
   page.element("clear-saved").click();
-  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX")) {
+  if (kept("BAL.KVX") || kept("NOTES.KVX") || kept("OLD.KVX") || kept("HAND.KVX") || kept("ELSE.KVX")) {
     problems.push("the kept list: the downloaded files (one kept before states were) stay after their clear");
   }
   if (!kept("CBRENAX.KVX")) problems.push("the kept list: the clear of the downloaded ones took a file never sent");
+  const listed = () => page.element("saved-list").children.map((item) => item.children[0].textContent).join();
+  if (listed() !== "Download CBRENAX.KVX") problems.push(`the kept list: after the clear of the downloaded ones it shows ${listed()}`);
+  if (!page.element("clear-saved").hidden) problems.push("the kept list: with nothing downloaded left, it still offers their clear");
   page.confirms = true;
   button("CBRENAX.KVX", 2).click();
   if (kept("CBRENAX.KVX")) problems.push("the kept list: a file the teacher chose to clear stays");
+  if (listed() !== "" || page.element("saved-none").hidden) problems.push(`the kept list: once empty it shows "${listed()}"`);
   storage.entries.set(kStoragePrefix + "FROM.KVX", "ANOTHER TAB'S FILE\r\n");
   page.windowListeners.storage({ key: kStoragePrefix + "FROM.KVX" });
   if (!button("FROM.KVX", 0)) problems.push("the kept list: another tab's file does not show");
+  storage.entries.clear();  // another tab cleared the whole storage
+  page.windowListeners.storage({ key: null });
+  if (listed() !== "") problems.push(`the kept list: after another tab cleared the storage it shows ${listed()}`);
   return problems;
 }
 
@@ -204,6 +235,34 @@ async function closingSaveProblems() {
   if (!storage.entries.has(kStoragePrefix + "CBRENAX.KVX")) problems.push("the closing save: not kept");
   await page.advance(60_000);
   if (!server.holds(firstSave)) problems.push("the closing save: never reached the teacher");
+  // The tab did not close after all (the browser kept the page to go back to): its later saves are as ever.
+  page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(secondSave));
+  const later = page.requests.filter((request) => request.address === "api/scores").pop();
+  if (later?.options.keepalive !== false) problems.push("a save after a closing save that did not close the tab: sent as closing");
+  return problems;
+}
+
+// Two lessons in one load of the page, the first one's file not yet sent: the second lesson's save, of the
+// same name, is kept beside it, never over it; each lesson's later saves replace its own file.
+async function twoLessonProblems() {
+  const problems = [];
+  const storage = new Storage({});
+  const server = new ClassServer();
+  server.answersLost = true;
+  const page = new PageLoad(source, { storage, server });
+  await page.settle();
+  const nextStudent = "CBRENAX.KVX   BRENAX.0 ANOTHER STUDENT AFTER\r\n";
+  for (const lesson of [[firstSave, secondSave], [nextStudent, nextStudent + " 1. BUS RIGHT\r\n"]]) {
+    page.files.lessonStarted();
+    for (const [item, save] of lesson.entries()) {
+      page.files.lessonProgress("BRENAX.0", "OPC", item, 0);  // the end of each item, the first one first
+      page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(save));
+      await page.settle();
+    }
+  }
+  const kept = [...storage.entries].filter(([key]) => key.startsWith(kStoragePrefix)).map(([, text]) => text).sort();
+  const expected = [secondSave, nextStudent + " 1. BUS RIGHT\r\n"].sort();
+  if (JSON.stringify(kept) !== JSON.stringify(expected)) problems.push(`two lessons in one load: kept ${JSON.stringify(kept)}`);
   return problems;
 }
 
@@ -216,13 +275,173 @@ async function firstMomentProblems() {
   if (!fromFolder.downloads.some((file) => file.text === firstSave)) {
     problems.push("a save before the page knows its server: not downloaded");
   }
+  fromFolder.files.showKeptList(true);
+  const shown = fromFolder.element("saved-list").children[0]?.children[1].textContent;
+  if (shown !== " downloaded ") problems.push(`a save downloaded: the kept list says "${shown}"`);
   const served = new PageLoad(source, { storage: new Storage({}), server: new ClassServer() });
   await served.advance(10_000);
   if (served.statusLine() !== "") problems.push(`a page that sent nothing says "${served.statusLine()}"`);
+  // Loaded with a file kept and never sent, while the class server has not answered yet.
+  const waiting = new PageLoad(source, { storage: new Storage(storedFiles()), server: new ClassServer() });
+  await waiting.settle();
+  if (waiting.statusLine() !== kNotSent) problems.push(`a page loaded with a file not sent says "${waiting.statusLine()}"`);
   return problems;
 }
 
-failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems());
+// What the page makes of each answer to the stop's upload, with the kept list open: only 200
+// with the name saved confirms (a name of the server's own is told); a refusal for good keeps the file with
+// the server's reason, or the status when the answer says no more, and is not sent again; every other answer
+// keeps the file and sends it again, which the server, working again, then confirms. A file that storage
+// could not keep (downloaded then, and held in memory) goes the same ways.
+const kAnswers = [
+  { answer: { status: 200, body: '{"saved":"CBRENAX.KVX"}' }, notice: "Sent to the teacher" },
+  { answer: { status: 200, body: '{"saved":"CBRENAX-2.KVX"}' }, notice: "Sent to the teacher, saved as CBRENAX-2.KVX" },
+  { answer: { status: 200, body: '{"saved":""}' }, again: true },
+  { answer: { status: 200, body: "{}" }, again: true },
+  { answer: { status: 200, body: "<!doctype html><title>Sign in to the network</title>" }, again: true },
+  { answer: { status: 201, body: '{"saved":"CBRENAX.KVX"}' }, again: true },
+  { answer: { status: 507, body: '{"error":"the disk is full"}' }, again: true },
+  { answer: { status: 503, body: "" }, again: true },
+  { answer: { status: 413, body: '{"error":"larger than 1 MiB"}' }, refused: "larger than 1 MiB" },
+  { answer: { status: 413, body: "<html>Request Entity Too Large</html>" }, refused: "refused (413)" },
+  { answer: { status: 422, body: '{"error":"not a score file"}' }, refused: "not a score file" },
+  { answer: { status: 200, body: '{"saved":"CBRENAX.KVX"}' }, full: true, notice: "Sent to the teacher" },
+  { answer: { status: 507, body: '{"error":"the disk is full"}' }, full: true, again: true },
+  { answer: { status: 422, body: '{"error":"not a score file"}' }, full: true, refused: "not a score file" },
+];
+const kNotSent = "Not sent yet: kept in this browser, sending again";
+const kNoCopy = "No copy is kept in this browser.";
+
+async function answerProblems() {
+  const problems = [];
+  for (const { answer, notice, again = false, refused: reason, full = false } of kAnswers) {
+    const say = (problem) => problems.push(`an upload answered ${answer.status} ${answer.body}` +
+                                           `${full ? ", storage full" : ""}: ${problem}`);
+    const kept = !full && (again || reason !== undefined);
+    const storage = new Storage({}, full ? 0 : Infinity);
+    const server = new ClassServer();
+    server.answer = answer;
+    const page = new PageLoad(source, { storage, server });
+    await page.settle();
+    page.files.lessonStarted();
+    page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    if (!page.element("saved").hidden) say("the kept list shows while the lesson is under way");
+    page.files.showKeptList(true);  // as the Teacher button shows it, before the stop's save
+    if (page.element("saved").hidden) say("the kept list does not show at the stop");
+    page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
+    const listedAtOnce = page.element("saved-list").children.length;
+    if (listedAtOnce !== (full ? 0 : 1)) say(`the kept list shows ${listedAtOnce} files once saved`);
+    if (page.downloads.length !== (full ? 1 : 0)) say(`${page.downloads.length} downloads before an answer`);
+    if (page.statusLine() !== (full ? kNoCopy : "")) say(`"${page.statusLine()}" said before an answer`);
+    server.deliver();
+    await page.settle();
+    const state = JSON.parse(storage.entries.get(kStatePrefix + "CBRENAX.KVX") ?? "null");
+    if (storage.entries.has(kStoragePrefix + "CBRENAX.KVX") !== kept) say(kept ? "the file is no longer kept" : "the file is kept");
+    const expectedNotice = notice ?? (again ? kNotSent : full ? kNoCopy : "");
+    if (page.statusLine() !== expectedNotice) say(`the page says "${page.statusLine()}", not "${expectedNotice}"`);
+    if (kept && reason !== undefined && state?.refused !== reason) say(`kept with the reason ${state?.refused}, not "${reason}"`);
+    const shown = page.element("saved-list").children.map((item) => item.children[1].textContent);
+    const listed = !kept ? [] : [reason !== undefined ? ` not taken by the teacher's computer: ${reason} ` : " not sent yet "];
+    if (JSON.stringify(shown) !== JSON.stringify(listed)) say(`the kept list shows ${JSON.stringify(shown)}, not ${JSON.stringify(listed)}`);
+    server.answer = null;
+    await page.advance(5 * 60_000);
+    const uploads = page.requests.filter((request) => request.address === "api/scores").length;
+    if (again && !server.holds(firstSave)) say("never sent again");
+    if (again && page.statusLine() !== "Sent to the teacher") say(`once sent again, the page says "${page.statusLine()}"`);
+    if (!again && uploads !== 1) say(`sent ${uploads} times`);
+    const runs = new Set(page.requests.filter((request) => request.address === "api/scores")
+      .map((request) => request.options.headers["X-Manyfold-Run"]));
+    if (runs.size !== 1 || !runs.has(page.files.runId)) say(`sent with the runs ${[...runs]}, not the load's own`);
+  }
+  return problems;
+}
+
+// A run's id goes with every upload: this load's for a new lesson, the kept file's for a lesson that a reload
+// resumes, whose saves then replace that file (its lesson's) rather than keep a second one beside it. A kept
+// state whose run is not one this page makes leaves the resumed lesson on this load's run.
+async function runProblems() {
+  const problems = [];
+  const keptRun = "0123456789abcdef0123456789abcdef";
+  for (const { name, run, expected } of [
+    { name: "a new lesson", run: null, expected: "this load's" },
+    { name: "a resumed lesson", run: keptRun, expected: keptRun },
+    { name: "a resumed lesson whose kept run is damaged", run: "KEPT RUN", expected: "this load's" },
+  ]) {
+    const storage = new Storage({});
+    const server = new ClassServer();
+    server.answersLost = true;  // so that the kept file stays to be resumed
+    const first = new PageLoad(source, { storage, server });
+    await first.settle();
+    first.files.lessonStarted();
+    first.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    first.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave));
+    await first.settle();
+    const kept = first.files.keptFile(first.files.keyOfLastSave());
+    if (kept?.text !== firstSave) problems.push(`${name}: the last save's kept file reads ${JSON.stringify(kept)}`);
+    const page = new PageLoad(source, { storage, server: new ClassServer() });
+    await page.settle();
+    const resent = page.requests.find((request) => request.address === "api/scores")?.options.headers["X-Manyfold-Run"];
+    if (resent !== first.files.runId) problems.push(`${name}: the kept file resent at the next load with the run "${resent}"`);
+    if (run !== null) page.files.continueLesson({ ...kept?.state, run });
+    const loadRun = page.files.runId;
+    page.files.lessonStarted();
+    if (run === null) page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(secondSave));
+    const upload = page.requests.filter((request) => request.address === "api/scores").pop();
+    const sent = upload?.options.headers["X-Manyfold-Run"];
+    const want = expected === "this load's" ? loadRun : expected;
+    if (!/^[0-9a-f]{32}$/.test(loadRun)) problems.push(`${name}: the load's run id is "${loadRun}"`);
+    if (sent !== want) problems.push(`${name}: sent with the run "${sent}", not ${expected} "${want}"`);
+    if (run === null && sent === kept?.state.run) problems.push(`${name}: a new load took the earlier load's run`);
+    const keys = [...storage.entries.keys()].filter((key) => key.startsWith(kStoragePrefix));
+    if (run !== null && keys.length !== 1) problems.push(`${name}: its save kept beside the file it resumes: ${keys}`);
+  }
+  return problems;
+}
+
+// Storage short of room for the save made while the tab closes (neither downloaded nor waited for): the
+// files already downloaded make room, oldest first, and no more of them than the save needs; a file never
+// sent keeps its place. Once nothing downloaded is left, the save is not kept and the page says so.
+async function shortageProblems() {
+  const problems = [];
+  const downloadedFile = (name, savedAt) => [name, name + "   DOWNLOADED ".padEnd(400, ".") + "\r\n",
+                                             { name, lesson: name, downloaded: true, refused: null, savedAt, run: "" }];
+  const neverSent = ["CBRENAX.KVX", otherLesson, { name: "CBRENAX.KVX", lesson: "an earlier lesson", downloaded: false,
+                                                   refused: null, savedAt: 10, run: "" }];
+  for (const { name, files, gone, kept } of [
+    { name: "two downloaded files", files: [downloadedFile("ANEW.KVX", 8), downloadedFile("ZOLD.KVX", 5), neverSent],
+      gone: ["ZOLD.KVX"], kept: true },
+    { name: "none downloaded", files: [neverSent], gone: [], kept: false },
+  ]) {
+    const entries = {};
+    for (const [key, text, state] of files) {
+      entries[kStoragePrefix + key] = text;
+      entries[kStatePrefix + key] = JSON.stringify(state);
+    }
+    const storage = new Storage(entries);
+    storage.quota = storage.used() + 50;
+    const server = new ClassServer();
+    server.answersLost = true;
+    const page = new PageLoad(source, { storage, server });
+    await page.settle();
+    page.files.lessonStarted();
+    page.files.lessonProgress("BRENAX.0", "OPC", 0, 0);
+    page.files.whileLeaving(() => page.files.keepScoreFile("CBRENAX.KVX", scoreBytes(firstSave)));
+    const say = (problem) => problems.push(`storage short, ${name}: ${problem}`);
+    const inStorage = [...storage.entries.values()];
+    if (inStorage.includes(firstSave) !== kept) say(kept ? "the closing save is not kept" : "the closing save is kept");
+    if (!inStorage.includes(otherLesson)) say("the file never sent made room");
+    for (const [key] of files) {
+      if (storage.entries.has(kStoragePrefix + key) === gone.includes(key)) say(`${key} ${gone.includes(key) ? "stays" : "went"}`);
+    }
+    const notice = kept ? kNotSent : "No copy is kept in this browser.";
+    if (page.statusLine() !== notice) say(`the page says "${page.statusLine()}", not "${notice}"`);
+  }
+  return problems;
+}
+
+failures.push(...await keptListProblems(), ...await closingSaveProblems(), ...await firstMomentProblems(),
+              ...await answerProblems(), ...await runProblems(), ...await shortageProblems(), ...await twoLessonProblems());
 
 if (failures.length > 0) {
   console.log((process.env.ALL ? failures : failures.slice(0, 40)).join("\n"));

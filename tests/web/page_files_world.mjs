@@ -76,13 +76,15 @@ export class Storage {
 
 // The class server: it keeps every file it confirms, and refuses for good (400) a file that is not a score
 // file. An upload waits for the test to deliver its answer, so that a test chooses the order in which answers
-// come back.
+// come back. With `answer` set, every upload gets that answer instead, { status, body } with the body's raw
+// text (what a proxy or a portal in the way might say), and nothing is kept.
 export const kNotAScoreFile = "NOT A SCORE FILE";
 export class ClassServer {
   constructor() {
     this.received = [];  // the bytes (as text) of every file confirmed, in order
     this.waiting = [];   // uploads whose answers are not delivered yet
     this.answersLost = false;  // while set, the uploads arrive and are kept, but their answers are lost
+    this.answer = null;
   }
   // Answers every waiting upload, in the order they came.
   deliver() {
@@ -132,6 +134,9 @@ class Element {
   }
 }
 
+// The browser's random source, over every load: each load's ids differ from the last's, as a browser's do.
+let randomCalls = 0;
+
 // One load of the page (`source` as pageFilesSource gives it) over `storage`, with a class server when
 // `server` is given, or a plain web server. `faults` counts every storage call and request of this load.
 export class PageLoad {
@@ -150,7 +155,6 @@ export class PageLoad {
     this.windowListeners = {};
     this.requests = [];        // every request the page made: its address and options
     const world = this;
-    let randomCalls = 0;
     const context = {
       Module: {},
       console,
@@ -236,6 +240,10 @@ export class PageLoad {
     const server = this.server;
     return new Promise((resolve, reject) => {
       server.waiting.push(() => {
+        if (server.answer) {
+          const { status, body } = server.answer;
+          return resolve({ status, json: async () => JSON.parse(body) });
+        }
         if (text.startsWith(kNotAScoreFile)) return resolve(json(400, { error: "not a score file" }));
         server.received.push(text);
         if (server.answersLost) reject(new TypeError("the connection dropped"));
