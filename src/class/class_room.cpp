@@ -124,7 +124,6 @@ void ClassRoom::notice(const std::string& text, Clock::time_point now) {
 void ClassRoom::noticeLocked(const std::string& text, Clock::time_point now) {
   notices_.push_back(clockText(now) + " " + text);
   if (notices_.size() > kMostNotices) notices_.pop_front();
-  ++changes_;
 }
 
 std::vector<std::string> ClassRoom::notices() const {
@@ -140,7 +139,6 @@ RoomSettings ClassRoom::settings() const {
 void ClassRoom::setSettings(RoomSettings settings) {
   const std::scoped_lock lock(guard_);
   settings_ = std::move(settings);
-  ++changes_;
 }
 
 void ClassRoom::markLocked(const std::string& login, const std::string& section, const std::string& why) {
@@ -154,16 +152,6 @@ std::vector<StudentMark> ClassRoom::marks() const {
   marks.reserve(marks_.size());
   for (const auto& [student, why] : marks_) marks.push_back({student.first, student.second, why});
   return marks;
-}
-
-void ClassRoom::changed() {
-  const std::scoped_lock lock(guard_);
-  ++changes_;
-}
-
-unsigned long long ClassRoom::changes() const {
-  const std::scoped_lock lock(guard_);
-  return changes_ + board_.version();
 }
 
 void ClassRoom::forgetOldRuns() {

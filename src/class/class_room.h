@@ -72,10 +72,6 @@ class ClassRoom {
   RoomSettings settings() const;
   void setSettings(RoomSettings settings);
 
-  // Grows with every change the teacher's page should see.
-  void changed();
-  unsigned long long changes() const;
-
  private:
   struct HeardRun {
     std::string address;
@@ -102,7 +98,6 @@ class ClassRoom {
   std::map<std::string, bool> marked_;                                // the pairs of runs already told of
   std::map<std::pair<std::string, std::string>, std::string> marks_;  // by login and section
   RoomSettings settings_;
-  unsigned long long changes_ = 0;
 };
 
 }  // namespace manyfold

@@ -119,7 +119,6 @@ struct HttpTransport::Callbacks {
     if (transport.stopRequested_) return MHD_NO;
     transport.dropStaleAdmissions(text);
     if (!isThisComputer(text) && transport.perAddress_[text] >= transport.bounds_.connectionsPerAddress) {
-      ++transport.refusedAtAccept_;
       return MHD_NO;
     }
     // Counted now, so that connections accepted at once on several threads cannot pass the limit together.
@@ -298,11 +297,6 @@ void HttpTransport::stop() {
 }
 
 void HttpTransport::wakeStreams() { resumeStreams(); }
-
-std::size_t HttpTransport::refusedAtAccept() const {
-  const std::scoped_lock lock(guard_);
-  return refusedAtAccept_;
-}
 
 int HttpTransport::firstCall(MHD_Connection* connection, const char* url, const char* method, void** exchange) {
   auto* fresh = new Exchange;

@@ -60,9 +60,6 @@ class HttpTransport {
   // Asks every event stream for its next event now, as after a change.
   void wakeStreams();
 
-  // For the figures: connections refused at accept for their address's limit.
-  std::size_t refusedAtAccept() const;
-
  private:
   struct Connection;
   struct Exchange;
@@ -91,7 +88,6 @@ class HttpTransport {
   std::set<Connection*> connections_;
   std::map<std::string, std::size_t> perAddress_;
   std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> admitted_;  // not started yet
-  std::size_t refusedAtAccept_ = 0;
   std::size_t requestsUnderWay_ = 0;
   bool stopRequested_ = false;
   bool stopping_ = false;

@@ -101,7 +101,6 @@ HttpResponse StudentHandlers::scores(const HttpRequest& request) {
                        {line.run, line.address, line.runSeen.empty() ? utcText(now) : line.runSeen, utcText(now),
                         saved->loginName, saved->classSection},
                        saved->movedEarlier);
-  room_.changed();
   announce_();
   return HttpResponse::text(
       kOk, nlohmann::json{{"saved", saved->name}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
