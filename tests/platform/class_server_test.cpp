@@ -182,7 +182,10 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
         Case{408, "", true, ResultCode::Failed, "the class server answered 408: not a score file"},
         Case{429, "", true, ResultCode::Failed, "the class server answered 429: not a score file"},
         Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
-        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"}}) {
+        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"},
+        // What the server says is shown on the lesson's screen: only its printable characters.
+        Case{400, "{\"error\":\"bad\x1b[2J\x07\xff file\"}", false, ResultCode::Refused,
+             "the class server answered 400: bad[2J file"}}) {
     TestServer server(c.status, c.body);
     const int port = server.start();
     ASSERT_GT(port, 0);
