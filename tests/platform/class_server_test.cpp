@@ -102,6 +102,7 @@ class TestServer {
       contentTypes_.push_back(request.get_header_value("Content-Type"));
       runs_.push_back(request.get_header_value("X-Manyfold-Run"));
       response.status = status;
+      if (!location.empty()) response.set_header("Location", location);
       const std::string json = status == 200 ? R"({"saved":"CBRENAX.KVX"})" : R"({"error":"not a score file"})";
       response.set_content(body.empty() ? json : body, body.empty() ? "application/json" : "text/plain");
     });
@@ -134,6 +135,7 @@ class TestServer {
   }
 
   int status;
+  std::string location;  // sent with the answer when set: a redirect
 
  private:
   httplib::Server server_;
@@ -204,6 +206,22 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
   const manyfold::Status down = nobody.send(bytes);
   EXPECT_TRUE(manyfold::sendAgain(down));
   EXPECT_TRUE(down.message().starts_with("cannot reach the class server: ")) << down.message();
+}
+
+// A redirect could take the file to another machine, whose 200 would then confirm it.
+TEST(HttpClassServerTest, ARedirectIsNotFollowedAndConfirmsNothing) {
+  TestServer elsewhere;
+  const int elsewherePort = elsewhere.start();
+  ASSERT_GT(elsewherePort, 0);
+  TestServer redirecting(307);
+  redirecting.location = "http://127.0.0.1:" + std::to_string(elsewherePort) + "/class/api/scores";
+  const int port = redirecting.start();
+  ASSERT_GT(port, 0);
+  manyfold::HttpClassServer client = clientFor(port);
+  const manyfold::Status sent = client.send("CBRENAX.KVX SCORES\r\n");
+  EXPECT_TRUE(manyfold::sendAgain(sent)) << sent.message();
+  EXPECT_TRUE(sent.message().starts_with("the class server answered 307")) << sent.message();
+  EXPECT_TRUE(elsewhere.bodies().empty());
 }
 
 TEST(HttpClassServerTest, EveryStartMakesARunIdOfItsOwn) {
