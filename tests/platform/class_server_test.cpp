@@ -92,7 +92,8 @@ int freePort() {
 }
 
 // A class server of the test's own on loopback: it keeps every body posted to /class/api/scores and answers
-// with `status` and the protocol's JSON, or with `body` when one is given (another web service).
+// with `status` and the protocol's JSON, or with `body` when one is given (another web service); a progress
+// note it answers with `status` and `body`.
 class TestServer {
  public:
   explicit TestServer(int answer = 200, const std::string& body = {}) : status(answer) {
@@ -105,6 +106,10 @@ class TestServer {
       if (!location.empty()) response.set_header("Location", location);
       const std::string json = status == 200 ? R"({"saved":"CBRENAX.KVX"})" : R"({"error":"not a score file"})";
       response.set_content(body.empty() ? json : body, body.empty() ? "application/json" : "text/plain");
+    });
+    server_.Post("/class/api/progress", [this, body](const httplib::Request&, httplib::Response& response) {
+      response.status = status;
+      if (status != 204) response.set_content(body, "application/json");
     });
   }
   TestServer(const TestServer&) = delete;
@@ -186,8 +191,8 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
         Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
         Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"},
         // What the server says is shown on the lesson's screen: only its printable characters.
-        Case{400, "{\"error\":\"bad\x1b[2J\x07\xff file\"}", false, ResultCode::Refused,
-             "the class server answered 400: bad[2J file"}}) {
+        Case{400, "{\"error\":\"bad\x1b[2J\x07\xff file~\"}", false, ResultCode::Refused,
+             "the class server answered 400: bad[2J file~"}}) {
     TestServer server(c.status, c.body);
     const int port = server.start();
     ASSERT_GT(port, 0);
@@ -206,6 +211,28 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
   const manyfold::Status down = nobody.send(bytes);
   EXPECT_TRUE(manyfold::sendAgain(down));
   EXPECT_TRUE(down.message().starts_with("cannot reach the class server: ")) << down.message();
+}
+
+// Only the class server's {"stop": true} stops a native lesson; an answer without one, or no answer, never.
+TEST(HttpClassServerTest, OnlyAnAnswerThatAsksForAStopStopsTheLesson) {
+  struct Case {
+    int status;
+    std::string body;
+    ResultCode code;
+    bool stop;
+  };
+  for (const Case& c : {Case{200, R"({"stop":true})", ResultCode::Ok, true},
+                        Case{200, R"({"stop":false})", ResultCode::Ok, false}, Case{204, "", ResultCode::Ok, false},
+                        Case{200, R"({"stopped":true})", ResultCode::Ok, false},
+                        Case{200, "[true]", ResultCode::Ok, false}, Case{200, R"({"stop":"yes"})", ResultCode::Ok, false},
+                        Case{500, R"({"error":"full"})", ResultCode::Failed, false}}) {
+    TestServer server(c.status, c.body);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const manyfold::Result<bool> stop = clientFor(port).sendNote(R"({"lesson":"x"})");
+    EXPECT_EQ(stop.code(), c.code) << c.status << " " << c.body << ": " << stop.message();
+    EXPECT_EQ(stop && *stop, c.stop) << c.status << " " << c.body;
+  }
 }
 
 // A redirect could take the file to another machine, whose 200 would then confirm it.
