@@ -182,6 +182,8 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
   for (const Case& c :
        {Case{200, "", false, ResultCode::Ok, ""}, Case{200, "hello", true, ResultCode::Failed, kOther},
         Case{200, R"({"saved":""})", true, ResultCode::Failed, kOther},
+        Case{200, R"({"saved":5})", true, ResultCode::Failed, kOther},
+        Case{200, R"({"name":"CBRENAX.KVX"})", true, ResultCode::Failed, kOther},
         Case{201, R"({"saved":"CBRENAX.KVX"})", true, ResultCode::Failed, "the class server answered 201"},
         Case{400, "", false, ResultCode::Refused, "the class server answered 400: not a score file"},
         Case{422, "", false, ResultCode::Refused, "the class server answered 422: not a score file"},
