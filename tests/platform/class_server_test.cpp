@@ -223,11 +223,11 @@ TEST(HttpClassServerTest, OnlyAnAnswerThatAsksForAStopStopsTheLesson) {
     ResultCode code;
     bool stop;
   };
-  for (const Case& c : {Case{200, R"({"stop":true})", ResultCode::Ok, true},
-                        Case{200, R"({"stop":false})", ResultCode::Ok, false}, Case{204, "", ResultCode::Ok, false},
-                        Case{200, R"({"stopped":true})", ResultCode::Ok, false},
-                        Case{200, "[true]", ResultCode::Ok, false}, Case{200, R"({"stop":"yes"})", ResultCode::Ok, false},
-                        Case{500, R"({"error":"full"})", ResultCode::Failed, false}}) {
+  for (const Case& c :
+       {Case{200, R"({"stop":true})", ResultCode::Ok, true}, Case{200, R"({"stop":false})", ResultCode::Ok, false},
+        Case{204, "", ResultCode::Ok, false}, Case{200, R"({"stopped":true})", ResultCode::Ok, false},
+        Case{200, "[true]", ResultCode::Ok, false}, Case{200, R"({"stop":"yes"})", ResultCode::Ok, false},
+        Case{500, R"({"error":"full"})", ResultCode::Failed, false}}) {
     TestServer server(c.status, c.body);
     const int port = server.start();
     ASSERT_GT(port, 0);
