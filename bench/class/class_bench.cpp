@@ -46,14 +46,17 @@ constexpr int kNotesPerStudent = 10;
 constexpr int kUploads = 3000;
 constexpr int kPageLoads = 60;
 constexpr int kSlowConnections = 100;
-constexpr int kUploadsInto = 900;  // into a folder of each size
+constexpr int kUploadsInto = 1500;  // into a folder of each size
 constexpr int kUploadsIntoConnections = 4;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kFolderSizes[] = {0, 1000, 5000};
 constexpr int kPaceStudents = 1000;
 constexpr auto kArrival = std::chrono::seconds(20);
 constexpr auto kBetweenNotes = std::chrono::seconds(15);
 constexpr int kPaceNotes = 3;
+// The servers take turns, a round each, and the ratio is the median of the rounds': a p99 on a shared
+// machine moves with whatever else runs, for both servers alike.
+constexpr int kPaceRounds = 3;
 // The school comes in three rounds of 300 students, 5 s apart, so that the slow connections' cycle (held,
 // answered 408 after their header's 10 s, opened again) runs beside the students.
 constexpr int kSchoolRounds = 3;
@@ -344,8 +347,13 @@ void uploadsInto(const std::string& program, int filesBefore, int first, Latenci
   figures.failures += round.failures;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Each size in rounds, the baseline and the class server in turns, so that both meet the same moments of
-// a busy machine.
+// a busy machine; the ratios are the median of the rounds', since a round's p99 is its worst few moments.
 void folderSizeRows(const std::string& program, const std::string& baseline) {
   std::printf(
       "uploads into a folder that holds other files: %d uploads each, %d connections at once, in %d rounds "
@@ -354,19 +362,28 @@ void folderSizeRows(const std::string& program, const std::string& baseline) {
   for (const int filesBefore : kFolderSizes) {
     Latencies flushing;
     Latencies checked;
+    std::vector<double> middleRatios;
+    std::vector<double> tailRatios;
     for (int round = 0; round < kRounds; ++round) {
       const int first = round * kUploadsInto / kRounds;
+      Latencies flushingRound;
+      Latencies checkedRound;
       ::setenv("MANYFOLD_DURABLE", "1", 1);
-      uploadsInto(baseline, filesBefore, first, flushing);
+      uploadsInto(baseline, filesBefore, first, flushingRound);
       ::unsetenv("MANYFOLD_DURABLE");
-      uploadsInto(program, filesBefore, first, checked);
+      uploadsInto(program, filesBefore, first, checkedRound);
+      middleRatios.push_back(checkedRound.percentile(0.5) / flushingRound.percentile(0.5));
+      tailRatios.push_back(checkedRound.percentile(0.99) / flushingRound.percentile(0.99));
+      for (auto [from, into] : {std::pair{&flushingRound, &flushing}, std::pair{&checkedRound, &checked}}) {
+        into->samples.insert(into->samples.end(), from->samples.begin(), from->samples.end());
+        into->failures += from->failures;
+      }
     }
     std::printf(
         "  into %5d files: class server p50 %.2f ms p99 %.2f ms (%d failed); flushing minimal server p50 "
-        "%.2f ms p99 %.2f ms: %.2f x at p50, %.2f x at p99 (goal: at most 1.5 x)\n",
+        "%.2f ms p99 %.2f ms; the rounds' median: %.2f x at p50, %.2f x at p99 (goal: at most 1.5 x)\n",
         filesBefore, checked.percentile(0.5), checked.percentile(0.99), checked.failures, flushing.percentile(0.5),
-        flushing.percentile(0.99), checked.percentile(0.5) / flushing.percentile(0.5),
-        checked.percentile(0.99) / flushing.percentile(0.99));
+        flushing.percentile(0.99), median(middleRatios), median(tailRatios));
   }
 }
 
@@ -455,23 +472,29 @@ PaceRun realPace(const std::string& program, const std::vector<std::string>& mor
 }
 
 void realPaceRows(const std::string& program, const std::string& staticServer) {
-  PaceRun plain = realPace(staticServer, {"--site", MANYFOLD_CLASS_SITE});
-  PaceRun ours = realPace(program, {});
   std::printf(
       "%d students at a real pace: arriving over %lld s, the page, then a note every %lld s (%d each) on "
-      "a kept-alive connection left idle in between\n",
+      "a kept-alive connection left idle in between; %d rounds, the servers in turn\n",
       kPaceStudents, static_cast<long long>(kArrival.count()), static_cast<long long>(kBetweenNotes.count()),
-      kPaceNotes);
+      kPaceNotes, kPaceRounds);
   const auto row = [](const char* what, PaceRun& run) {
     std::printf("  %-56s note p50 %.2f ms p99 %.2f ms (%d failed), page load p50 %.2f ms p99 %.2f ms (%d failed)\n",
                 what, run.notes.percentile(0.5), run.notes.percentile(0.99), run.notes.failures,
                 run.pages.percentile(0.5), run.pages.percentile(0.99), run.pages.failures);
   };
-  row("static file server (libmicrohttpd, 16 event threads)", plain);
-  row("class server", ours);
-  std::printf("  %-56s note p99 %.2f x, page load p99 %.2f x (goal: at most 1.5 x)\n", "class server against it",
-              ours.notes.percentile(0.99) / plain.notes.percentile(0.99),
-              ours.pages.percentile(0.99) / plain.pages.percentile(0.99));
+  std::vector<double> noteRatios;
+  std::vector<double> pageRatios;
+  for (int round = 1; round <= kPaceRounds; ++round) {
+    PaceRun plain = realPace(staticServer, {"--site", MANYFOLD_CLASS_SITE});
+    PaceRun ours = realPace(program, {});
+    std::printf("  round %d\n", round);
+    row("static file server (libmicrohttpd, 16 event threads)", plain);
+    row("class server", ours);
+    noteRatios.push_back(ours.notes.percentile(0.99) / plain.notes.percentile(0.99));
+    pageRatios.push_back(ours.pages.percentile(0.99) / plain.pages.percentile(0.99));
+  }
+  std::printf("  %-56s note p99 %.2f x, page load p99 %.2f x, median of the rounds (goal: at most 1.5 x)\n",
+              "class server against it", median(noteRatios), median(pageRatios));
 }
 
 void pageRows(const std::string& program) {

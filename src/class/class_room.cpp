@@ -52,17 +52,19 @@ std::string ClassRoom::heardRun(const std::string& runId, const std::string& add
                                 const std::string& section, Clock::time_point now) {
   if (runId.empty()) return {};
   const std::scoped_lock lock(guard_);
-  auto [found, fresh] = runs_.try_emplace(runId, HeardRun{address, login, section, now, now});
+  auto [found, fresh] = runs_.try_emplace(runId, HeardRun{address, {}, {}, now, now});
   HeardRun& run = found->second;
   run.last = now;
   if (run.login.empty() && !login.empty()) {
     run.login = login;
     run.section = section;
+    runsOfStudent_[{login, section}].insert(runId);
   }
   if (fresh) forgetOldRuns();
   if (!run.login.empty()) {
-    for (const auto& [otherId, other] : runs_) {
-      if (otherId == runId || other.login != run.login || other.section != run.section) continue;
+    for (const std::string& otherId : runsOfStudent_[{run.login, run.section}]) {
+      const HeardRun& other = runs_.at(otherId);
+      if (otherId == runId) continue;
       if (other.address == run.address || std::max(other.first, run.first) > std::min(other.last, run.last)) continue;
       const std::string pair = std::min(otherId, runId) + std::max(otherId, runId);
       if (marked_[pair]) continue;
@@ -169,6 +171,11 @@ void ClassRoom::forgetOldRuns() {
     const auto oldest = std::min_element(runs_.begin(), runs_.end(), [](const auto& one, const auto& other) {
       return one.second.last < other.second.last;
     });
+    const auto filed = runsOfStudent_.find({oldest->second.login, oldest->second.section});
+    if (filed != runsOfStudent_.end()) {
+      filed->second.erase(oldest->first);
+      if (filed->second.empty()) runsOfStudent_.erase(filed);
+    }
     runs_.erase(oldest);
   }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,8 @@ class ClassRoom {
   LiveBoard board_;
   mutable std::mutex guard_;
   std::map<std::string, HeardRun> runs_;
+  // The ids of each student's runs, so that a note looks only at its own student's other runs.
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> runsOfStudent_;
   std::map<std::string, std::deque<Clock::time_point>> uploads_;
   std::map<std::string, std::deque<Clock::time_point>> earlierRuns_;  // by address and student
   std::deque<std::string> notices_;

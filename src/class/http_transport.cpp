@@ -92,6 +92,7 @@ struct HttpTransport::Connection {
   Clock::time_point deadline;
   bool answered = false;  // the current request's answer is decided (queued, or written by the watch)
   bool shut = false;
+  bool kept = false;  // answered, and waiting for its next request
 };
 
 // One request, from its header to its end.
@@ -156,6 +157,19 @@ struct HttpTransport::Callbacks {
     *context = nullptr;
   }
 
+  // A kept connection waits for its next request as long as an idle one may stay open, as a browser expects;
+  // that request's header then has its own time, from its first line.
+  static void* requestBegins(void* self, const char* /*uri*/, MHD_Connection* handle) {
+    auto& transport = *static_cast<HttpTransport*>(self);
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(handle, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    const std::scoped_lock lock(transport.guard_);
+    if (auto* connection = info == nullptr ? nullptr : static_cast<Connection*>(info->socket_context)) {
+      if (connection->kept) connection->deadline = Clock::now() + std::chrono::seconds(transport.bounds_.headerSeconds);
+      connection->kept = false;
+    }
+    return nullptr;  // the request's own state is made at the first call of `access`
+  }
+
   static MHD_Result access(void* self, MHD_Connection* connection, const char* url, const char* method,
                            const char* /*version*/, const char* upload, std::size_t* uploadSize, void** exchange) {
     auto& transport = *static_cast<HttpTransport*>(self);
@@ -171,13 +185,14 @@ struct HttpTransport::Callbacks {
     const std::scoped_lock lock(transport.guard_);
     if (finished != nullptr && finished->counted) --transport.requestsUnderWay_;
     delete finished;
-    // A kept connection's next request has its own time, from now.
     const MHD_ConnectionInfo* info = MHD_get_connection_info(handle, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     if (auto* connection = info == nullptr ? nullptr : static_cast<Connection*>(info->socket_context)) {
       connection->answered = false;
-      connection->deadline = Clock::now() + std::chrono::seconds(transport.bounds_.headerSeconds);
+      connection->kept = true;
+      connection->deadline = Clock::now() + std::chrono::seconds(transport.bounds_.idleSeconds);
     }
-    transport.changed_.notify_all();
+    // Only a stop waits for the requests under way to end; the watch keeps its own pace.
+    if (transport.stopping_) transport.changed_.notify_all();
   }
 
   static ssize_t readEvents(void* state, uint64_t /*position*/, char* buffer, std::size_t most) {
@@ -242,8 +257,9 @@ Result<int> HttpTransport::start(const std::string& address, int port) {
       flags, 0, &Callbacks::admit, this, &Callbacks::access, this, MHD_OPTION_LISTEN_SOCKET, listeningSocket_,
       MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(bounds_.eventThreads), MHD_OPTION_CONNECTION_LIMIT,
       static_cast<unsigned>(bounds_.connections), MHD_OPTION_CONNECTION_MEMORY_LIMIT, bounds_.connectionMemory,
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(bounds_.idleSeconds), MHD_OPTION_NOTIFY_COMPLETED,
-      &Callbacks::completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connectionEvent, this, MHD_OPTION_END);
+      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(bounds_.idleSeconds), MHD_OPTION_URI_LOG_CALLBACK,
+      &Callbacks::requestBegins, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
+      MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connectionEvent, this, MHD_OPTION_END);
   if (daemon_ == nullptr) return {ResultCode::Failed, place + "the HTTP library did not start"};
   watcher_ = std::thread([this] { watch(); });
   return static_cast<int>(ntohs(where.sin_port));

@@ -28,8 +28,12 @@ struct TransportBounds {
   std::size_t connectionMemory = std::size_t{64} * 1024;  // the library's buffer for one connection
   std::size_t connectionsPerAddress = 32;                 // at once, refused at accept beyond
   std::size_t connections = 1000;                         // at once, from everyone
-  int headerSeconds = 10;  // a request's header must arrive within this, else 408 (a kept connection's too)
-  int idleSeconds = 75;    // an answer the client does not take is dropped; longer than any request's time
+  // A request's header must arrive within this, else 408: from the connection's opening, and on a kept
+  // connection from the next request's first line.
+  int headerSeconds = 10;
+  // A kept connection waits this long for its next request, and an answer the client does not take is
+  // dropped after it; longer than any request's time.
+  int idleSeconds = 75;
   // A save flushes its file and its folder in the event thread that took it: enough threads for as many
   // saves to flush side by side as a room sends at once.
   int eventThreads = 16;

@@ -5,6 +5,7 @@
 #include "class/live_board.h"
 
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
@@ -193,13 +194,13 @@ bool LiveBoard::note(const ProgressNote& note, const std::string& run, const std
     lesson.facts.started = manyfold::before(now, note.sinceStartMs);
     // A page's new lesson takes the place of its last one.
     if (!run.empty()) {
-      for (auto other = lessons_.begin(); other != lessons_.end();) {
-        const auto next = std::next(other);
-        if (other != found && other->second.run == run) forget(other);
-        other = next;
-      }
+      const auto last = lessonOfRun_.find(run);
+      if (last != lessonOfRun_.end()) forget(lessons_.find(last->second), now);
+      lessonOfRun_[run] = lesson.id;
     }
   }
+  const Student was{lesson.login, lesson.section};
+  unfile(lesson);
   lesson.address = address;
   lesson.facts.lastHeard = now;
   if (note.ended) {
@@ -211,8 +212,11 @@ bool LiveBoard::note(const ProgressNote& note, const std::string& run, const std
   }
   judge(lesson, now);
   if (fresh || shown(lesson) != before) changed(lesson);
-  markTwoMachines(now);
-  keepBounded();
+  file(lesson);
+  if (was != Student{lesson.login, lesson.section}) markTwoMachines(was, now);
+  if (lesson.login.empty()) markOtherMachines(lesson, {}, now);
+  markTwoMachines({lesson.login, lesson.section}, now);
+  keepBounded(now);
   const auto kept = lessons_.find(note.lesson);
   return kept != lessons_.end() && kept->second.facts.stopAsked && !kept->second.facts.stopped;
 }
@@ -254,11 +258,13 @@ void LiveBoard::fileSaved(const std::string& run, const std::string& address, co
   if (saved->login.empty()) {
     saved->login = login;
     saved->section = section;
+    file(*saved);
   }
   saved->facts.saved = now;
   saved->savedName = name;
   judge(*saved, now);
   changed(*saved);
+  markTwoMachines({saved->login, saved->section}, now);
 }
 
 void LiveBoard::refresh(Clock::time_point now) {
@@ -266,15 +272,17 @@ void LiveBoard::refresh(Clock::time_point now) {
   for (auto lesson = lessons_.begin(); lesson != lessons_.end();) {
     const auto next = std::next(lesson);
     if (now - lesson->second.facts.lastHeard > kSilentTooLong) {
-      forget(lesson);
+      forget(lesson, now);
     } else {
       const LiveJudgement was = lesson->second.judgement;
       judge(lesson->second, now);
-      if (lesson->second.judgement != was) changed(lesson->second);
+      if (lesson->second.judgement != was) {
+        changed(lesson->second);
+        markTwoMachines({lesson->second.login, lesson->second.section}, now);  // it may be under way no more
+      }
     }
     lesson = next;
   }
-  markTwoMachines(now);
 }
 
 std::vector<LiveLesson> LiveBoard::lessons() const {
@@ -321,30 +329,55 @@ void LiveBoard::changed(LiveLesson& lesson) { lesson.version = ++version_; }
 
 void LiveBoard::judge(LiveLesson& lesson, Clock::time_point now) { lesson.judgement = judgeLesson(lesson.facts, now); }
 
+void LiveBoard::file(const LiveLesson& lesson) {
+  if (!lesson.login.empty()) byStudent_[{lesson.login, lesson.section}].insert(lesson.id);
+}
+
+void LiveBoard::unfile(const LiveLesson& lesson) {
+  const auto filed = byStudent_.find({lesson.login, lesson.section});
+  if (filed == byStudent_.end()) return;
+  filed->second.erase(lesson.id);
+  if (filed->second.empty()) byStudent_.erase(filed);
+}
+
 // A student is on two machines when two lessons under their login and section, from two addresses, are
-// under way at once.
-void LiveBoard::markTwoMachines(Clock::time_point now) {
-  std::map<std::pair<std::string, std::string>, std::set<std::string>> machines;
-  for (const auto& [id, lesson] : lessons_) {
-    if (!lesson.login.empty() && underWay(lesson)) machines[{lesson.login, lesson.section}].insert(lesson.address);
+// under way at once. Only that student's lessons are looked at, so a note costs the same in a full school.
+void LiveBoard::markTwoMachines(const Student& student, Clock::time_point now) {
+  const auto filed = byStudent_.find(student);
+  if (filed == byStudent_.end()) return;
+  std::set<std::string> machines;
+  for (const std::string& id : filed->second) {
+    const LiveLesson& lesson = lessons_.at(id);
+    if (underWay(lesson)) machines.insert(lesson.address);
   }
-  for (auto& [id, lesson] : lessons_) {
+  for (const std::string& id : filed->second) {
+    LiveLesson& lesson = lessons_.at(id);
     std::vector<std::string> others;
-    if (!lesson.login.empty() && underWay(lesson)) {
-      for (const std::string& address : machines[{lesson.login, lesson.section}]) {
-        if (address != lesson.address) others.push_back(address);
-      }
+    if (underWay(lesson)) {
+      std::copy_if(machines.begin(), machines.end(), std::back_inserter(others),
+                   [&](const std::string& address) { return address != lesson.address; });
     }
-    if (others == lesson.otherMachines) continue;
-    lesson.otherMachines = std::move(others);
-    judge(lesson, now);
-    changed(lesson);
+    markOtherMachines(lesson, std::move(others), now);
   }
 }
 
-void LiveBoard::forget(std::map<std::string, LiveLesson>::iterator lesson) {
+void LiveBoard::markOtherMachines(LiveLesson& lesson, std::vector<std::string> others, Clock::time_point now) {
+  if (others == lesson.otherMachines) return;
+  lesson.otherMachines = std::move(others);
+  judge(lesson, now);
+  changed(lesson);
+}
+
+void LiveBoard::forget(std::map<std::string, LiveLesson>::iterator lesson, Clock::time_point now) {
   gone_.emplace_back(++version_, lesson->first);
+  const Student student{lesson->second.login, lesson->second.section};
+  unfile(lesson->second);
+  if (const auto run = lessonOfRun_.find(lesson->second.run);
+      run != lessonOfRun_.end() && run->second == lesson->first) {
+    lessonOfRun_.erase(run);
+  }
   lessons_.erase(lesson);
+  markTwoMachines(student, now);
   if (gone_.size() > kMostGoneKept) {
     const auto half = gone_.begin() + static_cast<std::ptrdiff_t>(kMostGoneKept / 2);
     oldestKnownVersion_ = std::prev(half)->first;
@@ -352,12 +385,12 @@ void LiveBoard::forget(std::map<std::string, LiveLesson>::iterator lesson) {
   }
 }
 
-void LiveBoard::keepBounded() {
+void LiveBoard::keepBounded(Clock::time_point now) {
   while (lessons_.size() > kMostLessons) {
     const auto quietest = std::min_element(lessons_.begin(), lessons_.end(), [](const auto& one, const auto& other) {
       return one.second.facts.lastHeard < other.second.facts.lastHeard;
     });
-    forget(quietest);
+    forget(quietest, now);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,12 +103,19 @@ class LiveBoard {
   unsigned long long oldestKnownVersion() const;
   void changed(LiveLesson& lesson);
   void judge(LiveLesson& lesson, Clock::time_point now);
-  void markTwoMachines(Clock::time_point now);
-  void forget(std::map<std::string, LiveLesson>::iterator lesson);
-  void keepBounded();
+  using Student = std::pair<std::string, std::string>;  // login, section
+  void file(const LiveLesson& lesson);
+  void unfile(const LiveLesson& lesson);
+  void markTwoMachines(const Student& student, Clock::time_point now);
+  void markOtherMachines(LiveLesson& lesson, std::vector<std::string> others, Clock::time_point now);
+  void forget(std::map<std::string, LiveLesson>::iterator lesson, Clock::time_point now);
+  void keepBounded(Clock::time_point now);
 
   mutable std::mutex guard_;
   std::map<std::string, LiveLesson> lessons_;  // by id
+  // The ids of the lessons under each login, so that a note looks only at its own student's other lessons.
+  std::map<Student, std::set<std::string>> byStudent_;
+  std::map<std::string, std::string> lessonOfRun_;  // a run's lesson on the board: a page shows one at a time
   std::vector<std::pair<unsigned long long, std::string>> gone_;
   unsigned long long version_ = 0;
   unsigned long long oldestKnownVersion_ = 0;  // changes before it are no longer told one by one

@@ -157,8 +157,6 @@ TEST_F(ClassServerTest, AnUploadThatIsNotAScoreFileIsRefusedWithItsReasonAndNoth
        "not a score file"},
       {"a score file cut short", "/api/scores", good.substr(0, 300), "application/octet-stream", 422,
        "not a score file"},
-      {"over the limit", "/api/scores", good + std::string(std::size_t{1024} * 1024, '\n'), "application/octet-stream",
-       413, "1 MiB"},
       {"text instead of the bytes", "/api/scores", good, "text/plain", 415, "octet-stream"},
       {"a path after the address", "/api/scores/../../evil.KVX", good, "application/octet-stream", 404, ""},
       {"a file name as the path", "/CBRENAX.KVX", good, "application/octet-stream", 404, ""},
@@ -551,6 +549,25 @@ TEST(ClassServerBoundsTest, AStalledBodyGets408) {
   const std::string answer = readAnswer(connection, 20);
   ::close(connection);
   EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0U) << answer;
+}
+
+// Answered by its Content-Length before any of its body is sent, so the client need not send a byte of it.
+// (A client that sends its body all the same may meet the closed connection before it reads the answer.)
+TEST(ClassServerBoundsTest, AScoreFileOverTheLimitIsAnswered413BeforeAnyOfItsBody) {
+  const TemporaryFolder folder("class-over");
+  ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
+  const int connection = connectFrom("127.0.0.5", server.port());
+  ASSERT_GE(connection, 0);
+  const std::string head =
+      "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Length: " +
+      std::to_string(1024 * 1024 + 1) + "\r\n\r\n";
+  ASSERT_EQ(::write(connection, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  const std::string answer = readAnswer(connection, 20);
+  ::close(connection);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0U) << answer;
+  EXPECT_NE(answer.find("1 MiB"), std::string::npos) << answer;
+  EXPECT_TRUE(folderNames(folder.path()).empty());
 }
 
 TEST(ClassServerBoundsTest, AHeaderFloodIsAnswered431AndLeavesTheServersMemoryBounded) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using manyfold::LiveBoard;
@@ -173,6 +175,40 @@ TEST(LiveBoardTest, APagesNewLessonTakesThePlaceOfItsLastAndTwoMachinesAreMarked
   EXPECT_EQ(lessonOf(lessons, "lesson-of-other-page").otherMachines, std::vector<std::string>{"10.0.0.3"});
   board.note(ended("lesson-of-other-page"), "run-other", "10.0.0.4", kStart + 5s);
   EXPECT_TRUE(lessonOf(board.lessons(), "lesson-two-of-page").otherMachines.empty());
+}
+
+// The mark goes from the lesson left on the first machine whichever way the other lesson ends, and a third
+// student's lessons never take it.
+TEST(LiveBoardTest, TheTwoMachinesMarkGoesWhenTheOtherLessonStopsIsClosedReplacedOrSilent) {
+  struct Case {
+    const char* what;
+    std::function<void(LiveBoard&)> ending;
+  };
+  for (const Case& c : {
+           Case{"a stop",
+                [](LiveBoard& board) { board.note(ended("lesson-on-b-00001"), "run-b", "10.0.0.4", kStart + 5s); }},
+           Case{"the page's new lesson",
+                [](LiveBoard& board) { board.note(signingIn("lesson-on-b-00002"), "run-b", "10.0.0.4", kStart + 5s); }},
+           Case{"the page closed",
+                [](LiveBoard& board) {
+                  board.note(ended("lesson-on-b-00001", true), "run-b", "10.0.0.4", kStart + 5s);
+                }},
+           Case{"its silence",
+                [](LiveBoard& board) {
+                  board.note(at("lesson-on-a-00001", "BRENAX.0", 1, 1), "run-a", "10.0.0.3", kStart + 30s);
+                  board.refresh(kStart + 30s);
+                }},
+       }) {
+    LiveBoard board;
+    board.note(at("lesson-on-a-00001", "BRENAX.0", 1, 1), "run-a", "10.0.0.3", kStart);
+    board.note(at("lesson-of-zoe-001", "ZOE", 1, 1), "run-z", "10.0.0.5", kStart + 1s);
+    board.note(at("lesson-on-b-00001", "BRENAX.0", 2, 1), "run-b", "10.0.0.4", kStart + 2s);
+    ASSERT_EQ(lessonOf(board.lessons(), "lesson-on-a-00001").otherMachines, std::vector<std::string>{"10.0.0.4"})
+        << c.what;
+    EXPECT_TRUE(lessonOf(board.lessons(), "lesson-of-zoe-001").otherMachines.empty()) << c.what;
+    c.ending(board);
+    EXPECT_TRUE(lessonOf(board.lessons(), "lesson-on-a-00001").otherMachines.empty()) << c.what;
+  }
 }
 
 TEST(LiveBoardTest, OnlyWhatChangedIsToldAndANoteThatChangesNothingIsNotAChange) {

@@ -1,11 +1,20 @@
 // The class server's intake on a real folder: where each upload of each run lands, what is kept in
-// "earlier", what no lesson writes, and that a refused upload or a resend writes nothing.
+// "earlier", what no lesson writes, that a refused upload or a resend writes nothing, and that two uploads
+// that need a name in "earlier" at once never take the same one.
 #include "class/score_intake.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "class/class_files.h"
@@ -198,6 +207,131 @@ TEST(ScoreIntakeTest, AFolderThatIsNotThereIsASaveForLater) {
   const manyfold::Result<manyfold::SavedUpload> saved = intake.take(kFirst, kA, "10.0.0.7");
   EXPECT_EQ(saved.code(), ResultCode::NotThere);
   EXPECT_NE(saved.message().find("cannot save now"), std::string::npos) << saved.message();
+}
+
+// The gate of the intake, which it asks after it found a free name in "earlier" and before it takes it: the
+// first upload from kFirstAddress is held there until an upload from kSecondAddress is asked too, so that
+// two uploads racing for one name both find it free. The family's lock makes the second wait for the first
+// instead; then the first is held only until the bound, the second upload's chance to come in.
+class HeldGate {
+ public:
+  static constexpr const char* kFirstAddress = "10.0.0.21";
+  static constexpr const char* kSecondAddress = "10.0.0.22";
+
+  manyfold::Status ask(const std::string& address) {
+    std::unique_lock lock(guard_);
+    if (address == kFirstAddress && !firstHeld_) {
+      firstHeld_ = true;
+      changed_.notify_all();
+      changed_.wait_for(lock, kSecondUploadsChance, [&] { return secondAsked_; });
+    } else if (address == kSecondAddress) {
+      secondAsked_ = true;
+      changed_.notify_all();
+    }
+    return {};
+  }
+
+  // False when the first upload did not come to the gate within `bound`.
+  bool waitForTheFirst(std::chrono::milliseconds bound) {
+    std::unique_lock lock(guard_);
+    return changed_.wait_for(lock, bound, [&] { return firstHeld_; });
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kSecondUploadsChance{500};
+  std::mutex guard_;
+  std::condition_variable changed_;
+  bool firstHeld_ = false;
+  bool secondAsked_ = false;
+};
+
+constexpr std::chrono::milliseconds kAnswerBound{20'000};  // an upload takes milliseconds: longer is a hang
+
+// The upload's answer; a hang of the intake ends the tests with a message instead of waiting for ever.
+manyfold::Result<manyfold::SavedUpload> answerOf(std::future<manyfold::Result<manyfold::SavedUpload>>& upload,
+                                                 const std::string& what) {
+  if (upload.wait_for(kAnswerBound) != std::future_status::ready) {
+    std::fprintf(stderr, "%s: an upload was not answered within %lld ms; the intake hangs\n", what.c_str(),
+                 static_cast<long long>(kAnswerBound.count()));
+    std::abort();
+  }
+  return upload.get();
+}
+
+struct RacingUpload {
+  std::string bytes;
+  std::string run;
+};
+
+struct RaceCase {
+  std::string what;
+  std::vector<RacingUpload> before;  // taken one after the other first
+  RacingUpload first;                // held at the gate as it is about to take a name in earlier/
+  RacingUpload second;               // comes in meanwhile
+};
+
+const std::string kD = "dddddddddddddddddddddddddddddddd";
+const std::string kE = "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee";
+
+// BREN's numbered names are the usual names of BREN-2: CBREN-2.KVX is the first name in earlier/ of both
+// BREN-2 and (after CBREN.KVX) of BREN, so both logins' uploads go through one lock.
+TEST(ScoreIntakeTest, TwoUploadsThatNeedANameInEarlierAtOnceKeepEveryRunUnderNamesOfTheirOwn) {
+  const std::vector<RaceCase> cases{
+      {"two new runs of one student at once, each moving the run before it into earlier/",
+       {{scoreFileBytes("BRENAX.1", "OPC", {3}, "10:00:00"), kA}},
+       {scoreFileBytes("BRENAX.1", "OPC", {4}, "11:00:00"), kB},
+       {scoreFileBytes("BRENAX.1", "OPC", {5}, "12:00:00"), kC}},
+      {"a login and the login of its numbered name at once, each moving a run into earlier/CBREN-2.KVX",
+       {{scoreFileBytes("BREN", "OPC", {3}, "10:00:00"), kA},
+        {scoreFileBytes("BREN", "OPC", {4}, "11:00:00"), kB},
+        {scoreFileBytes("BREN-2", "OPC", {6}, "10:00:00"), kD}},
+       {scoreFileBytes("BREN", "OPC", {5}, "12:00:00"), kC},
+       {scoreFileBytes("BREN-2", "OPC", {7}, "12:00:00"), kE}},
+  };
+  for (const RaceCase& c : cases) {
+    const manyfold::testing::TemporaryFolder folder("intake");
+    HeldGate gate;
+    manyfold::ScoreIntake intake(
+        folder.path(), {}, [&](const manyfold::LessonOwner&, const std::string& address) { return gate.ask(address); });
+    std::vector<std::string> sent;
+    for (const RacingUpload& upload : c.before) {
+      ASSERT_TRUE(intake.take(upload.bytes, upload.run, "10.0.0.7")) << c.what;
+      sent.push_back(upload.bytes);
+    }
+    const auto take = [&](const RacingUpload& upload, const char* address) {
+      return std::async(std::launch::async,
+                        [&intake, &upload, address] { return intake.take(upload.bytes, upload.run, address); });
+    };
+    auto first = take(c.first, HeldGate::kFirstAddress);
+    const bool held = gate.waitForTheFirst(kAnswerBound);
+    auto second = take(c.second, HeldGate::kSecondAddress);
+    const manyfold::Result<manyfold::SavedUpload> firstSaved = answerOf(first, c.what);
+    const manyfold::Result<manyfold::SavedUpload> secondSaved = answerOf(second, c.what);
+    ASSERT_TRUE(held) << c.what << ": the first upload moved no run into earlier/";
+    ASSERT_TRUE(firstSaved) << c.what << ": " << firstSaved.message();
+    ASSERT_TRUE(secondSaved) << c.what << ": " << secondSaved.message();
+    sent.push_back(c.first.bytes);
+    sent.push_back(c.second.bytes);
+
+    // Every run sent is in the folder once, whole, and nothing else is.
+    const std::map<std::string, std::string> files = folderFiles(folder.path());
+    std::vector<std::string> kept;
+    kept.reserve(files.size());
+    for (const auto& [name, bytes] : files) kept.push_back(bytes);
+    std::sort(kept.begin(), kept.end());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_TRUE(kept == sent) << c.what << ": a run is lost or replaced; the folder holds " << files.size()
+                              << " files for " << sent.size() << " runs";
+    // Each "saved" names a file that is there, and no name in earlier/ was given twice.
+    std::set<std::string> earlierNames;
+    for (const manyfold::SavedUpload* saved : {&firstSaved.value(), &secondSaved.value()}) {
+      EXPECT_TRUE(files.contains(saved->name)) << c.what << ": saved as " << saved->name << ", which is not there";
+      for (const std::string& name : {saved->name, saved->movedEarlier}) {
+        if (!name.starts_with("earlier/")) continue;
+        EXPECT_TRUE(earlierNames.insert(name).second) << c.what << ": two runs given " << name;
+      }
+    }
+  }
 }
 
 }  // namespace
