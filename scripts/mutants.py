@@ -10,7 +10,8 @@ left out of the score. The faults go into a copy of the checkout, build-mutants/
 checkout itself, and are built there in build/ (the tests without the sanitizers, for speed); a fault that
 the focused tests miss is run against every test before it is called a survivor. `make mutants` runs both;
 neither is part of CI. The report goes to standard output and to build-mutants/<kind>.txt. MUTANT_FILES
-(paths, space-separated) limits the operator run to some of its files.
+(paths, space-separated) limits the operator run to some of its files; MUTANT_SHARD=K/N to every N-th fault
+of each file from the K-th (1 to N), so that N clones of the checkout share one file's faults.
 """
 import os
 import re
@@ -275,6 +276,17 @@ def planted():
     return results
 
 
+def faults_of_shard(mutants):
+    """The faults of this run's share, MUTANT_SHARD=K/N: every N-th from the K-th; all without it."""
+    shard = os.environ.get("MUTANT_SHARD")
+    if not shard:
+        return mutants
+    which, count = (int(part) for part in shard.split("/"))
+    if not 1 <= which <= count:
+        sys.exit(f"mutants: MUTANT_SHARD={shard} is not K/N with K from 1 to N")
+    return mutants[which - 1::count]
+
+
 def shell_quoted(word):
     return "'" + word.replace("'", "'\\''") + "'"
 
@@ -303,7 +315,7 @@ def main():
                 sys.exit(f"mutants: the tests of {path} fail without any fault")
             outcomes = {"killed": 0, "survived": 0, "not built": 0}
             survivors = []
-            for mutant in operator_mutants(path):
+            for mutant in faults_of_shard(operator_mutants(path)):
                 outcome = try_mutant(mutant, test_filter, commands)
                 outcomes[outcome] += 1
                 if outcome == "survived":

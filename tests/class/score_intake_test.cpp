@@ -151,7 +151,7 @@ TEST(ScoreIntakeTest, OnlyWhatALessonCanWriteIsTaken) {
   };
   const std::vector<Case> cases{
       {"a lesson's file", good, "CBRENAX.KVX", ""},
-      {"LF only", lfOnly, "", "LF alone"},
+      {"LF only", lfOnly, "", "line 1 ends in LF alone"},
       {"100 lines", good.substr(0, good.size() - 4) + "\r\n", "", "100 lines"},
       {"an empty line more", good + "\r\n", "", "102 lines"},
       {"a header that names another file", renamed, "", "names the file"},

@@ -305,6 +305,9 @@ TEST_F(ClassIntakeFaultsTest, WhicheverCallOnTheFolderFailsTheServerSaysSavedOnl
       if (run.answer.status != 0 && !saved) {
         EXPECT_GE(run.answer.status, 500)
             << what << ": an answer the page would not send again: " << run.answer.status << " " << run.answer.body;
+        if (failure.error == "ENOSPC") {
+          EXPECT_EQ(run.answer.status, 507) << what << ": a full folder is not told";
+        }
       }
       if (saved) {
         EXPECT_TRUE(flushedIntoPlace(run.trace, folder, *saved)) << what << ": 200 for a file not flushed";

@@ -92,7 +92,8 @@ int freePort() {
 }
 
 // A class server of the test's own on loopback: it keeps every body posted to /class/api/scores and answers
-// with `status` and the protocol's JSON, or with `body` when one is given (another web service).
+// with `status` and the protocol's JSON, or with `body` when one is given (another web service); a progress
+// note it answers with `status` and `body`.
 class TestServer {
  public:
   explicit TestServer(int answer = 200, const std::string& body = {}) : status(answer) {
@@ -102,8 +103,13 @@ class TestServer {
       contentTypes_.push_back(request.get_header_value("Content-Type"));
       runs_.push_back(request.get_header_value("X-Manyfold-Run"));
       response.status = status;
+      if (!location.empty()) response.set_header("Location", location);
       const std::string json = status == 200 ? R"({"saved":"CBRENAX.KVX"})" : R"({"error":"not a score file"})";
       response.set_content(body.empty() ? json : body, body.empty() ? "application/json" : "text/plain");
+    });
+    server_.Post("/class/api/progress", [this, body](const httplib::Request&, httplib::Response& response) {
+      response.status = status;
+      if (status != 204) response.set_content(body, "application/json");
     });
   }
   TestServer(const TestServer&) = delete;
@@ -134,6 +140,7 @@ class TestServer {
   }
 
   int status;
+  std::string location;  // sent with the answer when set: a redirect
 
  private:
   httplib::Server server_;
@@ -175,6 +182,8 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
   for (const Case& c :
        {Case{200, "", false, ResultCode::Ok, ""}, Case{200, "hello", true, ResultCode::Failed, kOther},
         Case{200, R"({"saved":""})", true, ResultCode::Failed, kOther},
+        Case{200, R"({"saved":5})", true, ResultCode::Failed, kOther},
+        Case{200, R"({"name":"CBRENAX.KVX"})", true, ResultCode::Failed, kOther},
         Case{201, R"({"saved":"CBRENAX.KVX"})", true, ResultCode::Failed, "the class server answered 201"},
         Case{400, "", false, ResultCode::Refused, "the class server answered 400: not a score file"},
         Case{422, "", false, ResultCode::Refused, "the class server answered 422: not a score file"},
@@ -182,7 +191,10 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
         Case{408, "", true, ResultCode::Failed, "the class server answered 408: not a score file"},
         Case{429, "", true, ResultCode::Failed, "the class server answered 429: not a score file"},
         Case{507, "", true, ResultCode::Failed, "the class server answered 507: not a score file"},
-        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"}}) {
+        Case{404, "", true, ResultCode::Failed, "the class server answered 404: not a score file"},
+        // What the server says is shown on the lesson's screen: only its printable characters.
+        Case{400, "{\"error\":\"bad\x1b[2J\x07\xff file~\"}", false, ResultCode::Refused,
+             "the class server answered 400: bad[2J file~"}}) {
     TestServer server(c.status, c.body);
     const int port = server.start();
     ASSERT_GT(port, 0);
@@ -201,6 +213,44 @@ TEST(HttpClassServerTest, AFileArrivesWholeWithItsRunAndOnlySavedNameConfirmsIt)
   const manyfold::Status down = nobody.send(bytes);
   EXPECT_TRUE(manyfold::sendAgain(down));
   EXPECT_TRUE(down.message().starts_with("cannot reach the class server: ")) << down.message();
+}
+
+// Only the class server's {"stop": true} stops a native lesson; an answer without one, or no answer, never.
+TEST(HttpClassServerTest, OnlyAnAnswerThatAsksForAStopStopsTheLesson) {
+  struct Case {
+    int status;
+    std::string body;
+    ResultCode code;
+    bool stop;
+  };
+  for (const Case& c :
+       {Case{200, R"({"stop":true})", ResultCode::Ok, true}, Case{200, R"({"stop":false})", ResultCode::Ok, false},
+        Case{204, "", ResultCode::Ok, false}, Case{200, R"({"stopped":true})", ResultCode::Ok, false},
+        Case{200, "[true]", ResultCode::Ok, false}, Case{200, R"({"stop":"yes"})", ResultCode::Ok, false},
+        Case{500, R"({"error":"full"})", ResultCode::Failed, false}}) {
+    TestServer server(c.status, c.body);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const manyfold::Result<bool> stop = clientFor(port).sendNote(R"({"lesson":"x"})");
+    EXPECT_EQ(stop.code(), c.code) << c.status << " " << c.body << ": " << stop.message();
+    EXPECT_EQ(stop && *stop, c.stop) << c.status << " " << c.body;
+  }
+}
+
+// A redirect could take the file to another machine, whose 200 would then confirm it.
+TEST(HttpClassServerTest, ARedirectIsNotFollowedAndConfirmsNothing) {
+  TestServer elsewhere;
+  const int elsewherePort = elsewhere.start();
+  ASSERT_GT(elsewherePort, 0);
+  TestServer redirecting(307);
+  redirecting.location = "http://127.0.0.1:" + std::to_string(elsewherePort) + "/class/api/scores";
+  const int port = redirecting.start();
+  ASSERT_GT(port, 0);
+  manyfold::HttpClassServer client = clientFor(port);
+  const manyfold::Status sent = client.send("CBRENAX.KVX SCORES\r\n");
+  EXPECT_TRUE(manyfold::sendAgain(sent)) << sent.message();
+  EXPECT_TRUE(sent.message().starts_with("the class server answered 307")) << sent.message();
+  EXPECT_TRUE(elsewhere.bodies().empty());
 }
 
 TEST(HttpClassServerTest, EveryStartMakesARunIdOfItsOwn) {

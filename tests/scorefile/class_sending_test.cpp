@@ -93,6 +93,7 @@ TEST(SendingFolderTest, EverySavedFileIsHandedOnUnderItsNameAndAFailedSaveIsNot)
   disk.freeBytes = 100;
   EXPECT_NE(manyfold::saveLesson(run.lesson).failure, std::nullopt);
   EXPECT_EQ(saved.size(), 1u);
+  EXPECT_EQ(disk.files.size(), 2u) << "the failed save's temporary file is removed";
   disk.freeBytes.reset();
   ASSERT_EQ(manyfold::saveLesson(run.lesson).failure, std::nullopt);
   ASSERT_EQ(saved.size(), 2u);
