@@ -72,8 +72,11 @@ def copy_checkout():
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(source, "rb") as original:
             data = original.read()
+        # Copied with a new time (not the checkout's), so that the build sees the change even where the
+        # tree's objects are younger than the checkout's file.
         if not os.path.exists(target) or open(target, "rb").read() != data:
-            shutil.copy2(source, target)
+            shutil.copyfile(source, target)
+            shutil.copymode(source, target)
     # The page's build as the checkout has it now (the class server will not start without every file of
     # it); the test's node modules once.
     if os.path.isdir(os.path.join(CHECKOUT, "build-web")):
