@@ -451,6 +451,19 @@ std::string readAnswer(int connection, int seconds) {
   return answer;
 }
 
+// What the server answers to `bytes` sent on a connection of their own from another machine (127.0.0.5).
+std::string answerToBytes(int port, const std::string& bytes) {
+  const int connection = connectFrom("127.0.0.5", port);
+  if (connection < 0) return "no connection";
+  if (::write(connection, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    ::close(connection);
+    return "not sent";
+  }
+  std::string answer = readAnswer(connection, 20);
+  ::close(connection);
+  return answer;
+}
+
 long residentKilobytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -555,13 +568,9 @@ TEST(ClassServerKeyTest, TheTeachersKeyLastsAcrossRestartsUntilANewOneIsAskedFor
 TEST(ClassServerBoundsTest, AStalledBodyGets408) {
   const TemporaryFolder folder("class-stall");
   ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
-  const int connection = connectFrom("127.0.0.5", server.port());
-  ASSERT_GE(connection, 0);
-  const std::string head =
-      "POST /api/progress HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{";
-  ASSERT_EQ(::write(connection, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-  const std::string answer = readAnswer(connection, 20);
-  ::close(connection);
+  const std::string answer = answerToBytes(
+      server.port(),
+      "POST /api/progress HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{");
   EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0U) << answer;
 }
 
@@ -570,15 +579,11 @@ TEST(ClassServerBoundsTest, AStalledBodyGets408) {
 TEST(ClassServerBoundsTest, AScoreFileOverTheLimitIsAnswered413BeforeAnyOfItsBody) {
   const TemporaryFolder folder("class-over");
   ClassServerProcess server(MANYFOLD_CLASS_PROGRAM, folder.path());
-  const int connection = connectFrom("127.0.0.5", server.port());
-  ASSERT_GE(connection, 0);
-  const std::string head =
-      "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
-      "Content-Length: " +
-      std::to_string(1024 * 1024 + 1) + "\r\n\r\n";
-  ASSERT_EQ(::write(connection, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-  const std::string answer = readAnswer(connection, 20);
-  ::close(connection);
+  const std::string answer =
+      answerToBytes(server.port(),
+                    "POST /api/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+                    "Content-Length: " +
+                        std::to_string(1024 * 1024 + 1) + "\r\n\r\n");
   EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0U) << answer;
   EXPECT_NE(answer.find("1 MiB"), std::string::npos) << answer;
   EXPECT_TRUE(folderNames(folder.path()).empty());
