@@ -227,6 +227,7 @@ TEST(HttpClassServerTest, OnlyAnAnswerThatAsksForAStopStopsTheLesson) {
        {Case{200, R"({"stop":true})", ResultCode::Ok, true}, Case{200, R"({"stop":false})", ResultCode::Ok, false},
         Case{204, "", ResultCode::Ok, false}, Case{200, R"({"stopped":true})", ResultCode::Ok, false},
         Case{200, "[true]", ResultCode::Ok, false}, Case{200, R"({"stop":"yes"})", ResultCode::Ok, false},
+        Case{200, "<html>a portal's page</html>", ResultCode::Ok, false},
         Case{500, R"({"error":"full"})", ResultCode::Failed, false}}) {
     TestServer server(c.status, c.body);
     const int port = server.start();
