@@ -126,4 +126,15 @@ inline std::map<std::string, std::string> scoreFilesOf(const std::vector<LessonP
   return files;
 }
 
+// The files of a small class: ANNA (OPA) and BO (OPB), each item 1 right and item 2 right after "GRASSES".
+inline std::map<std::string, std::string> twoStudentsFiles() {
+  LessonPlan anna;
+  anna.loginName = "ANNA";
+  anna.items = {rightAnswers(1), wrongThenRight(2, "GRASSES")};
+  LessonPlan bo = anna;
+  bo.loginName = "BO";
+  bo.classSection = "OPB";
+  return scoreFilesOf({anna, bo});
+}
+
 }  // namespace manyfold::script

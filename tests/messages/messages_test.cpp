@@ -175,13 +175,7 @@ TEST(Messages, UnderAGermanEnvironmentTheReportsHeadingsAreGermanAndItsDataTheEn
   testing::TemporaryFolder scratch{"manyfold-report-language"};
   const std::filesystem::path folder = scratch.path() / "class";
   std::filesystem::create_directories(folder);
-  script::LessonPlan anna;
-  anna.loginName = "ANNA";
-  anna.items = {script::rightAnswers(1), script::wrongThenRight(2, "GRASSES")};
-  script::LessonPlan bo = anna;
-  bo.loginName = "BO";
-  bo.classSection = "OPB";
-  for (const auto& [name, bytes] : script::scoreFilesOf({anna, bo})) std::ofstream(folder / name) << bytes;
+  for (const auto& [name, bytes] : script::twoStudentsFiles()) std::ofstream(folder / name) << bytes;
 
   const std::string english = reportUnder("C.UTF-8", folder, scratch.path() / "en");
   const std::string german = reportUnder("de_DE.UTF-8", folder, scratch.path() / "de");

@@ -58,13 +58,7 @@ ReportRun report(const std::vector<std::string>& arguments, std::size_t width = 
 class ReportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    script::LessonPlan anna;
-    anna.loginName = "ANNA";
-    anna.items = {script::rightAnswers(1), script::wrongThenRight(2, "GRASSES")};
-    script::LessonPlan bo = anna;
-    bo.loginName = "BO";
-    bo.classSection = "OPB";
-    for (const auto& [name, bytes] : script::scoreFilesOf({anna, bo})) {
+    for (const auto& [name, bytes] : script::twoStudentsFiles()) {
       writeFile(folder / (name == "BBO.KVX" ? "bbo.kvx" : name), bytes);
     }
     good = contentsOf(folder / "AANNA.KVX");
